@@ -1,0 +1,7 @@
+#include <cstdio>
+
+int main()
+{
+    std::puts("zorvex");
+    return 0;
+}

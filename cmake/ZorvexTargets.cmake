@@ -1,0 +1,42 @@
+# Helpers that keep each folder's CMakeLists to one or two lines.
+
+# Warnings as errors for the project's own code only.
+function(zorvex_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+endfunction()
+
+# zorvex_library(NAME name [LIBS lib...])
+# A static library of every .cpp below the calling folder; includes resolve from the
+# repository root ("platform/engine/GameObject.h").
+function(zorvex_library)
+  cmake_parse_arguments(ARG "" "NAME" "LIBS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(sources)
+    add_library(${ARG_NAME} STATIC ${sources})
+    target_include_directories(${ARG_NAME} PUBLIC ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${ARG_NAME} PUBLIC ${ARG_LIBS})
+    zorvex_warnings(${ARG_NAME})
+  else()
+    add_library(${ARG_NAME} INTERFACE)
+    target_include_directories(${ARG_NAME} INTERFACE ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${ARG_NAME} INTERFACE ${ARG_LIBS})
+  endif()
+endfunction()
+
+# zorvex_test(NAME name LABEL label [LIBS lib...])
+# One GoogleTest binary of every .cpp in the calling folder, each test registered with ctest.
+function(zorvex_test)
+  cmake_parse_arguments(ARG "" "NAME;LABEL" "LIBS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_executable(${ARG_NAME} ${sources})
+  target_link_libraries(${ARG_NAME} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_compile_definitions(${ARG_NAME} PRIVATE
+    ZORVEX_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+    ZORVEX_ASSETS_DIR="${PROJECT_SOURCE_DIR}/assets"
+    ZORVEX_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data")
+  zorvex_warnings(${ARG_NAME})
+  gtest_discover_tests(${ARG_NAME}
+    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+    PROPERTIES LABELS ${ARG_LABEL}
+    DISCOVERY_TIMEOUT 60)
+endfunction()
