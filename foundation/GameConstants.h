@@ -10,6 +10,7 @@
 #include "foundation/EnumHelpers.h"
 #include "foundation/EnumReflection.h"
 #include "foundation/EnvironmentName.h"
+#include "foundation/KVDDriver.h"
 #include "foundation/StringComparison.h"
 
 #include <cstdint>
@@ -21,6 +22,7 @@
 namespace GameConstants {
 
 // ---- Enumerations (stored records keep them by member name) ----
+// Driver, the roster of 130 members, is declared with its record in KVDDriver.h.
 
 ZORVEX_ENUM(CarTypes, std::int32_t,
             SuperLateModel = 0, AMod = 1, CrateLateModel = 2, BMod = 3, StreetStock = 4)
