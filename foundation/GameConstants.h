@@ -12,6 +12,8 @@
 #include "foundation/EnvironmentName.h"
 #include "foundation/KVDDriver.h"
 #include "foundation/StringComparison.h"
+#include "platform/math/Color.h"
+#include "platform/math/Vector2.h"
 
 #include <cstdint>
 #include <functional>
@@ -317,6 +319,12 @@ inline constexpr std::string_view DRIVER_THUMBNAIL_FULL_PATH = "assets/SkinThumb
 inline constexpr std::string_view PHOTON_VERSION_NUMBER = "7";
 inline constexpr std::string_view ENVIRONMENT = zorvex::EnumName(KVD::Util::EnvironmentName::Live);
 inline constexpr std::string_view APPLICATION_VERSION_PLATFORM_SUFFIX = "Android";
+
+// Colour of a player or race name that failed the name check.
+inline constexpr engine::Color INAPPROPIATE_NAME_COLOR{1.0f, 0.0f, 0.0f, 1.0f};
+// Offsets of full-screen panels on notched screens.
+inline constexpr engine::Vector2 IPHONE_x_TOP_RIGHT_SCREEN_OFFSET{-35.0f, 0.0f};
+inline constexpr engine::Vector2 IPHONE_x_BOTTOM_LEFT_SCREEN_OFFSET{60.0f, 10.0f};
 
 // Finishing positions 1 to 21 as their decimal texts.
 inline const std::map<int, std::string> POSITION_INT_TO_STRING = [] {

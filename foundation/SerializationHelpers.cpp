@@ -23,7 +23,7 @@ void AppendInt(Bytes& bytes, std::int32_t value)
     AppendWord(bytes, static_cast<std::uint32_t>(value));
 }
 
-[[maybe_unused]] void AppendFloat(Bytes& bytes, float value)
+void AppendFloat(Bytes& bytes, float value)
 {
     AppendWord(bytes, std::bit_cast<std::uint32_t>(value));
 }
@@ -47,6 +47,27 @@ std::uint32_t WordAt(std::span<const std::uint8_t> bytes, std::size_t index)
 }
 
 } // namespace
+
+Bytes Vector3ToBytes(const engine::Vector3& vector)
+{
+    Bytes bytes;
+    bytes.reserve(3 * kScalarSize);
+    AppendFloat(bytes, vector.x);
+    AppendFloat(bytes, vector.y);
+    AppendFloat(bytes, vector.z);
+    return bytes;
+}
+
+Bytes QuaternionToBytes(const engine::Quaternion& rotation)
+{
+    Bytes bytes;
+    bytes.reserve(4 * kScalarSize);
+    AppendFloat(bytes, rotation.x);
+    AppendFloat(bytes, rotation.y);
+    AppendFloat(bytes, rotation.z);
+    AppendFloat(bytes, rotation.w);
+    return bytes;
+}
 
 Bytes IntListToBytes(std::span<const std::int32_t> list)
 {
@@ -73,6 +94,27 @@ float BytesToFloat(std::span<const std::uint8_t> bytes, std::size_t& index)
     const auto value = std::bit_cast<float>(WordAt(bytes, index));
     index += kScalarSize;
     return value;
+}
+
+engine::Vector3 BytesToVector3(std::span<const std::uint8_t> bytes, std::size_t& index)
+{
+    RequireBytes(bytes, index, 3 * kScalarSize);
+    engine::Vector3 vector;
+    vector.x = BytesToFloat(bytes, index);
+    vector.y = BytesToFloat(bytes, index);
+    vector.z = BytesToFloat(bytes, index);
+    return vector;
+}
+
+engine::Quaternion BytesToQuaternion(std::span<const std::uint8_t> bytes, std::size_t& index)
+{
+    RequireBytes(bytes, index, 4 * kScalarSize);
+    engine::Quaternion rotation;
+    rotation.x = BytesToFloat(bytes, index);
+    rotation.y = BytesToFloat(bytes, index);
+    rotation.z = BytesToFloat(bytes, index);
+    rotation.w = BytesToFloat(bytes, index);
+    return rotation;
 }
 
 std::vector<std::int32_t> BytesToIntList(std::span<const std::uint8_t> bytes, std::size_t& index)

@@ -46,6 +46,37 @@ TEST(SerializationHelpers, ScalarsReadAtIndexInOrder)
     EXPECT_EQ(index, 8u);
 }
 
+TEST(SerializationHelpers, VectorBytesAreFloatsInComponentOrder)
+{
+    EXPECT_EQ(Vector3ToBytes(engine::Vector3(1.0f, 0.0f, 0.0f)),
+              (Bytes{0x00, 0x00, 0x80, 0x3F, 0, 0, 0, 0, 0, 0, 0, 0}));
+    // -2.0f is 0xC0000000, 0.5f is 0x3F000000.
+    EXPECT_EQ(QuaternionToBytes(engine::Quaternion(0.0f, -2.0f, 0.0f, 0.5f)),
+              (Bytes{0, 0, 0, 0, 0, 0, 0, 0xC0, 0, 0, 0, 0, 0, 0, 0, 0x3F}));
+}
+
+TEST(SerializationHelpers, VectorsRoundTripInOneBuffer)
+{
+    const engine::Vector3 position(1.5f, -1e-7f, 3.0e8f);
+    const engine::Quaternion rotation(0.1f, 0.2f, 0.3f, 4.0f); // not unit: kept as stored
+    Bytes bytes = Vector3ToBytes(position);
+    const Bytes packedRotation = QuaternionToBytes(rotation);
+    bytes.insert(bytes.end(), packedRotation.begin(), packedRotation.end());
+
+    std::size_t index = 0;
+    const engine::Vector3 readPosition = BytesToVector3(bytes, index);
+    EXPECT_EQ(index, 12u);
+    const engine::Quaternion readRotation = BytesToQuaternion(bytes, index);
+    EXPECT_EQ(index, 28u);
+    EXPECT_EQ(readPosition.x, position.x);
+    EXPECT_EQ(readPosition.y, position.y);
+    EXPECT_EQ(readPosition.z, position.z);
+    EXPECT_EQ(readRotation.x, rotation.x);
+    EXPECT_EQ(readRotation.y, rotation.y);
+    EXPECT_EQ(readRotation.z, rotation.z);
+    EXPECT_EQ(readRotation.w, rotation.w);
+}
+
 TEST(SerializationHelpers, NegativeCountGivesEmptyList)
 {
     const Bytes bytes{0xFF, 0xFF, 0xFF, 0xFF};
@@ -80,6 +111,12 @@ TEST(SerializationHelpers, ShortOrHostileBuffersFailCleanly)
     std::size_t index = 0;
     EXPECT_THROW(BytesToInt(three, index), std::out_of_range);
     EXPECT_THROW(BytesToFloat(three, index), std::out_of_range);
+    EXPECT_EQ(index, 0u);
+
+    const Bytes eleven(11, 0);
+    EXPECT_THROW(BytesToVector3(eleven, index), std::out_of_range);
+    const Bytes fifteen(15, 0);
+    EXPECT_THROW(BytesToQuaternion(fifteen, index), std::out_of_range);
     EXPECT_EQ(index, 0u);
     index = std::numeric_limits<std::size_t>::max() - 1; // no overflow in the bounds check
     EXPECT_THROW(BytesToInt(three, index), std::out_of_range);
