@@ -1,0 +1,253 @@
+#include "platform/vehiclephysics/Calibration.h"
+
+#include "platform/vehiclephysics/VehicleModel.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <ostream>
+#include <random>
+
+namespace vehiclephysics {
+
+namespace {
+
+constexpr float kStep = 0.02f;
+constexpr float kGravity = 9.81f;
+
+// A flat dirt square, 6 km across, as a triangle mesh like the tracks.
+std::shared_ptr<physics::TriangleMesh> FlatGround()
+{
+    auto mesh = std::make_shared<physics::TriangleMesh>();
+    constexpr int kCells = 12;
+    constexpr float kHalf = 3000.0f;
+    constexpr float kCell = 2.0f * kHalf / kCells;
+    for (int z = 0; z <= kCells; ++z) {
+        for (int x = 0; x <= kCells; ++x) {
+            mesh->vertices.emplace_back(-kHalf + x * kCell, 0.0f, -kHalf + z * kCell);
+        }
+    }
+    for (int z = 0; z < kCells; ++z) {
+        for (int x = 0; x < kCells; ++x) {
+            const int a = z * (kCells + 1) + x;
+            const int b = a + 1;
+            const int c = a + kCells + 1;
+            const int d = c + 1;
+            mesh->indices.insert(mesh->indices.end(), {a, c, b, b, c, d});
+        }
+    }
+    return mesh;
+}
+
+// One car alone on the flat ground.
+struct Rig {
+    explicit Rig(const VehicleSpec& spec, const btTransform& pose = btTransform::getIdentity())
+    {
+        physics::Body::Settings settings;
+        ground = std::make_unique<physics::Body>(world, settings);
+        physics::Material dirt;
+        dirt.staticFriction = dirt.dynamicFriction = 1.0f;
+        ground->AddCollider(physics::ShapeDesc::Mesh(FlatGround()), btTransform::getIdentity(), dirt);
+        btTransform start = pose;
+        start.getOrigin() += btVector3(0, 0.1f, 0);
+        body = CreateVehicleBody(world, spec, start);
+        car = std::make_unique<VehicleModel>(world, *body, spec);
+        // The game's traction control and a typical friction balance; no steering aids,
+        // so that cornering shows the tyres themselves.
+        car->settings.tractionControl = 0.4f;
+        car->settings.tireFrictionBalance = 0.48f;
+    }
+
+    void Step()
+    {
+        car->Step(kStep);
+        world.Step(kStep);
+        time += kStep;
+    }
+
+    void Settle()
+    {
+        car->input = {};
+        car->input.brake = 1.0f;
+        for (int i = 0; i < 100; ++i) {
+            Step();
+        }
+        time = 0.0f;
+    }
+
+    float Speed() const { return body->Velocity().length(); }
+
+    physics::World world;
+    std::unique_ptr<physics::Body> ground;
+    std::unique_ptr<physics::Body> body;
+    std::unique_ptr<VehicleModel> car;
+    float time = 0.0f;
+};
+
+void MeasureStraightLine(const VehicleSpec& spec, CalibrationResult& result)
+{
+    Rig rig(spec);
+    rig.Settle();
+    rig.car->input = {};
+    rig.car->input.throttle = 1.0f;
+    result.zeroToHundred = -1.0f;
+    float best = 0.0f;
+    float bestAt = 0.0f;
+    while (rig.time < 90.0f) {
+        rig.Step();
+        const float speed = rig.Speed();
+        if (result.zeroToHundred < 0.0f && speed >= 100.0f / 3.6f) {
+            result.zeroToHundred = rig.time;
+        }
+        if (speed > best + 0.01f) {
+            best = speed;
+            bestAt = rig.time;
+        }
+        if (rig.time - bestAt > 5.0f) {
+            break; // no longer gaining
+        }
+    }
+    result.topSpeed = best;
+}
+
+void MeasureBraking(const VehicleSpec& spec, CalibrationResult& result)
+{
+    Rig rig(spec);
+    rig.Settle();
+    rig.car->input = {};
+    rig.car->input.throttle = 1.0f;
+    while (rig.Speed() < 30.0f && rig.time < 60.0f) {
+        rig.Step();
+    }
+    const btVector3 start = rig.body->Pose().getOrigin();
+    const float v0 = rig.Speed();
+    rig.car->input = {};
+    rig.car->input.brake = 1.0f;
+    const float t0 = rig.time;
+    while (rig.Speed() > 0.05f && rig.time - t0 < 20.0f) {
+        rig.Step();
+    }
+    const float distance = (rig.body->Pose().getOrigin() - start).length();
+    result.brakingG = distance > 0.0f ? v0 * v0 / (2.0f * distance) / kGravity : 0.0f;
+}
+
+// Holds a 40 m circle with a simple line-following driver while the target speed rises
+// slowly; the steady lateral acceleration is the best v^2/r the car held on the line.
+void MeasureCornering(const VehicleSpec& spec, CalibrationResult& result)
+{
+    constexpr float kRadius = 40.0f;
+    // Start on the circle round the origin at (kRadius, 0, 0), heading +z: a left-hand turn.
+    Rig rig(spec, btTransform(btQuaternion::getIdentity(), btVector3(kRadius, 0, 0)));
+    rig.Settle();
+    float target = 8.0f;
+    float best = 0.0f;
+    float heldFor = 0.0f;
+    while (rig.time < 120.0f) {
+        const btTransform pose = rig.body->Pose();
+        const btVector3 p = pose.getOrigin();
+        const btVector3 forward = pose.getBasis().getColumn(2);
+        const btVector3 velocity = rig.body->Velocity();
+        const float r = std::sqrt(p.x() * p.x() + p.z() * p.z());
+        // Tangent for travelling anticlockwise seen from above (turning left).
+        const btVector3 radial = btVector3(p.x(), 0, p.z()) / std::max(r, 1e-3f);
+        const btVector3 tangent(-radial.z(), 0, radial.x());
+        const float headingError = std::atan2(forward.dot(radial), forward.dot(tangent));
+        const float crossError = r - kRadius; // positive: outside the line, steer left
+        const float feedForward = -std::atan(2.7f / kRadius) * 57.3f / spec.maxSteerAngle;
+        VehicleInput in;
+        in.steer = std::clamp(feedForward - 0.08f * crossError - 1.2f * headingError, -1.0f, 1.0f);
+        const float speed = velocity.dot(forward);
+        const float error = target - speed;
+        in.throttle = std::clamp(error * 0.6f + 0.25f, 0.0f, 1.0f);
+        in.brake = error < -1.0f ? std::clamp(-error * 0.3f, 0.0f, 1.0f) : 0.0f;
+        rig.car->input = in;
+        rig.Step();
+
+        if (std::fabs(crossError) < 1.5f && std::fabs(speed - target) < 1.0f) {
+            heldFor += kStep;
+            if (heldFor > 2.0f) {
+                best = std::max(best, speed * speed / kRadius);
+            }
+            target += 0.15f * kStep;
+        } else if (std::fabs(crossError) >= 1.5f) {
+            heldFor = 0.0f;
+            if (best > 0.0f && rig.time > 10.0f) {
+                break; // past the limit: the line no longer holds
+            }
+        }
+    }
+    result.lateralG = best / kGravity;
+}
+
+void MeasureRandomInputs(const VehicleSpec& spec, std::uint32_t seed, CalibrationResult& result)
+{
+    Rig rig(spec);
+    rig.Settle();
+    std::mt19937 random(seed);
+    const auto uniform = [&random](float low, float high) {
+        return low + (high - low) * static_cast<float>(random() >> 8) / static_cast<float>(1u << 24);
+    };
+    bool finite = true;
+    while (rig.time < 60.0f) {
+        if (static_cast<int>(rig.time / kStep) % 25 == 0) {
+            VehicleInput in;
+            in.steer = uniform(-1.0f, 1.0f);
+            in.throttle = uniform(-0.6f, 1.0f);
+            in.brake = uniform(0.0f, 1.0f) < 0.2f ? uniform(0.0f, 1.0f) : 0.0f;
+            in.handbrake = uniform(0.0f, 1.0f) < 0.1f ? 1.0f : 0.0f;
+            rig.car->input = in;
+        }
+        rig.Step();
+        const btVector3 p = rig.body->Pose().getOrigin();
+        finite = finite && std::isfinite(p.x()) && std::isfinite(p.y()) && std::isfinite(p.z());
+    }
+    const btVector3 up = rig.body->Pose().getBasis().getColumn(1);
+    result.survivedRandomInputs = finite && up.y() > 0.5f;
+}
+
+} // namespace
+
+CalibrationResult CalibrateVehicle(const VehicleSpec& spec, std::uint32_t seed)
+{
+    CalibrationResult result;
+    result.name = spec.name;
+    MeasureStraightLine(spec, result);
+    MeasureBraking(spec, result);
+    MeasureCornering(spec, result);
+    MeasureRandomInputs(spec, seed, result);
+    return result;
+}
+
+std::vector<CalibrationResult> CalibrateCarClasses(std::uint32_t seed)
+{
+    std::vector<CalibrationResult> results;
+    for (const VehicleSpec& spec : CarClassSpecs()) {
+        results.push_back(CalibrateVehicle(spec, seed));
+    }
+    return results;
+}
+
+std::string FormatCalibrationTable(const std::vector<CalibrationResult>& results)
+{
+    std::string text = fmt::format("{:<16} {:>10} {:>9} {:>11} {:>10} {:>14}\n", "class", "top m/s",
+                                   "0-100 s", "braking g", "lateral g", "random 60 s");
+    for (const CalibrationResult& r : results) {
+        const std::string accel = r.zeroToHundred < 0.0f ? "never" : fmt::format("{:.2f}", r.zeroToHundred);
+        text += fmt::format("{:<16} {:>10.1f} {:>9} {:>11.2f} {:>10.2f} {:>14}\n", r.name, r.topSpeed, accel,
+                            r.brakingG, r.lateralG, r.survivedRandomInputs ? "upright" : "FAILED");
+    }
+    return text;
+}
+
+int RunVehicleCalibration(std::ostream& out, std::uint32_t seed)
+{
+    const auto results = CalibrateCarClasses(seed);
+    out << FormatCalibrationTable(results);
+    const bool ok = std::all_of(results.begin(), results.end(),
+                                [](const CalibrationResult& r) { return r.survivedRandomInputs; });
+    return ok ? 0 : 1;
+}
+
+} // namespace vehiclephysics

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "platform/vehiclephysics/VehicleSpec.h"
+
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace vehiclephysics {
+
+// Measured handling of one car class on flat dirt.
+struct CalibrationResult {
+    std::string name;
+    float topSpeed = 0.0f;         // m/s
+    float zeroToHundred = 0.0f;    // s to 100 km/h; negative when never reached
+    float brakingG = 0.0f;         // mean deceleration from 30 m/s to rest, in g
+    float lateralG = 0.0f;         // steady cornering on a 40 m radius, in g
+    bool survivedRandomInputs = false; // upright and finite after 60 s of random inputs
+};
+
+CalibrationResult CalibrateVehicle(const VehicleSpec& spec, std::uint32_t seed = 1);
+std::vector<CalibrationResult> CalibrateCarClasses(std::uint32_t seed = 1);
+std::string FormatCalibrationTable(const std::vector<CalibrationResult>& results);
+
+// The `vehiclecal` command: calibrates the five classes and prints the table; 0 when
+// every class came through the random-input run.
+int RunVehicleCalibration(std::ostream& out, std::uint32_t seed = 1);
+
+} // namespace vehiclephysics

@@ -1,0 +1,451 @@
+#include "platform/vehiclephysics/VehicleModel.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace vehiclephysics {
+
+namespace {
+
+constexpr float kGravity = 9.81f;
+constexpr float kRadToDeg = 57.2957795f;
+constexpr float kDegToRad = 0.0174532925f;
+constexpr float kRpmPerRadS = 9.54929658f;
+// Below this forward speed a reversed throttle selects the other direction instead of braking.
+constexpr float kDirectionChangeSpeed = 1.0f;
+// Slip angles are measured against at least this forward speed, so that a car at a
+// standstill does not see huge angles from tiny sideways creep.
+constexpr float kMinSlipSpeed = 3.0f;
+
+float Lerp(float a, float b, float t)
+{
+    return a + (b - a) * t;
+}
+
+float Clamp01(float v)
+{
+    return std::clamp(v, 0.0f, 1.0f);
+}
+
+float MoveTowards(float current, float target, float maxDelta)
+{
+    if (std::fabs(target - current) <= maxDelta) {
+        return target;
+    }
+    return current + (target > current ? maxDelta : -maxDelta);
+}
+
+float Sign(float v)
+{
+    return v >= 0.0f ? 1.0f : -1.0f;
+}
+
+} // namespace
+
+VehicleModel::VehicleModel(physics::World& world, physics::Body& body, VehicleSpec spec)
+    : world_(world), body_(body), spec_(std::move(spec))
+{
+    wheels_.resize(spec_.wheels.size());
+    lastCompression_.assign(spec_.wheels.size(), -1.0f);
+    rpm_ = spec_.idleRpm;
+    maxSteerAngle_ = spec_.maxSteerAngle;
+    body_.SetNeverSleep(true);
+    ApplyMassProperties();
+}
+
+void VehicleModel::ApplyMassProperties()
+{
+    float rearZ = 0.0f, frontZ = 0.0f;
+    bool any = false;
+    for (const WheelSpec& w : spec_.wheels) {
+        rearZ = any ? std::min(rearZ, w.position.z()) : w.position.z();
+        frontZ = any ? std::max(frontZ, w.position.z()) : w.position.z();
+        any = true;
+    }
+    const float position =
+        Clamp01(settings.centerOfMassPosition >= 0.0f ? settings.centerOfMassPosition : spec_.centerOfMassPosition);
+    const float height = spec_.centerOfMassHeight + settings.centerOfMassHeightOffset;
+    if (position == appliedComPosition_ && height == appliedComHeight_) {
+        return;
+    }
+    appliedComPosition_ = position;
+    appliedComHeight_ = height;
+    body_.SetMass(spec_.mass);
+    const btVector3 size = spec_.bodyHalfExtents * 2.0f;
+    const float k = spec_.mass / 12.0f * spec_.inertiaScale;
+    body_.SetInertiaTensor({k * (size.y() * size.y() + size.z() * size.z()),
+                            k * (size.x() * size.x() + size.z() * size.z()),
+                            k * (size.x() * size.x() + size.y() * size.y())});
+    body_.SetCenterOfMass({0.0f, height, Lerp(rearZ, frontZ, position)});
+}
+
+int VehicleModel::GroundedWheels() const
+{
+    return static_cast<int>(std::count_if(wheels_.begin(), wheels_.end(),
+                                          [](const WheelState& w) { return w.grounded; }));
+}
+
+VehicleAudioState VehicleModel::Audio() const
+{
+    return {rpm_, engineLoad_, skidRatio_, gear_};
+}
+
+float VehicleModel::EngineTorque(float rpm) const
+{
+    const auto& curve = spec_.torqueCurve;
+    if (curve.empty()) {
+        return 0.0f;
+    }
+    if (rpm <= curve.front().rpm) {
+        return curve.front().torque;
+    }
+    for (std::size_t i = 1; i < curve.size(); ++i) {
+        if (rpm <= curve[i].rpm) {
+            const float t = (rpm - curve[i - 1].rpm) / (curve[i].rpm - curve[i - 1].rpm);
+            return Lerp(curve[i - 1].torque, curve[i].torque, t);
+        }
+    }
+    return curve.back().torque;
+}
+
+float VehicleModel::DriveForce(float throttle) const
+{
+    if (gear_ == 0 || throttle == 0.0f || shiftTimer_ > 0.0f) {
+        return 0.0f;
+    }
+    // The rev limiter fades the torque over the last few hundred rpm.
+    const float limiter = std::clamp((spec_.maxRpm - rpm_) / 300.0f, 0.0f, 1.0f);
+    const float ratio = gear_ < 0 ? spec_.reverseRatio
+                                  : spec_.gearRatios[static_cast<std::size_t>(gear_ - 1)];
+    const float radius = spec_.wheels.empty() ? 0.34f : spec_.wheels.front().radius;
+    const float torque = EngineTorque(rpm_) * std::fabs(throttle) * limiter;
+    const float force = torque * ratio * spec_.finalDrive * spec_.drivetrainEfficiency / radius;
+    return gear_ < 0 ? -force : force;
+}
+
+void VehicleModel::UpdateGearbox(float dt, float forwardSpeed, float& throttle, float& brake)
+{
+    shiftTimer_ = std::max(0.0f, shiftTimer_ - dt);
+    // A throttle against the direction of travel brakes first, then selects that direction.
+    if (throttle > 0.0f) {
+        if (gear_ < 0 && forwardSpeed < -kDirectionChangeSpeed) {
+            brake = std::max(brake, throttle);
+            throttle = 0.0f;
+        } else if (gear_ <= 0) {
+            gear_ = 1;
+        }
+    } else if (throttle < 0.0f) {
+        if (gear_ > 0 && forwardSpeed > kDirectionChangeSpeed) {
+            brake = std::max(brake, -throttle);
+            throttle = 0.0f;
+        } else {
+            gear_ = -1;
+        }
+    }
+    if (gear_ <= 0 || spec_.gearRatios.empty()) {
+        return;
+    }
+    const int top = static_cast<int>(spec_.gearRatios.size());
+    const float radius = spec_.wheels.empty() ? 0.34f : spec_.wheels.front().radius;
+    const auto wheelRpm = [&](int gear) {
+        return std::fabs(forwardSpeed) / radius * spec_.gearRatios[static_cast<std::size_t>(gear - 1)] *
+               spec_.finalDrive * kRpmPerRadS;
+    };
+    if (shiftTimer_ > 0.0f) {
+        return;
+    }
+    if (gear_ < top && wheelRpm(gear_) > spec_.shiftUpRpm) {
+        ++gear_;
+        shiftTimer_ = spec_.shiftTime;
+    } else if (gear_ > 1 && wheelRpm(gear_) < spec_.shiftDownRpm && wheelRpm(gear_ - 1) < spec_.shiftUpRpm * 0.95f) {
+        --gear_;
+        shiftTimer_ = spec_.shiftTime * 0.5f;
+    }
+}
+
+void VehicleModel::UpdateEngineRpm(float dt, float driveSpeed, float throttle)
+{
+    const float radius = spec_.wheels.empty() ? 0.34f : spec_.wheels.front().radius;
+    float ratio = 0.0f;
+    if (gear_ > 0) {
+        ratio = spec_.gearRatios[static_cast<std::size_t>(gear_ - 1)];
+    } else if (gear_ < 0) {
+        ratio = spec_.reverseRatio;
+    }
+    const float fromWheels = (std::fabs(driveSpeed) + wheelSpin_) / radius * ratio * spec_.finalDrive * kRpmPerRadS;
+    // The clutch slips at launch: the engine holds revs above the wheels' speed.
+    const float launch = spec_.idleRpm + std::fabs(throttle) * (spec_.shiftDownRpm - spec_.idleRpm);
+    const float target = std::clamp(std::max(fromWheels, gear_ == 0 ? spec_.idleRpm : launch * (gear_ == 1 || gear_ < 0 ? 1.0f : 0.0f)),
+                                    spec_.idleRpm, spec_.maxRpm);
+    rpm_ = MoveTowards(rpm_, target, 30000.0f * dt);
+}
+
+void VehicleModel::Step(float dt)
+{
+    if (!(dt > 0.0f)) {
+        return;
+    }
+    ApplyMassProperties();
+    const btTransform pose = body_.Pose();
+    const btMatrix3x3& basis = pose.getBasis();
+    const btVector3 up = basis.getColumn(1);
+    const btVector3 forward = basis.getColumn(2);
+    const btVector3 right = basis.getColumn(0);
+    const btVector3 velocity = body_.Velocity();
+    const btVector3 com = body_.WorldCenterOfMass();
+    const float forwardSpeed = velocity.dot(forward);
+    const float sideSpeed = velocity.dot(right);
+    speed_ = forwardSpeed;
+
+    float throttle = std::clamp(std::isfinite(input.throttle) ? input.throttle : 0.0f, -1.0f, 1.0f);
+    float brake = Clamp01(std::isfinite(input.brake) ? input.brake : 0.0f);
+    const float handbrake = Clamp01(std::isfinite(input.handbrake) ? input.handbrake : 0.0f);
+    const float steer = std::clamp(std::isfinite(input.steer) ? input.steer : 0.0f, -1.0f, 1.0f);
+    throttle_ = throttle;
+    UpdateGearbox(dt, forwardSpeed, throttle, brake);
+
+    // Steering: the limit cuts the lock to about what the front tyres can hold at this
+    // speed; the assist steers against the drift so a slide can be caught.
+    float wheelbase = 2.6f;
+    if (spec_.wheels.size() >= 2) {
+        float minZ = spec_.wheels.front().position.z(), maxZ = minZ;
+        for (const WheelSpec& w : spec_.wheels) {
+            minZ = std::min(minZ, w.position.z());
+            maxZ = std::max(maxZ, w.position.z());
+        }
+        wheelbase = std::max(0.5f, maxZ - minZ);
+    }
+    const float speedAbs = std::fabs(forwardSpeed);
+    float lockAngle = spec_.maxSteerAngle;
+    if (settings.steeringLimit > 0.0f && speedAbs > 1.0f) {
+        const float holdable =
+            std::atan(wheelbase * spec_.lateralGrip * kGravity / (speedAbs * speedAbs)) * kRadToDeg * 1.5f;
+        const float limited = std::clamp(holdable, 3.0f, spec_.maxSteerAngle);
+        lockAngle = Lerp(spec_.maxSteerAngle, limited, Clamp01(settings.steeringLimit));
+    }
+    maxSteerAngle_ = lockAngle;
+    float target = steer * lockAngle;
+    if (settings.steeringAssist > 0.0f && forwardSpeed > 2.0f) {
+        const float drift = std::atan2(sideSpeed, forwardSpeed) * kRadToDeg;
+        target += drift * Clamp01(settings.steeringAssist);
+    }
+    target = std::clamp(target, -spec_.maxSteerAngle, spec_.maxSteerAngle);
+    steerAngle_ = MoveTowards(steerAngle_, target, spec_.steerSpeed * dt);
+
+    const physics::QueryFilter filter{physics::kAllLayers, physics::TriggerQuery::Ignore, &body_};
+    const std::size_t count = spec_.wheels.size();
+    int groundedCount = 0;
+    // Suspension first: the tyres need the loads.
+    for (std::size_t i = 0; i < count; ++i) {
+        const WheelSpec& ws = spec_.wheels[i];
+        WheelState& w = wheels_[i];
+        w.rayOrigin = pose * ws.position;
+        const float rayLength = ws.suspensionDistance + ws.radius;
+        const auto hit = world_.Raycast(w.rayOrigin, -up, rayLength, filter);
+        w.grounded = hit.has_value() && hit->normal.dot(up) > 0.2f;
+        if (!w.grounded) {
+            w.suspensionCompression = 0.0f;
+            w.downforce = 0.0f;
+            lastCompression_[i] = 0.0f;
+            continue;
+        }
+        w.hit = *hit;
+        ++groundedCount;
+        const float extension = hit->distance - ws.radius;
+        const float compression = ws.suspensionDistance - std::max(0.0f, extension);
+        const float last = lastCompression_[i] < 0.0f ? compression : lastCompression_[i];
+        const float compressionSpeed = (compression - last) / dt;
+        lastCompression_[i] = compression;
+        float force = ws.spring * compression + ws.damper * compressionSpeed;
+        if (extension < 0.0f) { // bump stop: the tyre itself is squashed
+            force += ws.spring * 5.0f * -extension;
+        }
+        w.downforce = std::max(0.0f, force);
+        w.suspensionCompression = ws.suspensionDistance > 0.0f ? Clamp01(compression / ws.suspensionDistance) : 1.0f;
+        const physics::ColliderEntry* ground = world_.FindCollider(hit->collider);
+        w.surfaceGrip = ground != nullptr ? ground->material.dynamicFriction : 1.0f;
+    }
+
+    const float staticLoad = count > 0 ? spec_.mass * kGravity / static_cast<float>(count) : 0.0f;
+    const float massShare = groundedCount > 0 ? spec_.mass / static_cast<float>(groundedCount) : spec_.mass;
+    int drivenGrounded = 0;
+    int drivenTotal = 0;
+    float driveSpeed = 0.0f;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (spec_.wheels[i].drive) {
+            ++drivenTotal;
+            if (wheels_[i].grounded) {
+                ++drivenGrounded;
+            }
+        }
+    }
+    const float driveTotal = DriveForce(throttle);
+    engineLoad_ = std::fabs(throttle);
+    const float balance = std::clamp(settings.tireFrictionBalance, 0.0f, 1.0f);
+    float frontBrakeWheels = 0.0f, rearBrakeWheels = 0.0f;
+    for (const WheelSpec& ws : spec_.wheels) {
+        (ws.steer ? frontBrakeWheels : rearBrakeWheels) += 1.0f;
+    }
+    float handbrakeWheels = 0.0f;
+    for (const WheelSpec& ws : spec_.wheels) {
+        handbrakeWheels += ws.handbrake ? 1.0f : 0.0f;
+    }
+    float spinDemand = 0.0f;
+    float skidSum = 0.0f;
+
+    for (std::size_t i = 0; i < count; ++i) {
+        const WheelSpec& ws = spec_.wheels[i];
+        WheelState& w = wheels_[i];
+        w.steerAngle = ws.steer ? steerAngle_ : 0.0f;
+        if (!w.grounded) {
+            w.tireForce = {0, 0, 0};
+            w.gripUsed = 0.0f;
+            w.lateralSlip = w.longitudinalSlip = w.combinedTireSlip = 0.0f;
+            w.downforceRatio = 0.0f;
+            w.contactVelocity = {0, 0, 0};
+            if (ws.drive && throttle != 0.0f) {
+                w.spinRate = MoveTowards(w.spinRate, Sign(throttle) * 150.0f, 200.0f * dt);
+            }
+            w.spinAngle = std::fmod(w.spinAngle + w.spinRate * dt * kRadToDeg, 360.0f);
+            continue;
+        }
+        const btVector3 normal = w.hit.normal;
+        const float angle = w.steerAngle * kDegToRad;
+        const btVector3 steeredForward = forward * std::cos(angle) + right * std::sin(angle);
+        btVector3 tireForward = steeredForward - normal * steeredForward.dot(normal);
+        tireForward.safeNormalize();
+        // Left-handed axes: right = up x forward, with the numbers of a plain cross product.
+        btVector3 tireRight = normal.cross(tireForward);
+        tireRight.safeNormalize();
+
+        const btVector3 contactVelocity = body_.PointVelocity(w.hit.point);
+        w.contactVelocity = contactVelocity;
+        const float vLong = contactVelocity.dot(tireForward);
+        const float vLat = contactVelocity.dot(tireRight);
+        if (ws.drive) {
+            driveSpeed += vLong / static_cast<float>(std::max(1, drivenGrounded));
+        }
+
+        const float load = w.downforce;
+        w.downforceRatio = staticLoad > 0.0f ? load / staticLoad : 0.0f;
+        const float balanceScale = ws.steer ? 2.0f * balance : 2.0f * (1.0f - balance);
+        const float surface = std::max(0.0f, w.surfaceGrip);
+        const float maxLateral = spec_.lateralGrip * surface * balanceScale * load;
+        const float maxLongitudinal = spec_.longitudinalGrip * surface * balanceScale * load;
+        const float maxLateralSafe = std::max(maxLateral, 1e-3f);
+        const float maxLongitudinalSafe = std::max(maxLongitudinal, 1e-3f);
+
+        // Sideways: linear in the slip angle up to the peak, capped so that at low speed
+        // the tyre never pushes past zero sideways speed within a step.
+        const float slipTan = vLat / std::max(std::fabs(vLong), kMinSlipSpeed);
+        const float stiffness = maxLateral / std::tan(spec_.peakSlipAngle * kDegToRad);
+        float lateral = -stiffness * slipTan;
+
+        // Along: drive, brake, handbrake and rolling resistance.
+        float drive = 0.0f;
+        if (ws.drive && drivenGrounded > 0) {
+            drive = driveTotal / static_cast<float>(drivenGrounded);
+            if (settings.tractionControl > 0.0f) {
+                const float lateralShare = std::min(1.0f, std::fabs(lateral) / maxLateralSafe);
+                const float holdable = maxLongitudinal * std::sqrt(std::max(0.05f, 1.0f - lateralShare * lateralShare));
+                const float limited = std::min(std::fabs(drive), holdable);
+                drive = Sign(drive) * Lerp(std::fabs(drive), limited, Clamp01(settings.tractionControl));
+            }
+        }
+        const float stopForce = massShare * std::fabs(vLong) / dt; // force that stops the wheel this step
+        float retard = 0.0f;
+        if (brake > 0.0f) {
+            const float share = ws.steer ? spec_.brakeBalance / std::max(1.0f, frontBrakeWheels)
+                                         : (1.0f - spec_.brakeBalance) / std::max(1.0f, rearBrakeWheels);
+            retard += brake * spec_.brakeForce * share;
+        }
+        bool locked = false;
+        if (ws.handbrake && handbrake > 0.0f) {
+            retard += handbrake * spec_.handbrakeForce / std::max(1.0f, handbrakeWheels);
+            locked = handbrake * spec_.handbrakeForce / std::max(1.0f, handbrakeWheels) > maxLongitudinal;
+        }
+        retard += spec_.rollingResistance * load;
+        float longitudinal = drive - Sign(vLong) * std::min(retard, stopForce);
+        if (locked) {
+            // A locked wheel slides: it takes the whole friction circle lengthways.
+            lateral *= 0.5f;
+        }
+
+        // Friction circle with fall-off: past the peak the grip drops towards slideGrip,
+        // which is what lets a dirt car hang its tail out and hold a slide.
+        const float ux = longitudinal / maxLongitudinalSafe;
+        const float uy = lateral / maxLateralSafe;
+        const float used = std::sqrt(ux * ux + uy * uy);
+        w.gripUsed = used;
+        float spin = 0.0f;
+        if (used > 1.0f) {
+            const float fall = Clamp01((used - 1.0f) / std::max(0.01f, spec_.slideRange));
+            const float grip = Lerp(1.0f, spec_.slideGrip, fall);
+            const float scale = grip / used;
+            longitudinal *= scale;
+            lateral *= scale;
+            if (ws.drive && std::fabs(drive) > 0.0f) {
+                spin = std::max(0.0f, std::fabs(ux) - grip);
+            }
+        }
+        const float lateralCap = massShare * std::fabs(vLat) / dt;
+        lateral = std::clamp(lateral, -lateralCap, lateralCap);
+        if (ws.drive) {
+            spinDemand = std::max(spinDemand, spin);
+        }
+
+        w.lateralSlip = used > 1.0f || std::fabs(vLat) > 1.0f ? std::fabs(vLat) : 0.0f;
+        w.longitudinalSlip = locked ? std::fabs(vLong) : (ws.drive ? wheelSpin_ : 0.0f);
+        w.combinedTireSlip = std::sqrt(w.lateralSlip * w.lateralSlip + w.longitudinalSlip * w.longitudinalSlip);
+        skidSum += Clamp01((w.combinedTireSlip - 1.0f) / 5.0f);
+
+        const float surfaceSpeed = locked ? 0.0f : vLong + (ws.drive ? Sign(throttle) * wheelSpin_ : 0.0f);
+        w.spinRate = surfaceSpeed / ws.radius;
+        w.spinAngle = std::fmod(w.spinAngle + w.spinRate * dt * kRadToDeg, 360.0f);
+
+        // Tyre forces act a little above the ground, towards the centre of mass height,
+        // so that cornering leans the car without tipping it as a rigid lever would.
+        const float height = (com - w.hit.point).dot(up);
+        const btVector3 at = w.hit.point + up * (height * (1.0f - spec_.rollInfluence));
+        w.tireForce = tireForward * longitudinal + tireRight * lateral;
+        body_.AddForceAtPosition(normal * load, w.hit.point);
+        body_.AddForceAtPosition(w.tireForce, at);
+    }
+
+    // Driven wheels spin up when the tyres cannot take the torque, and settle when they can.
+    const float spinTarget = std::min(20.0f, spinDemand * 12.0f);
+    wheelSpin_ = MoveTowards(wheelSpin_, spinTarget, (spinTarget > wheelSpin_ ? 40.0f : 25.0f) * dt);
+    if (drivenTotal > 0 && drivenGrounded == 0) {
+        driveSpeed = forwardSpeed;
+    }
+    UpdateEngineRpm(dt, driveSpeed, throttle);
+    skidRatio_ = count > 0 ? skidSum / static_cast<float>(count) : 0.0f;
+
+    // Air: drag against the motion, downforce along the car's down axis.
+    const float speedSq = velocity.length2();
+    if (speedSq > 1e-6f) {
+        const float drag = spec_.dragCoefficient + std::max(0.0f, settings.aeroDrag);
+        body_.AddForce(-velocity * (std::sqrt(speedSq) * drag));
+        const float forwardSq = forwardSpeed * forwardSpeed;
+        body_.AddForce(-up * (spec_.downforceCoefficient * forwardSq));
+    }
+}
+
+std::unique_ptr<physics::Body> CreateVehicleBody(physics::World& world, const VehicleSpec& spec,
+                                                 const btTransform& pose)
+{
+    physics::Body::Settings settings;
+    settings.kind = physics::BodyKind::Dynamic;
+    settings.mass = spec.mass;
+    settings.neverSleep = true;
+    settings.angularDrag = 0.05f;
+    auto body = std::make_unique<physics::Body>(world, settings);
+    physics::Material material;
+    material.staticFriction = material.dynamicFriction = 0.3f;
+    body->AddCollider(physics::ShapeDesc::Box(spec.bodyHalfExtents),
+                      btTransform(btQuaternion::getIdentity(), spec.bodyCenter), material);
+    body->SetPose(pose);
+    return body;
+}
+
+} // namespace vehiclephysics
