@@ -24,6 +24,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -64,6 +65,12 @@ template <class T>
 struct IsVector : std::false_type {};
 template <class T>
 struct IsVector<std::vector<T>> : std::true_type {};
+
+// Records shared by reference (a stored skin that screens edit in place) are held by shared_ptr.
+template <class T>
+struct IsShared : std::false_type {};
+template <class T>
+struct IsShared<std::shared_ptr<T>> : std::true_type {};
 
 // Shortest decimal text that reads back as the same float ("100", "0.05", "-0.5").
 std::string FormatFloat(float value);
@@ -123,6 +130,12 @@ private:
                 Value(element);
             }
             out_ += ']';
+        } else if constexpr (IsShared<T>::value) {
+            if (value) {
+                Value(*value);
+            } else {
+                out_ += "null";
+            }
         } else if constexpr (StoredRecord<T>) {
             out_ += '{';
             firstKey_.push_back(true);
@@ -260,6 +273,18 @@ private:
                 path_.pop_back();
             }
             field = std::move(list);
+        } else if constexpr (IsShared<T>::value) {
+            // A shared record is never left null: readers dereference it.
+            using Element = typename T::element_type;
+            if (!json.is_object()) {
+                if (!field) {
+                    field = std::make_shared<Element>();
+                }
+                return Fallback("is not an object");
+            }
+            auto read = std::make_shared<Element>();
+            Record(json, *read);
+            field = std::move(read);
         } else if constexpr (StoredRecord<T>) {
             if (!json.is_object()) {
                 return Fallback("is not an object");
