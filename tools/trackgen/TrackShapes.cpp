@@ -1,0 +1,116 @@
+#include "tools/trackgen/TrackShapes.h"
+
+namespace trackgen {
+
+namespace {
+
+using GameConstants::Tracks;
+
+TrackShape Oval(Tracks track, float halfSpacing, float bank, float width)
+{
+    TrackShape shape;
+    shape.track = track;
+    shape.kind = "oval";
+    shape.circles = {{-halfSpacing, 0.0f, 1.0f, bank}, {halfSpacing, 0.0f, 1.0f, bank}};
+    shape.width = width;
+    shape.startPiece = 0;
+    shape.startFraction = 0.62f;
+    return shape;
+}
+
+TrackShape Egg(Tracks track, float halfSpacing, float smallRadius, float bankBig, float bankSmall,
+               float width)
+{
+    TrackShape shape = Oval(track, halfSpacing, bankBig, width);
+    shape.kind = "egg";
+    shape.circles[1].radius = smallRadius;
+    shape.circles[1].bankDegrees = bankSmall;
+    return shape;
+}
+
+// A front stretch bowed outwards by a third circle below the two turns: a large circle gives
+// a D-shape, a tighter one a tri-oval dogleg. The start line sits on the bow.
+TrackShape Bowed(Tracks track, std::string_view kind, float halfSpacing, float bowRadius, float bulge,
+                 float bank, float bowBank, float width)
+{
+    TrackShape shape;
+    shape.track = track;
+    shape.kind = kind;
+    shape.circles = {{-halfSpacing, 0.0f, 1.0f, bank},
+                     {0.0f, bowRadius - 1.0f - bulge, bowRadius, bowBank},
+                     {halfSpacing, 0.0f, 1.0f, bank}};
+    shape.width = width;
+    // The bow is a curve, so the lap starts at the end of the straight leading into it.
+    shape.startPiece = 0;
+    shape.startFraction = 0.85f;
+    return shape;
+}
+
+std::vector<TrackShape> MakeShapes()
+{
+    std::vector<TrackShape> shapes;
+    shapes.push_back(Oval(Tracks::CushinPushin, 0.7f, 12.0f, 16.0f));
+    shapes.push_back(Bowed(Tracks::ZVM, "D-shape", 1.5f, 3.5f, 0.3f, 10.0f, 4.0f, 18.0f));
+    // A bullring: the pit lane hugs the inside and the track is sized a little slower, so that
+    // twenty stalls fit in the small infield.
+    TrackShape bullring = Oval(Tracks::ElbowsUp, 0.35f, 14.0f, 14.0f);
+    bullring.kind = "bullring";
+    bullring.pitGap = 1.0f;
+    bullring.lapRatio = 1.33f;
+    shapes.push_back(bullring);
+    shapes.push_back(Egg(Tracks::Floodplains, 0.8f, 0.8f, 8.0f, 11.0f, 17.0f));
+    TrackShape clip = Oval(Tracks::TheClip, 1.6f, 16.0f, 15.0f);
+    clip.kind = "paperclip";
+    shapes.push_back(clip);
+    shapes.push_back(Egg(Tracks::DownUnderSpeedway, 0.6f, 0.7f, 10.0f, 14.0f, 16.0f));
+    shapes.push_back(Bowed(Tracks::AtomicSpeedway, "tri-oval", 0.8f, 1.6f, 0.5f, 12.0f, 6.0f, 18.0f));
+    TrackShape crest = Oval(Tracks::KentuckyLakeSpeedway, 1.0f, 11.0f, 18.0f);
+    crest.kind = "oval with crest";
+    crest.crestPiece = 2; // the back straight
+    crest.crestHeight = 0.8f;
+    shapes.push_back(crest);
+    shapes.push_back(Egg(Tracks::SlideJobCity, 0.5f, 0.8f, 13.0f, 15.0f, 15.0f));
+    shapes.push_back(Bowed(Tracks::SniperSpeedway, "D-shape", 1.4f, 4.0f, 0.25f, 12.0f, 4.0f, 16.0f));
+    shapes.push_back(Oval(Tracks::Brownstown, 0.9f, 9.0f, 17.0f));
+    shapes.push_back(Bowed(Tracks::RichmondRaceway, "tri-oval", 0.9f, 1.8f, 0.4f, 10.0f, 5.0f, 20.0f));
+    shapes.push_back(Oval(Tracks::FairburySpeedway, 1.1f, 14.0f, 16.0f));
+    return shapes;
+}
+
+// Seconds, rows by track in enumeration order, columns by car class in enumeration order.
+constexpr float kMinimumLapTimes[13][5] = {
+    {10.6f, 10.85f, 11.4f, 11.9f, 12.35f},  {12.35f, 12.55f, 13.4f, 13.85f, 14.6f},
+    {8.3f, 8.55f, 8.7f, 8.75f, 9.15f},      {11.82f, 12.1f, 12.7f, 12.9f, 13.6f},
+    {12.15f, 12.5f, 12.9f, 13.2f, 13.85f},  {10.6f, 10.8f, 11.1f, 11.5f, 11.9f},
+    {12.2f, 12.55f, 13.3f, 13.9f, 14.6f},   {12.8f, 13.05f, 14.25f, 15.0f, 15.7f},
+    {10.1f, 10.25f, 10.85f, 11.0f, 11.65f}, {12.7f, 12.9f, 13.6f, 14.15f, 14.75f},
+    {12.7f, 12.95f, 13.5f, 13.8f, 14.4f},   {13.5f, 13.8f, 14.0f, 14.2f, 14.4f},
+    {11.6f, 11.8f, 12.2f, 12.5f, 13.0f},
+};
+
+} // namespace
+
+const std::vector<TrackShape>& TrackShapes()
+{
+    static const std::vector<TrackShape> shapes = MakeShapes();
+    return shapes;
+}
+
+const std::array<CarClassModel, 5>& CarClassModels()
+{
+    static const std::array<CarClassModel, 5> models = {{
+        {45.0f, 1.0f, 7.0f, 9.0f},   // SuperLateModel
+        {44.0f, 0.98f, 6.8f, 9.0f},  // AMod
+        {42.5f, 0.93f, 6.3f, 8.5f},  // CrateLateModel
+        {41.5f, 0.9f, 6.0f, 8.5f},   // BMod
+        {40.0f, 0.86f, 5.5f, 8.0f},  // StreetStock
+    }};
+    return models;
+}
+
+float TargetMinimumLapTime(GameConstants::Tracks track, GameConstants::CarTypes car)
+{
+    return kMinimumLapTimes[static_cast<int>(track)][static_cast<int>(car)];
+}
+
+} // namespace trackgen

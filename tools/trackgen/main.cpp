@@ -1,0 +1,90 @@
+// trackgen: writes assets/tracks/<Track>.json for every track, or checks the written files.
+//
+//   trackgen [DIR]          generate into DIR (default: the source tree's assets/tracks)
+//   trackgen --check [DIR]  print one line per track and exit non-zero on a broken invariant
+
+#include "foundation/EnumReflection.h"
+#include "foundation/GameConstants.h"
+#include "race/TrackFile.h"
+#include "tools/trackgen/TrackCheck.h"
+#include "tools/trackgen/TrackShapes.h"
+#include "tools/trackgen/TrackSizing.h"
+
+#include <fmt/format.h>
+
+#include <filesystem>
+#include <string_view>
+
+namespace {
+
+int Generate(const std::filesystem::path& directory)
+{
+    std::filesystem::create_directories(directory);
+    const trackgen::GeneratorParameters parameters;
+    int failures = 0;
+    for (const trackgen::TrackShape& shape : trackgen::TrackShapes()) {
+        const trackgen::SizedTrack sized = trackgen::SizeTrack(shape, parameters);
+        const std::string_view name = zorvex::EnumName(shape.track);
+        if (!sized.built.error.empty()) {
+            fmt::print(stderr, "{0}: {1}\n", name, sized.built.error);
+            ++failures;
+            continue;
+        }
+        const auto path = directory / (std::string(name) + ".json");
+        if (const std::string error = WriteTrackFile(path, sized.built.data); !error.empty()) {
+            fmt::print(stderr, "{0}\n", error);
+            ++failures;
+            continue;
+        }
+        fmt::print("{0:<21} {1:<16} scale {2:5.1f}  length {3:6.1f} m  lap ratio {4:.2f} - {5:.2f}\n", name,
+                   shape.kind, sized.scale, sized.built.length, sized.lowestRatio, sized.highestRatio);
+    }
+    return failures == 0 ? 0 : 1;
+}
+
+int Check(const std::filesystem::path& directory)
+{
+    int failures = 0;
+    for (const auto& member : zorvex::EnumMembers<GameConstants::Tracks>()) {
+        const auto path = directory / (std::string(member.name) + ".json");
+        const TrackFileResult loaded = ReadTrackFile(path);
+        if (!loaded) {
+            fmt::print("{0:<21} FAILED: {1}\n", member.name, loaded.error);
+            ++failures;
+            continue;
+        }
+        if (loaded.track->track != member.name) {
+            fmt::print("{0:<21} FAILED: the file names the track '{1}'\n", member.name, loaded.track->track);
+            ++failures;
+            continue;
+        }
+        const trackgen::TrackReport report = trackgen::CheckTrack(*loaded.track);
+        if (report.problem.empty()) {
+            fmt::print("{0}  OK\n", report.summary);
+        } else {
+            fmt::print("{0}  FAILED: {1}\n", report.summary, report.problem);
+            ++failures;
+        }
+    }
+    return failures == 0 ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    bool check = false;
+    std::filesystem::path directory = TRACKGEN_DEFAULT_DIR;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        if (argument == "--check") {
+            check = true;
+        } else if (argument.starts_with("-")) {
+            fmt::print(stderr, "usage: trackgen [--check] [DIR]\n");
+            return 2;
+        } else {
+            directory = argument;
+        }
+    }
+    return check ? Check(directory) : Generate(directory);
+}
