@@ -110,10 +110,11 @@ ReadOutcome ReadTextFile(const fs::path& path)
     std::error_code error;
     fs::file_status status = fs::status(path, error);
     if (error || !fs::exists(status)) {
-        outcome.status = error && error != std::errc::no_such_file_or_directory
-                             ? ReadOutcome::Status::Failed
-                             : ReadOutcome::Status::Missing;
-        outcome.error = error ? error.message() : std::string();
+        // A path through a plain file names no file either.
+        const bool missing = !error || error == std::errc::no_such_file_or_directory ||
+                             error == std::errc::not_a_directory;
+        outcome.status = missing ? ReadOutcome::Status::Missing : ReadOutcome::Status::Failed;
+        outcome.error = missing ? std::string() : error.message();
         return outcome;
     }
     if ((status.permissions() & fs::perms::owner_write) == fs::perms::none) {
