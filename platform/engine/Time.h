@@ -1,0 +1,48 @@
+#pragma once
+
+namespace engine {
+
+// The frame clock. During a fixed step, time and deltaTime read as fixedTime and fixedDeltaTime
+// (as the engine does), so code written for either callback sees the right step.
+// Headless runs and tests use a virtual clock: every frame advances unscaled time by exactly
+// 1 / Application::targetFrameRate (1/60 s when no rate is set). In a window the clock is real.
+class Time {
+public:
+    // Scaled game time at the start of this frame (or of this fixed step), in seconds.
+    static float time();
+    static float deltaTime();
+    static float unscaledTime();
+    static float unscaledDeltaTime();
+    static float fixedTime();
+    static float fixedDeltaTime();
+    static void SetFixedDeltaTime(float seconds);
+    static float timeScale();
+    // 0 pauses the game: scaled time, fixed steps and WaitForSeconds stop.
+    static void SetTimeScale(float scale);
+    // A frame's delta is capped at this (so at most a few fixed steps run per frame).
+    static float maximumDeltaTime();
+    static void SetMaximumDeltaTime(float seconds);
+    // Frames begun since start-up (the first frame is 1).
+    static int frameCount();
+    // Seconds since start-up on the clock (virtual or real), independent of frames' caps.
+    static float realtimeSinceStartup();
+    // Scaled time since the last scene load.
+    static float timeSinceLevelLoad();
+    // True inside FixedUpdate and the fixed-step systems.
+    static bool inFixedTimeStep();
+};
+
+class Application {
+public:
+    // Frames per second the loop aims at; <= 0 means the default (60).
+    static int targetFrameRate();
+    static void SetTargetFrameRate(int fps);
+    // Asks the main loop to stop at the end of the frame (it then sends OnApplicationQuit).
+    static void Quit();
+    static bool quitRequested();
+    // True while the engine runs headless (virtual clock, no window).
+    static bool isHeadless();
+    static bool isPaused();
+};
+
+} // namespace engine

@@ -1,0 +1,250 @@
+#include "platform/engine/Transform.h"
+
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/detail/World.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace engine {
+
+namespace {
+
+Vector3 SafeInverseScale(Vector3 v, Vector3 scale)
+{
+    // A zero scale flattens that axis; its inverse reads as 0 rather than infinity.
+    return {scale.x != 0.0f ? v.x / scale.x : 0.0f, scale.y != 0.0f ? v.y / scale.y : 0.0f,
+            scale.z != 0.0f ? v.z / scale.z : 0.0f};
+}
+
+// The chain from the root down to t.
+std::vector<const Transform*> ChainFromRoot(const Transform* t)
+{
+    std::vector<const Transform*> chain;
+    for (; t; t = t->parent()) chain.push_back(t);
+    std::reverse(chain.begin(), chain.end());
+    return chain;
+}
+
+} // namespace
+
+Transform::~Transform() = default;
+
+Vector3 Transform::position() const { return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_; }
+
+Quaternion Transform::rotation() const
+{
+    return parent_ ? (parent_->rotation() * localRotation_).normalized() : localRotation_;
+}
+
+Vector3 Transform::lossyScale() const
+{
+    return parent_ ? Vector3::Scale(parent_->lossyScale(), localScale_) : localScale_;
+}
+
+void Transform::SetPosition(Vector3 worldPosition)
+{
+    localPosition_ = parent_ ? parent_->InverseTransformPoint(worldPosition) : worldPosition;
+}
+
+void Transform::SetRotation(Quaternion worldRotation)
+{
+    localRotation_ = parent_ ? (Quaternion::Inverse(parent_->rotation()) * worldRotation).normalized()
+                             : worldRotation.normalized();
+}
+
+void Transform::SetPositionAndRotation(Vector3 worldPosition, Quaternion worldRotation)
+{
+    SetPosition(worldPosition);
+    SetRotation(worldRotation);
+}
+
+Vector3 Transform::TransformPoint(Vector3 p) const
+{
+    for (const Transform* t = this; t; t = t->parent_) {
+        p = t->localPosition_ + t->localRotation_ * Vector3::Scale(t->localScale_, p);
+    }
+    return p;
+}
+
+Vector3 Transform::InverseTransformPoint(Vector3 p) const
+{
+    for (const Transform* t : ChainFromRoot(this)) {
+        p = SafeInverseScale(Quaternion::Inverse(t->localRotation_) * (p - t->localPosition_), t->localScale_);
+    }
+    return p;
+}
+
+Vector3 Transform::InverseTransformDirection(Vector3 d) const { return Quaternion::Inverse(rotation()) * d; }
+
+Vector3 Transform::TransformVector(Vector3 v) const
+{
+    for (const Transform* t = this; t; t = t->parent_) v = t->localRotation_ * Vector3::Scale(t->localScale_, v);
+    return v;
+}
+
+Vector3 Transform::InverseTransformVector(Vector3 v) const
+{
+    for (const Transform* t : ChainFromRoot(this)) {
+        v = SafeInverseScale(Quaternion::Inverse(t->localRotation_) * v, t->localScale_);
+    }
+    return v;
+}
+
+Matrix4x4 Transform::localToWorldMatrix() const
+{
+    Matrix4x4 local = Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
+    return parent_ ? parent_->localToWorldMatrix() * local : local;
+}
+
+void Transform::Translate(Vector3 translation, Space relativeTo)
+{
+    SetPosition(position() + (relativeTo == Space::Self ? TransformDirection(translation) : translation));
+}
+
+void Transform::Rotate(Vector3 eulers, Space relativeTo)
+{
+    Quaternion delta = Quaternion::Euler(eulers);
+    if (relativeTo == Space::Self) {
+        localRotation_ = (localRotation_ * delta).normalized();
+    } else {
+        SetRotation(delta * rotation());
+    }
+}
+
+void Transform::Rotate(Vector3 axis, float angle, Space relativeTo)
+{
+    if (relativeTo == Space::Self) {
+        localRotation_ = (localRotation_ * Quaternion::AngleAxis(angle, axis)).normalized();
+    } else {
+        SetRotation(Quaternion::AngleAxis(angle, axis) * rotation());
+    }
+}
+
+void Transform::RotateAround(Vector3 point, Vector3 axis, float angle)
+{
+    Quaternion q = Quaternion::AngleAxis(angle, axis);
+    SetPosition(point + q * (position() - point));
+    SetRotation(q * rotation());
+}
+
+void Transform::LookAt(Vector3 worldPosition, Vector3 worldUp)
+{
+    Vector3 direction = worldPosition - position();
+    if (direction.sqrMagnitude() < 1e-12f) return;
+    SetRotation(Quaternion::LookRotation(direction, worldUp));
+}
+
+Transform& Transform::root()
+{
+    Transform* t = this;
+    while (t->parent_) t = t->parent_;
+    return *t;
+}
+
+bool Transform::IsChildOf(const Transform& ancestor) const
+{
+    for (const Transform* t = this; t; t = t->parent_) {
+        if (t == &ancestor) return true;
+    }
+    return false;
+}
+
+void Transform::SetParent(Transform* newParent, bool worldPositionStays)
+{
+    if (newParent == parent_) return;
+    GameObject& go = gameObject();
+    if (newParent && newParent->IsChildOf(*this)) {
+        Log::Error("Cannot make '{0}' a child of itself or of one of its descendants", go.name);
+        return;
+    }
+    Vector3 worldPosition = position();
+    Quaternion worldRotation = rotation();
+    Vector3 worldScale = lossyScale();
+    bool wasActive = go.activeInHierarchy();
+    Scene& scene = go.scene();
+
+    std::unique_ptr<GameObject> owned = HierarchyAccess::Detach(go);
+    if (newParent) {
+        parent_ = newParent;
+        newParent->children_.push_back(std::move(owned));
+    } else {
+        HierarchyAccess::RootScene(go) = &scene;
+        HierarchyAccess::Roots(scene).push_back(std::move(owned));
+    }
+
+    if (worldPositionStays) {
+        SetPosition(worldPosition);
+        SetRotation(worldRotation);
+        localScale_ = parent_ ? SafeInverseScale(worldScale, parent_->lossyScale()) : worldScale;
+    }
+
+    bool nowActive = go.activeInHierarchy();
+    if (!wasActive && nowActive && detail::GetWorld().buildDepth == 0) detail::Activate(go);
+    if (wasActive && !nowActive) detail::Deactivate(go);
+}
+
+Transform& Transform::GetChild(int index) const
+{
+    if (index < 0 || index >= childCount()) throw std::out_of_range("Transform child out of bounds");
+    return children_[static_cast<size_t>(index)]->transform();
+}
+
+std::vector<Transform*> Transform::children() const
+{
+    std::vector<Transform*> list;
+    list.reserve(children_.size());
+    for (const auto& child : children_) list.push_back(&child->transform());
+    return list;
+}
+
+Transform* Transform::Find(std::string_view path) const
+{
+    const Transform* t = this;
+    Transform* found = nullptr;
+    while (!path.empty()) {
+        size_t slash = path.find('/');
+        std::string_view part = path.substr(0, slash);
+        found = nullptr;
+        for (const auto& child : t->children_) {
+            if (child->name == part) {
+                found = &child->transform();
+                break;
+            }
+        }
+        if (!found) return nullptr;
+        t = found;
+        path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+    }
+    return found;
+}
+
+int Transform::GetSiblingIndex() const
+{
+    auto& list = HierarchyAccess::Container(gameObject());
+    for (size_t i = 0; i < list.size(); ++i) {
+        if (list[i].get() == &gameObject()) return static_cast<int>(i);
+    }
+    return 0;
+}
+
+void Transform::SetSiblingIndex(int index)
+{
+    auto& list = HierarchyAccess::Container(gameObject());
+    int from = GetSiblingIndex();
+    int to = std::clamp(index, 0, static_cast<int>(list.size()) - 1);
+    if (from == to) return;
+    std::unique_ptr<GameObject> owned = std::move(list[static_cast<size_t>(from)]);
+    list.erase(list.begin() + from);
+    list.insert(list.begin() + to, std::move(owned));
+}
+
+void Transform::SetAsLastSibling() { SetSiblingIndex(static_cast<int>(HierarchyAccess::Container(gameObject()).size()) - 1); }
+
+void Transform::DetachChildren()
+{
+    for (Transform* child : children()) child->SetParent(nullptr, true);
+}
+
+} // namespace engine

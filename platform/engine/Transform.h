@@ -1,0 +1,103 @@
+#pragma once
+
+#include "platform/engine/Component.h"
+#include "platform/math/Math.h"
+
+#include <memory>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+enum class Space { World, Self };
+
+// Position, rotation and scale of a game object, relative to its parent, and the ordered list
+// of its children. Every game object has exactly one, created with it. A Transform owns its
+// children's game objects; a root object is owned by its scene.
+class Transform final : public Component {
+public:
+    ~Transform() override;
+
+    // Local pose (relative to the parent).
+    Vector3 localPosition() const { return localPosition_; }
+    Quaternion localRotation() const { return localRotation_; }
+    Vector3 localScale() const { return localScale_; }
+    Vector3 localEulerAngles() const { return localRotation_.eulerAngles(); }
+    void SetLocalPosition(Vector3 p) { localPosition_ = p; }
+    void SetLocalRotation(Quaternion q) { localRotation_ = q.normalized(); }
+    void SetLocalScale(Vector3 s) { localScale_ = s; }
+    void SetLocalEulerAngles(Vector3 e) { localRotation_ = Quaternion::Euler(e); }
+
+    // World pose.
+    Vector3 position() const;
+    Quaternion rotation() const;
+    Vector3 eulerAngles() const { return rotation().eulerAngles(); }
+    // Scale in world space, approximated as the product of the scales up the chain.
+    Vector3 lossyScale() const;
+    void SetPosition(Vector3 worldPosition);
+    void SetRotation(Quaternion worldRotation);
+    void SetEulerAngles(Vector3 worldEuler) { SetRotation(Quaternion::Euler(worldEuler)); }
+    void SetPositionAndRotation(Vector3 worldPosition, Quaternion worldRotation);
+
+    // Unit axes of the world rotation; setting one turns the transform so that axis points there.
+    Vector3 forward() const { return rotation() * Vector3::forward; }
+    Vector3 right() const { return rotation() * Vector3::right; }
+    Vector3 up() const { return rotation() * Vector3::up; }
+    void SetForward(Vector3 direction) { SetRotation(Quaternion::LookRotation(direction)); }
+    void SetRight(Vector3 direction) { SetRotation(Quaternion::FromToRotation(Vector3::right, direction)); }
+    void SetUp(Vector3 direction) { SetRotation(Quaternion::FromToRotation(Vector3::up, direction)); }
+
+    // Local <-> world conversions: points take position, rotation and scale; directions only
+    // rotation; vectors rotation and scale.
+    Vector3 TransformPoint(Vector3 localPoint) const;
+    Vector3 InverseTransformPoint(Vector3 worldPoint) const;
+    Vector3 TransformDirection(Vector3 localDirection) const { return rotation() * localDirection; }
+    Vector3 InverseTransformDirection(Vector3 worldDirection) const;
+    Vector3 TransformVector(Vector3 localVector) const;
+    Vector3 InverseTransformVector(Vector3 worldVector) const;
+    Matrix4x4 localToWorldMatrix() const;
+    Matrix4x4 worldToLocalMatrix() const { return localToWorldMatrix().inverse(); }
+
+    void Translate(Vector3 translation, Space relativeTo = Space::Self);
+    void Rotate(Vector3 eulers, Space relativeTo = Space::Self);
+    void Rotate(Vector3 axis, float angle, Space relativeTo = Space::Self);
+    void RotateAround(Vector3 point, Vector3 axis, float angle);
+    // Turns forward towards the target; up as close to worldUp as possible. A target at the
+    // transform's own position leaves the rotation as it is.
+    void LookAt(Vector3 worldPosition, Vector3 worldUp = Vector3::up);
+    void LookAt(const Transform& target, Vector3 worldUp = Vector3::up) { LookAt(target.position(), worldUp); }
+
+    // Hierarchy.
+    Transform* parent() const { return parent_; }
+    Transform& root();
+    // Moves this object under parent (nullptr: to the root of its scene), as the last child.
+    // With worldPositionStays the world pose is kept, otherwise the local pose. A parent that is
+    // this transform or one of its descendants is refused with a logged error.
+    void SetParent(Transform* parent, bool worldPositionStays = true);
+    int childCount() const { return static_cast<int>(children_.size()); }
+    // Throws std::out_of_range for an index outside 0..childCount-1.
+    Transform& GetChild(int index) const;
+    // The children in order (a copy: safe to reparent while iterating).
+    std::vector<Transform*> children() const;
+    // A direct child by name, or a path of names ("Body/Wheels/FL"); inactive ones included.
+    Transform* Find(std::string_view nameOrPath) const;
+    bool IsChildOf(const Transform& ancestor) const;
+    int GetSiblingIndex() const;
+    void SetSiblingIndex(int index);
+    void SetAsFirstSibling() { SetSiblingIndex(0); }
+    void SetAsLastSibling();
+    void DetachChildren();
+
+private:
+    friend class GameObject;
+    friend struct HierarchyAccess;
+    Transform() = default;
+
+    Vector3 localPosition_;
+    Quaternion localRotation_;
+    Vector3 localScale_ = Vector3::one;
+    Transform* parent_ = nullptr;
+    std::vector<std::unique_ptr<GameObject>> children_;
+};
+
+} // namespace engine

@@ -1,0 +1,177 @@
+#include "platform/engine/detail/World.h"
+
+#include <algorithm>
+#include <exception>
+
+namespace engine::detail {
+
+World::World()
+    : persistent(std::make_unique<Scene>("DontDestroyOnLoad", -1))
+{
+    scenes.push_back(std::make_unique<Scene>("Untitled", -1));
+    active = scenes.back().get();
+}
+
+World::~World()
+{
+    // Routine frames first: they may point into the objects freed below.
+    routines.clear();
+}
+
+World& GetWorld()
+{
+    static World world;
+    return world;
+}
+
+RoutineState::~RoutineState()
+{
+    if (root) root.destroy();
+}
+
+void SafeCall(Component& component, void (Component::*callback)())
+{
+    try {
+        (component.*callback)();
+    } catch (const std::exception& error) {
+        Log::Exception(error);
+    }
+}
+
+void WakeComponent(Component& c)
+{
+    if (!ComponentAccess::Awoken(c)) {
+        ComponentAccess::Awoken(c) = true;
+        SafeCall(c, &Component::Awake);
+    }
+    bool& notified = ComponentAccess::EnableNotified(c);
+    if (!notified && ComponentAccess::EnabledFlag(c) && c.gameObject().activeInHierarchy()) {
+        notified = true;
+        SafeCall(c, &Component::OnEnable);
+    }
+}
+
+void Activate(GameObject& go)
+{
+    if (!go.activeInHierarchy()) return;
+    Ref<GameObject> alive(go);
+    for (Component* c : go.GetAllComponents()) {
+        if (!alive) return;
+        WakeComponent(*c);
+    }
+    for (Transform* child : go.transform().children()) {
+        if (child->gameObject().activeSelf()) Activate(child->gameObject());
+    }
+}
+
+void Deactivate(GameObject& go)
+{
+    for (Component* c : go.GetAllComponents()) {
+        bool& notified = ComponentAccess::EnableNotified(*c);
+        if (notified) {
+            notified = false;
+            SafeCall(*c, &Component::OnDisable);
+        }
+        if (auto* behaviour = dynamic_cast<Behaviour*>(c)) KillRoutinesOf(*behaviour, false);
+    }
+    for (Transform* child : go.transform().children()) {
+        if (child->gameObject().activeSelf()) Deactivate(child->gameObject());
+    }
+}
+
+void TeardownCallbacks(Component& c)
+{
+    bool& notified = ComponentAccess::EnableNotified(c);
+    if (notified) {
+        notified = false;
+        SafeCall(c, &Component::OnDisable);
+    }
+    if (ComponentAccess::Awoken(c)) {
+        ComponentAccess::Awoken(c) = false; // OnDestroy only once, even if torn down twice
+        SafeCall(c, &Component::OnDestroy);
+    }
+    if (auto* behaviour = dynamic_cast<Behaviour*>(&c)) KillRoutinesOf(*behaviour, true);
+}
+
+void TeardownCallbacks(GameObject& go)
+{
+    ObjectAccess::MarkDestroyRequested(go);
+    for (Component* c : go.GetAllComponents()) {
+        ObjectAccess::MarkDestroyRequested(*c);
+        TeardownCallbacks(*c);
+    }
+    for (Transform* child : go.transform().children()) TeardownCallbacks(child->gameObject());
+}
+
+void CollectActiveComponents(std::vector<Component*>& out)
+{
+    out.clear();
+    VisitLoadedComponents(false, [&out](Component& c) {
+        if (!dynamic_cast<Transform*>(&c)) out.push_back(&c);
+        return true;
+    });
+}
+
+void ProcessDestroys()
+{
+    World& world = GetWorld();
+    // Teardown callbacks may destroy more; those go in the next round. The cap only guards
+    // against a destroy callback that destroys something new forever.
+    for (int round = 0; round < 64 && !world.pendingDestroys.empty(); ++round) {
+        std::vector<PendingDestroy> batch;
+        batch.swap(world.pendingDestroys);
+        std::vector<PendingDestroy> later;
+        for (PendingDestroy& entry : batch) {
+            Object* object = entry.object.get();
+            if (!object) continue;
+            if (entry.at > world.time) {
+                later.push_back(std::move(entry));
+                continue;
+            }
+            if (auto* go = dynamic_cast<GameObject*>(object)) {
+                TeardownCallbacks(*go);
+                if (Ref<GameObject>(go)) HierarchyAccess::Detach(*go);
+            } else if (auto* component = dynamic_cast<Component*>(object)) {
+                TeardownCallbacks(*component);
+                auto& list = HierarchyAccess::Components(component->gameObject());
+                auto it = std::find_if(list.begin(), list.end(),
+                                       [component](const auto& p) { return p.get() == component; });
+                if (it != list.end()) list.erase(it);
+            }
+        }
+        // Timed destroys wait for a later frame; keep them ahead of the new ones.
+        world.pendingDestroys.insert(world.pendingDestroys.begin(), std::make_move_iterator(later.begin()),
+                                     std::make_move_iterator(later.end()));
+        if (!later.empty() && world.pendingDestroys.size() == later.size()) break;
+    }
+}
+
+void UnloadScene(Scene& scene)
+{
+    World& world = GetWorld();
+    for (GameObject* root : scene.GetRootGameObjects()) {
+        if (Ref<GameObject>(root)) TeardownCallbacks(*root);
+    }
+    HierarchyAccess::Roots(scene).clear();
+    SceneAccess::SetLoaded(scene, false);
+    world.sceneUnloaded.Invoke(scene);
+}
+
+void ResetScenes()
+{
+    World& world = GetWorld();
+    std::vector<std::unique_ptr<Scene>> old;
+    old.swap(world.scenes);
+    world.scenes.push_back(std::make_unique<Scene>("Untitled", -1));
+    world.active = world.scenes.back().get();
+    for (auto& scene : old) UnloadScene(*scene);
+    UnloadScene(*world.persistent);
+    // Objects that teardown callbacks created get their teardown too; what those create is dropped.
+    for (auto& scene : world.scenes) UnloadScene(*scene);
+    world.scenes.clear();
+    world.persistent = std::make_unique<Scene>("DontDestroyOnLoad", -1);
+    world.scenes.push_back(std::make_unique<Scene>("Untitled", -1));
+    world.active = world.scenes.back().get();
+}
+
+} // namespace engine::detail

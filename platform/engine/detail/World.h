@@ -1,0 +1,170 @@
+#pragma once
+
+// The engine's internal state: one world per process, reset by Engine::Reset. Only the
+// engine's own sources include this header.
+
+#include "platform/engine/Engine.h"
+
+#include <chrono>
+#include <coroutine>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+struct ObjectAccess {
+    static void MarkDestroyRequested(Object& o) { o.destroyRequested_ = true; }
+};
+
+struct ComponentAccess {
+    static void SetOwner(Component& c, GameObject& go) { c.gameObject_ = &go; }
+    static bool& Awoken(Component& c) { return c.awoken_; }
+    static bool& Started(Component& c) { return c.started_; }
+    static bool& EnableNotified(Component& c) { return c.enableNotified_; }
+    static bool EnabledFlag(const Component& c) { return c.EnabledFlag(); }
+};
+
+struct HierarchyAccess {
+    static std::vector<std::unique_ptr<GameObject>>& Roots(Scene& s) { return s.roots_; }
+    static std::vector<std::unique_ptr<GameObject>>& Children(Transform& t) { return t.children_; }
+    static std::vector<std::unique_ptr<Component>>& Components(GameObject& go) { return go.components_; }
+    static Transform*& Parent(Transform& t) { return t.parent_; }
+    static Scene*& RootScene(GameObject& go) { return go.rootScene_; }
+    static std::unique_ptr<GameObject> MakeGameObject(std::string name);
+    // The list that owns go: its parent's children or its scene's roots.
+    static std::vector<std::unique_ptr<GameObject>>& Container(GameObject& go);
+    // Takes go out of its container (the caller then owns it).
+    static std::unique_ptr<GameObject> Detach(GameObject& go);
+};
+
+struct SceneAccess {
+    static void SetLoaded(Scene& s, bool loaded) { s.loaded_ = loaded; }
+};
+
+namespace detail {
+
+struct RoutineState {
+    enum class Wait { None, NextFrame, Seconds, RealSeconds, EndOfFrame, FixedUpdate, Until, Other };
+
+    ~RoutineState();
+
+    std::uint64_t id = 0;
+    Behaviour* owner = nullptr;
+    std::coroutine_handle<RoutinePromise> root;
+    std::coroutine_handle<RoutinePromise> current;
+    Wait wait = Wait::None;
+    int frame = 0;
+    double until = 0.0;
+    std::uint64_t fixedStep = 0;
+    std::function<bool()> condition;
+    bool conditionWanted = true;
+    std::weak_ptr<RoutineState> other;
+    bool running = false;
+    bool finished = false;
+    bool killed = false;
+    bool failed = false;
+    bool keepWhenInactive = false;
+};
+
+struct System {
+    std::uint64_t id;
+    FramePhase phase;
+    int order;
+    std::function<void()> run;
+};
+
+struct PendingDestroy {
+    Ref<Object> object;
+    double at;
+};
+
+struct PendingLoad {
+    std::string name;
+    LoadSceneMode mode;
+    bool unload = false;
+};
+
+struct SceneEntry {
+    std::string name;
+    SceneManager::Builder builder;
+};
+
+struct World {
+    World();
+    ~World();
+
+    // Scenes: the loaded ones in load order, then the persistent one.
+    std::vector<std::unique_ptr<Scene>> scenes;
+    std::unique_ptr<Scene> persistent;
+    Scene* active = nullptr;
+
+    std::vector<SceneEntry> sceneRegistry;
+    std::map<std::string, Templates::Builder, std::less<>> templates;
+
+    int buildDepth = 0;
+    std::vector<Ref<GameObject>> pendingWake;
+    std::vector<PendingDestroy> pendingDestroys;
+    std::vector<PendingLoad> pendingLoads;
+    std::vector<std::shared_ptr<void>> asyncOps; // AsyncOperation::State, in request order
+    int frameDepth = 0;
+
+    // Time.
+    int frameCount = 0;
+    double time = 0.0;
+    double deltaTime = 0.0;
+    double unscaledTime = 0.0;
+    double unscaledDeltaTime = 0.0;
+    double fixedTime = 0.0;
+    double realtime = 0.0;
+    double levelLoadTime = 0.0;
+    float fixedDeltaTime = 0.02f;
+    float timeScale = 1.0f;
+    float maximumDeltaTime = 0.1f;
+    bool inFixedStep = false;
+    std::uint64_t fixedStepCount = 0;
+    int targetFrameRate = -1;
+    bool virtualClock = true;
+    std::chrono::steady_clock::time_point realStart = std::chrono::steady_clock::now();
+    std::chrono::steady_clock::time_point lastFrame = realStart;
+    bool quitRequested = false;
+    bool paused = false;
+
+    std::vector<System> systems;
+    std::uint64_t nextSystemId = 0;
+
+    Event<Scene&, LoadSceneMode> sceneLoaded;
+    Event<Scene&> sceneUnloaded;
+    Event<> onReset;
+
+    std::uint64_t nextRoutineId = 0;
+    // Last, so that at process exit routine frames die before the objects they point into.
+    std::vector<std::shared_ptr<RoutineState>> routines;
+};
+
+World& GetWorld();
+
+// Lifecycle helpers shared by the engine's sources.
+void SafeCall(Component& component, void (Component::*callback)());
+void Activate(GameObject& go);
+void Deactivate(GameObject& go);
+void WakeComponent(Component& component);
+// OnDisable, OnDestroy and routine kills for a whole subtree, without freeing it.
+void TeardownCallbacks(GameObject& go);
+void TeardownCallbacks(Component& component);
+void KillRoutinesOf(const Behaviour& owner, bool includeKeepers);
+void KillAllRoutines();
+void ResumeRoutines(RoutineState::Wait phase);
+// Every component of active objects of the loaded scenes, persistent scene last, Transforms left out.
+void CollectActiveComponents(std::vector<Component*>& out);
+void UnloadScene(Scene& scene);
+void ProcessDestroys();
+void ProcessSceneLoads();
+void ExecuteLoad(const std::string& name, LoadSceneMode mode);
+void ResetScenes();
+double RealSeconds();
+
+} // namespace detail
+} // namespace engine

@@ -1,0 +1,275 @@
+#include "platform/engine/TestWorld.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace engine;
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+
+namespace {
+
+// Every callback and routine step of the probes below, in order.
+std::vector<std::string> recorded;
+
+void Record(const std::string& what) { recorded.push_back(what); }
+
+class Probe : public Behaviour {
+public:
+    explicit Probe(std::string label) : label_(std::move(label)) {}
+    void Awake() override { Record(label_ + ".Awake"); }
+    void OnEnable() override { Record(label_ + ".OnEnable"); }
+    void Start() override { Record(label_ + ".Start"); }
+    void FixedUpdate() override
+    {
+        if (recordSteps) Record(label_ + ".FixedUpdate");
+    }
+    void Update() override
+    {
+        if (recordSteps) Record(label_ + ".Update");
+    }
+    void LateUpdate() override
+    {
+        if (recordSteps) Record(label_ + ".LateUpdate");
+    }
+    void OnDisable() override { Record(label_ + ".OnDisable"); }
+    void OnDestroy() override { Record(label_ + ".OnDestroy"); }
+
+    bool recordSteps = false;
+
+private:
+    std::string label_;
+};
+
+// Watches the frame phases through the frame systems and routines.
+class PhaseRoutines : public Behaviour {
+public:
+    void Start() override
+    {
+        StartCoroutine(Frames());
+        StartCoroutine(EndOfFrames());
+        StartCoroutine(FixedSteps());
+    }
+    void Update() override { Record("Update"); }
+    void LateUpdate() override { Record("LateUpdate"); }
+    void FixedUpdate() override { Record("FixedUpdate"); }
+
+private:
+    Routine Frames()
+    {
+        while (true) {
+            co_await NextFrame();
+            Record("routine");
+        }
+    }
+    Routine EndOfFrames()
+    {
+        while (true) {
+            co_await WaitForEndOfFrame();
+            Record("endOfFrame");
+        }
+    }
+    Routine FixedSteps()
+    {
+        while (true) {
+            co_await WaitForFixedUpdate();
+            Record("afterFixed");
+        }
+    }
+};
+
+class Lifecycle : public ::testing::Test {
+protected:
+    Lifecycle() { recorded.clear(); }
+    TestWorld world{50}; // one fixed step per frame
+};
+
+} // namespace
+
+TEST_F(Lifecycle, SceneObjectsAllWakeInSceneOrderBeforeAnyStart)
+{
+    SceneManager::RegisterScene("Track", [](Scene&) {
+        GameObject& a = GameObject::Create("A");
+        a.AddComponent<Probe>("A");
+        GameObject& child = GameObject::Create("A1", &a.transform());
+        child.AddComponent<Probe>("A1");
+        GameObject& b = GameObject::Create("B");
+        b.AddComponent<Probe>("B");
+        // Built inactive: woken only when activated.
+        GameObject& hidden = GameObject::Create("Hidden");
+        hidden.AddComponent<Probe>("Hidden");
+        hidden.SetActive(false);
+        // Nothing wakes while the scene is being built.
+        EXPECT_TRUE(recorded.empty());
+    });
+    SceneManager::sceneLoaded().Add([](Scene& scene, LoadSceneMode) { Record("loaded " + scene.name()); });
+
+    SceneManager::LoadScene("Track");
+    EXPECT_THAT(recorded, ElementsAre("A.Awake", "A.OnEnable", "A1.Awake", "A1.OnEnable", "B.Awake", "B.OnEnable",
+                                      "loaded Track"));
+    recorded.clear();
+    world.RunFrame();
+    EXPECT_THAT(recorded, ElementsAre("A.Start", "A1.Start", "B.Start"));
+    EXPECT_EQ(SceneManager::activeSceneName(), "Track");
+}
+
+TEST_F(Lifecycle, FrameOrderOfCallbacksRoutinesAndSystems)
+{
+    SystemHandle physics = Engine::AddSystem(FramePhase::FixedStep, [] { Record("physics"); });
+    SystemHandle input = Engine::AddSystem(FramePhase::BeginFrame, [] { Record("begin"); });
+    SystemHandle render = Engine::AddSystem(FramePhase::Render, [] { Record("render"); });
+    GameObject::Create("Phases").AddComponent<PhaseRoutines>();
+    world.RunFrame(); // Start, routines started
+    recorded.clear();
+    world.RunFrame();
+    EXPECT_THAT(recorded, ElementsAre("begin", "FixedUpdate", "physics", "afterFixed", "Update", "routine",
+                                      "LateUpdate", "render", "endOfFrame"));
+    // Removing a system takes it out of the loop.
+    physics.Reset();
+    recorded.clear();
+    world.RunFrame();
+    EXPECT_THAT(recorded, ElementsAre("begin", "FixedUpdate", "afterFixed", "Update", "routine", "LateUpdate", "render",
+                                      "endOfFrame"));
+}
+
+TEST_F(Lifecycle, AddComponentWakesAtOnceAndStartPrecedesTheFirstStep)
+{
+    GameObject& go = GameObject::Create("Car");
+    Probe& probe = go.AddComponent<Probe>("P");
+    probe.recordSteps = true;
+    EXPECT_THAT(recorded, ElementsAre("P.Awake", "P.OnEnable"));
+    recorded.clear();
+    world.RunFrame();
+    EXPECT_THAT(recorded, ElementsAre("P.Start", "P.FixedUpdate", "P.Update", "P.LateUpdate"));
+
+    // Added inactive: no Awake until activation, and a disabled behaviour wakes without OnEnable.
+    recorded.clear();
+    GameObject& idle = GameObject::Create("Idle");
+    idle.SetActive(false);
+    idle.AddComponent<Probe>("I");
+    EXPECT_TRUE(recorded.empty());
+    idle.SetActive(true);
+    EXPECT_THAT(recorded, ElementsAre("I.Awake", "I.OnEnable"));
+}
+
+TEST_F(Lifecycle, DisabledBehaviourGetsNoStepsAndStartsWhenEnabled)
+{
+    GameObject& go = GameObject::Create("Car");
+    Probe& probe = go.AddComponent<Probe>("P");
+    probe.recordSteps = true;
+    probe.SetEnabled(false);
+    world.RunFrames(3);
+    EXPECT_THAT(recorded, ElementsAre("P.Awake", "P.OnEnable", "P.OnDisable"));
+    recorded.clear();
+    probe.SetEnabled(true);
+    world.RunFrame();
+    EXPECT_THAT(recorded, ElementsAre("P.OnEnable", "P.Start", "P.FixedUpdate", "P.Update", "P.LateUpdate"));
+}
+
+TEST_F(Lifecycle, DestroyIsDeferredToTheEndOfTheFrameAndHandlesGoMissing)
+{
+    GameObject& go = GameObject::Create("Car");
+    GameObject& wheel = GameObject::Create("Wheel", &go.transform());
+    Probe& probe = go.AddComponent<Probe>("P");
+    wheel.AddComponent<Probe>("W");
+    Ref<GameObject> goRef(go);
+    Ref<Probe> probeRef(probe);
+    Ref<GameObject> wheelRef(wheel);
+    world.RunFrame();
+    recorded.clear();
+
+    probe.recordSteps = true;
+    Destroy(go);
+    EXPECT_TRUE(goRef); // still there until the frame ends
+    world.RunFrame();
+    EXPECT_THAT(recorded, ElementsAre("P.FixedUpdate", "P.Update", "P.LateUpdate", "P.OnDisable", "P.OnDestroy",
+                                      "W.OnDisable", "W.OnDestroy"));
+    EXPECT_FALSE(goRef);
+    EXPECT_FALSE(probeRef);
+    EXPECT_FALSE(wheelRef);
+    EXPECT_TRUE(goRef == nullptr);
+    EXPECT_THROW(probeRef->recordSteps = false, MissingReferenceException);
+    EXPECT_EQ(FindObjectOfType<Probe>(), nullptr);
+}
+
+TEST_F(Lifecycle, TimedDestroyAndComponentDestroy)
+{
+    GameObject& go = GameObject::Create("Car");
+    Ref<Probe> a(go.AddComponent<Probe>("A"));
+    go.AddComponent<Probe>("B");
+    Destroy(*a);
+    world.RunFrame();
+    EXPECT_FALSE(a);
+    EXPECT_EQ(go.GetComponents<Probe>().size(), 1u);
+
+    Ref<GameObject> timed(GameObject::Create("Timed"));
+    Destroy(*timed, 0.5f);
+    world.RunFor(0.45f);
+    EXPECT_TRUE(timed);
+    world.RunFor(0.1f);
+    EXPECT_FALSE(timed);
+}
+
+TEST_F(Lifecycle, RoutineIsKilledWithItsOwner)
+{
+    struct Counter : Behaviour {
+        int steps = 0;
+        Coroutine handle;
+        void Start() override { handle = StartCoroutine(Count()); }
+        Routine Count()
+        {
+            while (true) {
+                ++steps;
+                co_await NextFrame();
+            }
+        }
+    };
+    GameObject& go = GameObject::Create("Owner");
+    Counter& counter = go.AddComponent<Counter>();
+    world.RunFrames(3);
+    EXPECT_EQ(counter.steps, 3); // the first step runs inside the start call
+    Coroutine handle = counter.handle;
+    EXPECT_TRUE(handle.IsRunning());
+    Destroy(go);
+    world.RunFrames(2);
+    EXPECT_FALSE(handle.IsRunning());
+    handle.Stop(); // stale: harmless
+    EXPECT_TRUE(handle);
+}
+
+TEST_F(Lifecycle, HeldAsyncLoadActivatesOnlyWhenAllowed)
+{
+    SceneManager::RegisterScene("Menu", [](Scene&) { GameObject::Create("MenuRoot").AddComponent<Probe>("Menu"); });
+    SceneManager::RegisterScene("Track", [](Scene&) { GameObject::Create("TrackRoot").AddComponent<Probe>("Track"); });
+    SceneManager::LoadScene("Menu");
+    GameObject& keeper = GameObject::Create("Keeper");
+    keeper.AddComponent<Probe>("Keeper");
+    DontDestroyOnLoad(keeper);
+    world.RunFrame();
+    recorded.clear();
+
+    AsyncOperation op = SceneManager::LoadSceneAsync("Track");
+    op.SetAllowSceneActivation(false);
+    bool completed = false;
+    op.completed().Add([&] { completed = true; });
+    EXPECT_EQ(op.progress(), 0.0f);
+    world.RunFrames(30);
+    EXPECT_FLOAT_EQ(op.progress(), 0.9f);
+    EXPECT_FALSE(op.isDone());
+    EXPECT_FALSE(completed);
+    EXPECT_EQ(SceneManager::activeSceneName(), "Menu");
+    EXPECT_TRUE(recorded.empty());
+
+    op.SetAllowSceneActivation(true);
+    world.RunFrame();
+    EXPECT_TRUE(op.isDone());
+    EXPECT_EQ(op.progress(), 1.0f);
+    EXPECT_TRUE(completed);
+    EXPECT_EQ(SceneManager::activeSceneName(), "Track");
+    EXPECT_THAT(recorded, ElementsAre("Menu.OnDisable", "Menu.OnDestroy", "Track.Awake", "Track.OnEnable"));
+    EXPECT_NE(GameObject::Find("Keeper"), nullptr);
+    EXPECT_EQ(GameObject::Find("MenuRoot"), nullptr);
+}
