@@ -1,5 +1,7 @@
 #include "tools/trackgen/TrackShapes.h"
 
+#include "foundation/TuningTables.h"
+
 namespace trackgen {
 
 namespace {
@@ -77,17 +79,6 @@ std::vector<TrackShape> MakeShapes()
     return shapes;
 }
 
-// Seconds, rows by track in enumeration order, columns by car class in enumeration order.
-constexpr float kMinimumLapTimes[13][5] = {
-    {10.6f, 10.85f, 11.4f, 11.9f, 12.35f},  {12.35f, 12.55f, 13.4f, 13.85f, 14.6f},
-    {8.3f, 8.55f, 8.7f, 8.75f, 9.15f},      {11.82f, 12.1f, 12.7f, 12.9f, 13.6f},
-    {12.15f, 12.5f, 12.9f, 13.2f, 13.85f},  {10.6f, 10.8f, 11.1f, 11.5f, 11.9f},
-    {12.2f, 12.55f, 13.3f, 13.9f, 14.6f},   {12.8f, 13.05f, 14.25f, 15.0f, 15.7f},
-    {10.1f, 10.25f, 10.85f, 11.0f, 11.65f}, {12.7f, 12.9f, 13.6f, 14.15f, 14.75f},
-    {12.7f, 12.95f, 13.5f, 13.8f, 14.4f},   {13.5f, 13.8f, 14.0f, 14.2f, 14.4f},
-    {11.6f, 11.8f, 12.2f, 12.5f, 13.0f},
-};
-
 } // namespace
 
 const std::vector<TrackShape>& TrackShapes()
@@ -110,7 +101,7 @@ const std::array<CarClassModel, 5>& CarClassModels()
 
 float TargetMinimumLapTime(GameConstants::Tracks track, GameConstants::CarTypes car)
 {
-    return kMinimumLapTimes[static_cast<int>(track)][static_cast<int>(car)];
+    return GameConstants::MIN_LAP_TIME(track, car);
 }
 
 } // namespace trackgen

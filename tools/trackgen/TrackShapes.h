@@ -65,8 +65,7 @@ const std::vector<TrackShape>& TrackShapes();
 // Indexed by GameConstants::CarTypes.
 const std::array<CarClassModel, 5>& CarClassModels();
 
-// Minimum lap times the generator sizes for, by track then class. The game's own lookup is
-// GameConstants::MIN_LAP_TIME; this copy only steers the generator.
+// The minimum lap time the generator sizes for (the game's own table).
 float TargetMinimumLapTime(GameConstants::Tracks track, GameConstants::CarTypes car);
 
 } // namespace trackgen

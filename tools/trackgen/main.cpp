@@ -2,10 +2,13 @@
 //
 //   trackgen [DIR]          generate into DIR (default: the source tree's assets/tracks)
 //   trackgen --check [DIR]  print one line per track and exit non-zero on a broken invariant
+//   trackgen --tables [DIR] write the two balance tables (default: the source tree's
+//                           assets/tables) from the shipped tracks
 
 #include "foundation/EnumReflection.h"
 #include "foundation/GameConstants.h"
 #include "race/TrackFile.h"
+#include "tools/trackgen/BalanceTableWriter.h"
 #include "tools/trackgen/TrackCheck.h"
 #include "tools/trackgen/TrackShapes.h"
 #include "tools/trackgen/TrackSizing.h"
@@ -13,6 +16,7 @@
 #include <fmt/format.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string_view>
 
 namespace {
@@ -69,22 +73,59 @@ int Check(const std::filesystem::path& directory)
     return failures == 0 ? 0 : 1;
 }
 
+bool WriteText(const std::filesystem::path& path, const std::string& text)
+{
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file << text;
+    file.flush();
+    if (!file) {
+        fmt::print(stderr, "cannot write {0}\n", path.string());
+        return false;
+    }
+    fmt::print("wrote {0}\n", path.string());
+    return true;
+}
+
+int Tables(const std::filesystem::path& directory)
+{
+    std::string error;
+    const std::string timeTrials = trackgen::TimeTrialTable(TRACKGEN_DEFAULT_DIR, error);
+    if (!error.empty()) {
+        fmt::print(stderr, "{0}\n", error);
+        return 1;
+    }
+    std::filesystem::create_directories(directory);
+    const bool written =
+        WriteText(directory / (std::string(trackgen::kAISettingsTableName) + ".csv"), trackgen::AISettingsTable()) &&
+        WriteText(directory / (std::string(trackgen::kTimeTrialTableName) + ".csv"), timeTrials);
+    return written ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     bool check = false;
-    std::filesystem::path directory = TRACKGEN_DEFAULT_DIR;
+    bool tables = false;
+    std::filesystem::path directory;
     for (int i = 1; i < argc; ++i) {
         const std::string_view argument = argv[i];
         if (argument == "--check") {
             check = true;
-        } else if (argument.starts_with("-")) {
-            fmt::print(stderr, "usage: trackgen [--check] [DIR]\n");
+        } else if (argument == "--tables") {
+            tables = true;
+        } else if (argument.starts_with("-") || (check && tables)) {
+            fmt::print(stderr, "usage: trackgen [--check | --tables] [DIR]\n");
             return 2;
         } else {
             directory = argument;
         }
+    }
+    if (tables) {
+        return Tables(directory.empty() ? std::filesystem::path(TRACKGEN_TABLES_DIR) : directory);
+    }
+    if (directory.empty()) {
+        directory = TRACKGEN_DEFAULT_DIR;
     }
     return check ? Check(directory) : Generate(directory);
 }
