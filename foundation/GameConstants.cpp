@@ -1,5 +1,7 @@
 #include "foundation/GameConstants.h"
 
+#include "platform/engine/GameObject.h"
+
 #include <algorithm>
 #include <utility>
 
@@ -43,6 +45,14 @@ int GetMPRankPointsForPosition(int position)
         return MP_RANK_POINTS_FOR_LAST_OR_QUIT_PLACE;
     }
     return MP_RANK_NO_POINTS;
+}
+
+void SetLayerRecursively(engine::GameObject& gameObject, int layer)
+{
+    gameObject.layer = layer;
+    for (engine::Transform* child : gameObject.transform().children()) {
+        SetLayerRecursively(child->gameObject(), layer);
+    }
 }
 
 bool CaseInsensitiveContains(std::string_view text, std::string_view value,

@@ -21,6 +21,10 @@
 #include <string>
 #include <string_view>
 
+namespace engine {
+class GameObject;
+}
+
 namespace GameConstants {
 
 // ---- Enumerations (stored records keep them by member name) ----
@@ -346,6 +350,9 @@ void SetTrackSceneCarCountQuery(std::function<int()> query);
 
 // Multiplayer rank points for a 1-based finishing position.
 int GetMPRankPointsForPosition(int position);
+
+// Puts the object and every descendant, inactive ones included, on the rendering layer.
+void SetLayerRecursively(engine::GameObject& gameObject, int layer);
 
 // True when value occurs in text under the caller's comparison rule.
 bool CaseInsensitiveContains(std::string_view text, std::string_view value,

@@ -1,0 +1,65 @@
+#pragma once
+
+// Scene singletons: a manager component of which one instance is reachable through T::Instance().
+//
+//     class AudioManager : public KVDSingleton<AudioManager> { ... };
+//
+// The first registered object wins: either the one whose Awake (the creation hook) runs the
+// base hook first, or the one the first read of Instance() finds. The slot holds an engine Ref,
+// so it reads as empty as soon as its object is destroyed (a scene unload included) and the next
+// object registers itself. Main thread only.
+
+#include "foundation/MonobehaviourHelpers.h"
+#include "platform/engine/GameObject.h"
+
+namespace zorvex::detail {
+
+template <typename T, typename Base>
+class SceneSingleton : public Base {
+public:
+    // The registered object, looked up among the active objects of the loaded scenes when the
+    // slot is empty; nullptr when none exists.
+    static T* Instance()
+    {
+        if (!instance_) {
+            SetInstance(engine::FindObjectOfType<T>());
+        }
+        return instance_.get();
+    }
+
+    // Stores value only while the slot is empty; otherwise ignored.
+    static void SetInstance(T* value)
+    {
+        if (!instance_) {
+            instance_ = value;
+        }
+    }
+
+protected:
+    SceneSingleton() = default;
+
+    // Registers this object. Overrides that keep registration call this first.
+    void Awake() override
+    {
+        SetInstance(&KVD::Util::Helpers::MonobehaviourHelpers::CheckComponentExists<T>(*this));
+    }
+
+private:
+    inline static engine::Ref<T> instance_;
+};
+
+} // namespace zorvex::detail
+
+template <typename T>
+class KVDSingleton : public zorvex::detail::SceneSingleton<T, engine::MonoBehaviour> {
+protected:
+    KVDSingleton() = default;
+};
+
+// The multiplayer service's manager. Its base becomes the multiplayer layer's callback component
+// once that layer exists.
+template <typename T>
+class KVDPunSingleton : public zorvex::detail::SceneSingleton<T, engine::Behaviour> {
+protected:
+    KVDPunSingleton() = default;
+};

@@ -1,0 +1,169 @@
+#include "foundation/KVDSingleton.h"
+#include "platform/engine/TestWorld.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+// Registers itself through the base creation hook, then does its own set-up.
+class HookedManager : public KVDSingleton<HookedManager> {
+public:
+    void Awake() override
+    {
+        KVDSingleton<HookedManager>::Awake();
+        ++awakeCalls;
+    }
+    int awakeCalls = 0;
+};
+
+// Keeps its creation hook to itself: registered only by the first read of Instance().
+class LazyManager : public KVDSingleton<LazyManager> {
+public:
+    void Awake() override {}
+};
+
+// Reads the hooked manager before any manager's hook has run.
+class EarlyReader : public engine::MonoBehaviour {
+public:
+    void Awake() override { seen = HookedManager::Instance(); }
+    static inline HookedManager* seen = nullptr;
+};
+
+class MultiplayerManager : public KVDPunSingleton<MultiplayerManager> {};
+
+// Stands in for a derived class whose base is not its own type.
+class OtherManager : public KVDSingleton<OtherManager> {};
+class Unrelated : public engine::MonoBehaviour {};
+
+class KVDSingletonTest : public ::testing::Test {
+protected:
+    engine::TestWorld world;
+};
+
+HookedManager& AddHooked(const std::string& name)
+{
+    return engine::GameObject::Create(name).AddComponent<HookedManager>();
+}
+
+TEST_F(KVDSingletonTest, FirstRegisteredByHookWinsOverSceneOrder)
+{
+    // The earlier object in scene order gets its manager second.
+    auto& earlier = engine::GameObject::Create("Earlier");
+    HookedManager& first = AddHooked("Later");
+    HookedManager& second = earlier.AddComponent<HookedManager>();
+
+    EXPECT_EQ(HookedManager::Instance(), &first);
+    EXPECT_EQ(engine::FindObjectOfType<HookedManager>(), &second);
+    // The second one is neither destroyed nor disabled; it keeps its own callbacks.
+    EXPECT_TRUE(second.enabled());
+    EXPECT_EQ(second.awakeCalls, 1);
+    world.RunFrames(2);
+    EXPECT_EQ(HookedManager::Instance(), &first);
+}
+
+TEST_F(KVDSingletonTest, FirstReadOfInstanceRegistersTheFirstFound)
+{
+    LazyManager& first = engine::GameObject::Create("A").AddComponent<LazyManager>();
+    LazyManager& second = engine::GameObject::Create("B").AddComponent<LazyManager>();
+    EXPECT_EQ(LazyManager::Instance(), &first);
+
+    LazyManager::SetInstance(&second); // ignored while the first is alive
+    EXPECT_EQ(LazyManager::Instance(), &first);
+}
+
+TEST_F(KVDSingletonTest, InstanceReadBeforeAnyHookInASceneFindsTheFirstObject)
+{
+    EarlyReader::seen = nullptr;
+    engine::SceneManager::RegisterScene("Managers", [](engine::Scene&) {
+        engine::GameObject::Create("Reader").AddComponent<EarlyReader>();
+        engine::GameObject::Create("First").AddComponent<HookedManager>();
+        engine::GameObject::Create("Second").AddComponent<HookedManager>();
+    });
+    engine::SceneManager::LoadScene("Managers");
+
+    HookedManager* instance = HookedManager::Instance();
+    ASSERT_NE(instance, nullptr);
+    EXPECT_EQ(EarlyReader::seen, instance);
+    EXPECT_EQ(instance->name(), "First");
+}
+
+TEST_F(KVDSingletonTest, EmptyWithoutAnObjectThenFindsOneCreatedLater)
+{
+    EXPECT_EQ(LazyManager::Instance(), nullptr);
+    EXPECT_EQ(LazyManager::Instance(), nullptr);
+
+    LazyManager& created = engine::GameObject::Create("Late").AddComponent<LazyManager>();
+    EXPECT_EQ(LazyManager::Instance(), &created);
+}
+
+TEST_F(KVDSingletonTest, InactiveObjectsAreNotFound)
+{
+    auto& holder = engine::GameObject::Create("Holder");
+    holder.SetActive(false);
+    holder.AddComponent<LazyManager>();
+    EXPECT_EQ(LazyManager::Instance(), nullptr);
+}
+
+TEST_F(KVDSingletonTest, DestroyedInstanceIsReplacedByTheNextObject)
+{
+    HookedManager& first = AddHooked("First");
+    ASSERT_EQ(HookedManager::Instance(), &first);
+
+    engine::Destroy(first.gameObject());
+    world.RunFrame();
+    EXPECT_EQ(HookedManager::Instance(), nullptr);
+
+    HookedManager& next = AddHooked("Next");
+    EXPECT_EQ(HookedManager::Instance(), &next);
+}
+
+TEST_F(KVDSingletonTest, DestroyedInstanceIsReplacedByLookup)
+{
+    LazyManager& first = engine::GameObject::Create("A").AddComponent<LazyManager>();
+    LazyManager& second = engine::GameObject::Create("B").AddComponent<LazyManager>();
+    ASSERT_EQ(LazyManager::Instance(), &first);
+
+    engine::Destroy(first);
+    world.RunFrame();
+    EXPECT_EQ(LazyManager::Instance(), &second);
+}
+
+TEST_F(KVDSingletonTest, SceneUnloadEmptiesTheSlot)
+{
+    engine::SceneManager::RegisterScene("Track", [](engine::Scene&) {
+        engine::GameObject::Create("TrackManager").AddComponent<HookedManager>();
+    });
+    engine::SceneManager::RegisterScene("Menu", [](engine::Scene&) {});
+    engine::SceneManager::LoadScene("Track");
+    ASSERT_NE(HookedManager::Instance(), nullptr);
+
+    engine::SceneManager::LoadScene("Menu");
+    EXPECT_EQ(HookedManager::Instance(), nullptr);
+}
+
+TEST_F(KVDSingletonTest, MultiplayerBaseHasTheSameRules)
+{
+    EXPECT_EQ(MultiplayerManager::Instance(), nullptr);
+    auto& first = engine::GameObject::Create("A").AddComponent<MultiplayerManager>();
+    engine::GameObject::Create("B").AddComponent<MultiplayerManager>();
+    EXPECT_EQ(MultiplayerManager::Instance(), &first);
+}
+
+TEST(MonobehaviourHelpersMessage, NamesTheFullTypeOfTheMissingComponent)
+{
+    engine::TestWorld world;
+    auto& owner = engine::GameObject::Create("Owner").AddComponent<Unrelated>();
+    try {
+        KVD::Util::Helpers::MonobehaviourHelpers::CheckComponentExists<OtherManager>(owner);
+        FAIL() << "expected the reference check to throw";
+    } catch (const std::runtime_error& error) {
+        EXPECT_EQ(std::string(error.what()),
+                  "Component of type '(anonymous namespace)::OtherManager' is missing");
+    }
+    EXPECT_EQ(OtherManager::Instance(), nullptr);
+}
+
+} // namespace
