@@ -1,0 +1,58 @@
+#pragma once
+
+#include "platform/math/Color.h"
+#include "platform/math/Matrix4x4.h"
+#include "platform/math/Vector3.h"
+#include "platform/render/GlObjects.h"
+#include "platform/render/Material.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace render::gl {
+
+// A linked shader program. Uniforms whose names start with '_' are material properties:
+// each draw sets every one of them from the material or, where the material has none, from
+// the default (white colours but "_Emission" and "_OutlineColor", which are black; 0 for
+// floats; a white texture).
+class ShaderProgram {
+public:
+    // Compiles and links; none (with a log line) on a compile or link error.
+    static std::optional<ShaderProgram> Build(std::string name, std::string_view vertex, std::string_view fragment);
+
+    const std::string& name() const { return name_; }
+    void Use() const { glUseProgram(program_.id()); }
+
+    // Engine uniforms ("u_model"...); -1 when the program does not use one.
+    GLint Location(std::string_view uniform) const;
+    void Set(std::string_view uniform, const engine::Matrix4x4& value) const;
+    void Set(std::string_view uniform, engine::Vector3 value) const;
+    void Set(std::string_view uniform, engine::Color value) const;
+    void Set(std::string_view uniform, float value) const;
+    void SetNormalMatrix(std::string_view uniform, const engine::Matrix4x4& model) const;
+
+    // textureFor turns a material's texture (maybe null) into a GL name.
+    void ApplyMaterial(const Material* material, const std::function<GLuint(const std::shared_ptr<const Texture>&)>& textureFor) const;
+
+private:
+    struct Property {
+        std::string name;
+        GLint location;
+        GLenum type;
+        int textureUnit;
+    };
+    struct Uniform {
+        std::string name;
+        GLint location;
+    };
+
+    std::string name_;
+    Program program_;
+    std::vector<Property> properties_;
+    std::vector<Uniform> uniforms_;
+};
+
+} // namespace render::gl

@@ -1,0 +1,523 @@
+#include "platform/render/GlRenderer.h"
+
+#include "platform/engine/Log.h"
+#include "platform/render/GlShaderSources.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace render {
+
+using engine::Color;
+using engine::Matrix4x4;
+using engine::Vector3;
+
+namespace {
+
+constexpr int FloatsPerVertex = 12; // position 3, normal 3, colour 4, uv 2
+constexpr std::string_view Hull = "Internal/Hull";
+constexpr std::string_view Sprite = "Internal/Sprite";
+
+void SetVertexLayout()
+{
+    constexpr GLsizei stride = FloatsPerVertex * sizeof(float);
+    const GLint sizes[] = {3, 3, 4, 2};
+    std::size_t offset = 0;
+    for (GLuint i = 0; i < 4; ++i) {
+        glEnableVertexAttribArray(i);
+        glVertexAttribPointer(i, sizes[i], GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offset));
+        offset += static_cast<std::size_t>(sizes[i]) * sizeof(float);
+    }
+}
+
+void PushVertex(std::vector<float>& out, Vector3 p, Vector3 n, Color c, float u, float v)
+{
+    out.insert(out.end(), {p.x, p.y, p.z, n.x, n.y, n.z, c.r, c.g, c.b, c.a, u, v});
+}
+
+void SetBlend(BlendMode blend)
+{
+    if (blend == BlendMode::Opaque) {
+        glDisable(GL_BLEND);
+        glDepthMask(GL_TRUE);
+        return;
+    }
+    glEnable(GL_BLEND);
+    glDepthMask(GL_FALSE);
+    if (blend == BlendMode::Additive) {
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    } else {
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    }
+}
+
+std::optional<Image> ReadBound(int width, int height)
+{
+    if (width <= 0 || height <= 0) return std::nullopt;
+    Image image(width, height);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, image.pixels.data());
+    image.FlipRows();
+    return image;
+}
+
+} // namespace
+
+struct GlRenderer::DrawContext {
+    Matrix4x4 viewProjection;
+    Vector3 cameraPosition;
+    Vector3 cameraRight;
+    Vector3 cameraUp;
+    const Environment* environment;
+};
+
+std::unique_ptr<GlRenderer> GlRenderer::Create(const WindowSettings& settings)
+{
+    std::optional<Window> window = Window::Open(settings);
+    if (!window) return nullptr;
+    std::unique_ptr<GlRenderer> renderer(new GlRenderer(std::move(*window)));
+    if (!renderer->BuildPrograms()) {
+        engine::Log::Error("The built-in shaders do not build on this driver");
+        return nullptr;
+    }
+    return renderer;
+}
+
+GlRenderer::GlRenderer(Window window) : window_(std::move(window))
+{
+    white_ = gl::TextureObject::Create();
+    glBindTexture(GL_TEXTURE_2D, white_.id());
+    const std::uint8_t pixel[4] = {255, 255, 255, 255};
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+
+    streamVao_ = gl::VertexArray::Create();
+    streamBuffer_ = gl::Buffer::Create();
+    glBindVertexArray(streamVao_.id());
+    glBindBuffer(GL_ARRAY_BUFFER, streamBuffer_.id());
+    SetVertexLayout();
+    glBindVertexArray(0);
+}
+
+GlRenderer::~GlRenderer()
+{
+    // The GL objects go before the window (member order); make sure the context is current.
+    SDL_GL_MakeCurrent(window_.handle(), window_.context());
+}
+
+bool GlRenderer::BuildPrograms()
+{
+    const std::string header = std::string("#version 330 core\n") + std::string(gl::sources::FogFunction);
+    struct Source {
+        std::string_view name;
+        std::string_view vertex;
+        std::string_view fragment;
+    };
+    const Source sources[] = {
+        {shaders::Lit, gl::sources::MeshVertex, gl::sources::LitFragment},
+        {shaders::Unlit, gl::sources::MeshVertex, gl::sources::UnlitFragment},
+        {Hull, gl::sources::HullVertex, gl::sources::HullFragment},
+        {Sprite, gl::sources::MeshVertex, gl::sources::SpriteFragment},
+    };
+    for (const Source& s : sources) {
+        auto program = gl::ShaderProgram::Build(std::string(s.name), s.vertex, header + std::string(s.fragment));
+        if (!program) return false;
+        programs_.emplace(std::string(s.name), std::move(*program));
+    }
+    return true;
+}
+
+const gl::ShaderProgram& GlRenderer::ProgramFor(const std::string& shader)
+{
+    // The outline shader's body is a flat colour; its hull is drawn separately.
+    std::string_view name = shader == shaders::Outline ? shaders::Unlit : std::string_view(shader);
+    auto it = programs_.find(name);
+    if (it != programs_.end()) return it->second;
+    engine::Log::Warning("Unknown shader {0}; drawing with {1}", shader, shaders::Lit);
+    // Remember the stand-in so the warning is written once per shader name.
+    const gl::ShaderProgram& lit = programs_.find(shaders::Lit)->second;
+    auto copy = gl::ShaderProgram::Build(shader, gl::sources::MeshVertex,
+                                         std::string("#version 330 core\n") + std::string(gl::sources::FogFunction) +
+                                             std::string(gl::sources::LitFragment));
+    if (!copy) return lit;
+    return programs_.emplace(shader, std::move(*copy)).first->second;
+}
+
+const GlRenderer::GpuMesh* GlRenderer::MeshFor(const std::shared_ptr<const Mesh>& mesh)
+{
+    GpuMesh& entry = meshes_[mesh.get()];
+    if (entry.owner.lock() == mesh && entry.revision == mesh->revision()) return &entry;
+
+    entry.owner = mesh;
+    entry.revision = mesh->revision();
+    entry.indexCount = 0;
+    if (!mesh->IsValid()) {
+        engine::Log::Error("Mesh {0} has triangles or channels that do not match its vertices; not drawn", mesh->name());
+        return &entry;
+    }
+    if (!entry.vao) {
+        entry.vao = gl::VertexArray::Create();
+        entry.vertices = gl::Buffer::Create();
+        entry.indices = gl::Buffer::Create();
+    }
+    std::vector<float>& data = scratch_;
+    data.clear();
+    data.reserve(mesh->vertexCount() * FloatsPerVertex);
+    const auto& normals = mesh->normals();
+    const auto& colors = mesh->colors();
+    const auto& uv = mesh->uv();
+    for (std::size_t i = 0; i < mesh->vertexCount(); ++i) {
+        Vector3 n = normals.empty() ? Vector3::up : normals[i];
+        Color c = colors.empty() ? Color::white : colors[i];
+        engine::Vector2 t = uv.empty() ? engine::Vector2::zero : uv[i];
+        PushVertex(data, mesh->vertices()[i], n, c, t.x, t.y);
+    }
+    glBindVertexArray(entry.vao.id());
+    glBindBuffer(GL_ARRAY_BUFFER, entry.vertices.id());
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(), GL_STATIC_DRAW);
+    SetVertexLayout();
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, entry.indices.id());
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->triangles().size() * sizeof(std::uint32_t)),
+                 mesh->triangles().data(), GL_STATIC_DRAW);
+    glBindVertexArray(0);
+    entry.indexCount = static_cast<GLsizei>(mesh->triangles().size());
+    return &entry;
+}
+
+GlRenderer::GpuTexture* GlRenderer::TextureEntry(const std::shared_ptr<const Texture>& texture)
+{
+    GpuTexture& entry = textures_[texture.get()];
+    if (entry.owner.lock() == texture && entry.revision == texture->revision()) return &entry;
+
+    entry.owner = texture;
+    entry.revision = texture->revision();
+    entry.width = texture->width();
+    entry.height = texture->height();
+    if (!entry.texture) entry.texture = gl::TextureObject::Create();
+    glBindTexture(GL_TEXTURE_2D, entry.texture.id());
+    const GLint wrap = texture->wrap == WrapMode::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    const bool point = texture->filter == FilterMode::Point;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, point ? GL_NEAREST : GL_LINEAR);
+
+    if (texture->isRenderTarget()) {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, point ? GL_NEAREST : GL_LINEAR);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, entry.width, entry.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        if (!entry.framebuffer) {
+            entry.framebuffer = gl::Framebuffer::Create();
+            entry.depth = gl::Renderbuffer::Create();
+        }
+        // May run in the middle of drawing into another target: put its binding back.
+        GLint bound = 0;
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+        glBindRenderbuffer(GL_RENDERBUFFER, entry.depth.id());
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, entry.width, entry.height);
+        glBindFramebuffer(GL_FRAMEBUFFER, entry.framebuffer.id());
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, entry.texture.id(), 0);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, entry.depth.id());
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+            engine::Log::Error("Render texture {0} ({1}x{2}) is not usable", texture->name(), entry.width, entry.height);
+            entry.framebuffer.Reset();
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(bound));
+    } else {
+        const Image& image = texture->image();
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, point ? GL_NEAREST : GL_LINEAR_MIPMAP_LINEAR);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        if (image.empty()) {
+            const std::uint8_t pixel[4] = {255, 255, 255, 255};
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+        } else {
+            // Images are stored top row first; OpenGL's v runs upward.
+            Image flipped = image;
+            flipped.FlipRows();
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                         flipped.pixels.data());
+        }
+        glGenerateMipmap(GL_TEXTURE_2D);
+    }
+    return &entry;
+}
+
+GLuint GlRenderer::TextureFor(const std::shared_ptr<const Texture>& texture)
+{
+    if (!texture) return white_.id();
+    return TextureEntry(texture)->texture.id();
+}
+
+void GlRenderer::BeginProgram(const gl::ShaderProgram& program, const DrawContext& context)
+{
+    program.Use();
+    const Environment& env = *context.environment;
+    program.Set("u_viewProjection", context.viewProjection);
+    program.Set("u_cameraPosition", context.cameraPosition);
+    program.Set("u_sunDirection", env.sunDirection.normalized());
+    program.Set("u_sunColor", env.sunColor * env.sunIntensity);
+    program.Set("u_ambient", env.ambientColor);
+    program.Set("u_fogColor", env.fogColor);
+    program.Set("u_fogStart", env.fogStart);
+    program.Set("u_fogEnd", env.fogEnd);
+    program.Set("u_fogOn", env.fog ? 1.0f : 0.0f);
+}
+
+void GlRenderer::Render(const Frame& frame)
+{
+    SDL_GL_MakeCurrent(window_.handle(), window_.context());
+    int targetWidth = window_.width();
+    int targetHeight = window_.height();
+    GLuint framebuffer = 0;
+    if (frame.camera.target) {
+        GpuTexture* entry = TextureEntry(frame.camera.target);
+        if (!entry->framebuffer) return;
+        framebuffer = entry->framebuffer.id();
+        targetWidth = entry->width;
+        targetHeight = entry->height;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+
+    const engine::Rect& r = frame.camera.viewport;
+    const auto vx = static_cast<GLint>(std::lround(r.x * static_cast<float>(targetWidth)));
+    const auto vy = static_cast<GLint>(std::lround(r.y * static_cast<float>(targetHeight)));
+    const auto vw = static_cast<GLsizei>(std::lround(r.width * static_cast<float>(targetWidth)));
+    const auto vh = static_cast<GLsizei>(std::lround(r.height * static_cast<float>(targetHeight)));
+    if (vw <= 0 || vh <= 0) return;
+    glViewport(vx, vy, vw, vh);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(vx, vy, vw, vh);
+    GLbitfield clear = 0;
+    if (frame.camera.clearColor) {
+        const Color& c = frame.camera.backgroundColor;
+        glClearColor(c.r, c.g, c.b, c.a);
+        clear |= GL_COLOR_BUFFER_BIT;
+    }
+    if (frame.camera.clearDepth) clear |= GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT;
+    glDepthMask(GL_TRUE);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    if (clear != 0) glClear(clear);
+    glDisable(GL_SCISSOR_TEST);
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    // The engine's triangles are clockwise seen from the front.
+    glFrontFace(GL_CW);
+    glCullFace(GL_BACK);
+
+    DrawContext context;
+    const float aspect = static_cast<float>(vw) / static_cast<float>(vh);
+    context.viewProjection = frame.camera.Projection(aspect) * frame.camera.WorldToCamera();
+    context.cameraPosition = frame.camera.position;
+    context.cameraRight = frame.camera.rotation * Vector3::right;
+    context.cameraUp = frame.camera.rotation * Vector3::up;
+    context.environment = &frame.environment;
+
+    DrawMeshes(frame, context);
+    DrawLines(frame, context);
+    DrawParticles(frame, context);
+
+    SetBlend(BlendMode::Opaque);
+    glBindVertexArray(0);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, window_.width(), window_.height());
+}
+
+void GlRenderer::DrawMeshes(const Frame& frame, const DrawContext& context)
+{
+    struct Item {
+        const MeshDraw* draw;
+        const GpuMesh* gpu;
+        float distance;
+    };
+    std::vector<Item> opaque, outlined, blended;
+    for (const MeshDraw& draw : frame.meshes) {
+        if (!draw.mesh) continue;
+        const GpuMesh* gpu = MeshFor(draw.mesh);
+        if (gpu->indexCount == 0) continue;
+        const float distance = Vector3::Distance(draw.localToWorld.GetPosition(), context.cameraPosition);
+        const Material* material = draw.material.get();
+        if (material && material->blend != BlendMode::Opaque) {
+            blended.push_back({&draw, gpu, distance});
+        } else {
+            opaque.push_back({&draw, gpu, distance});
+            if (material && material->shader() == shaders::Outline) outlined.push_back({&draw, gpu, distance});
+        }
+    }
+    // Fewer program switches: group opaque draws by shader.
+    std::stable_sort(opaque.begin(), opaque.end(), [](const Item& a, const Item& b) {
+        const std::string empty;
+        const std::string& sa = a.draw->material ? a.draw->material->shader() : empty;
+        const std::string& sb = b.draw->material ? b.draw->material->shader() : empty;
+        return sa < sb;
+    });
+    std::stable_sort(blended.begin(), blended.end(), [](const Item& a, const Item& b) { return a.distance > b.distance; });
+
+    auto textureFor = [this](const std::shared_ptr<const Texture>& t) { return TextureFor(t); };
+    const gl::ShaderProgram* current = nullptr;
+    auto draw = [&](const Item& item, const gl::ShaderProgram& program) {
+        if (&program != current) {
+            BeginProgram(program, context);
+            current = &program;
+        }
+        const Material* material = item.draw->material.get();
+        if (material && material->doubleSided) {
+            glDisable(GL_CULL_FACE);
+        } else {
+            glEnable(GL_CULL_FACE);
+        }
+        program.Set("u_model", item.draw->localToWorld);
+        program.SetNormalMatrix("u_normalMatrix", item.draw->localToWorld);
+        program.ApplyMaterial(material, textureFor);
+        glBindVertexArray(item.gpu->vao.id());
+        glDrawElements(GL_TRIANGLES, item.gpu->indexCount, GL_UNSIGNED_INT, nullptr);
+    };
+    static const std::string lit(shaders::Lit);
+    auto shaderOf = [&](const Item& item) -> const std::string& {
+        return item.draw->material ? item.draw->material->shader() : lit;
+    };
+
+    SetBlend(BlendMode::Opaque);
+    for (const Item& item : opaque) draw(item, ProgramFor(shaderOf(item)));
+
+    if (!outlined.empty()) {
+        // The hull shows only where it stands out behind the body: draw its back faces.
+        const gl::ShaderProgram& hull = programs_.find(Hull)->second;
+        glCullFace(GL_FRONT);
+        for (const Item& item : outlined) {
+            if (&hull != current) {
+                BeginProgram(hull, context);
+                current = &hull;
+            }
+            glEnable(GL_CULL_FACE);
+            hull.Set("u_model", item.draw->localToWorld);
+            hull.SetNormalMatrix("u_normalMatrix", item.draw->localToWorld);
+            hull.ApplyMaterial(item.draw->material.get(), textureFor);
+            glBindVertexArray(item.gpu->vao.id());
+            glDrawElements(GL_TRIANGLES, item.gpu->indexCount, GL_UNSIGNED_INT, nullptr);
+        }
+        glCullFace(GL_BACK);
+    }
+
+    for (const Item& item : blended) {
+        SetBlend(item.draw->material->blend);
+        draw(item, ProgramFor(shaderOf(item)));
+    }
+    SetBlend(BlendMode::Opaque);
+    glEnable(GL_CULL_FACE);
+}
+
+void GlRenderer::DrawLines(const Frame& frame, const DrawContext& context)
+{
+    for (const LineDraw& line : frame.lines) {
+        const std::size_t n = line.points.size();
+        if (n < 2) continue;
+        std::vector<float>& data = scratch_;
+        data.clear();
+        const std::size_t segments = line.loop ? n : n - 1;
+        const float half = line.width * 0.5f;
+        auto colorAt = [&](std::size_t i) { return i < line.colors.size() ? line.colors[i] : line.color; };
+        // Each segment is a band turned to face the camera.
+        for (std::size_t s = 0; s < segments; ++s) {
+            const std::size_t i = s, j = (s + 1) % n;
+            const Vector3 a = line.points[i], b = line.points[j];
+            Vector3 side = Vector3::Cross(b - a, context.cameraPosition - (a + b) * 0.5f).normalized() * half;
+            if (side == Vector3::zero) continue;
+            const Color ca = colorAt(i), cb = colorAt(j);
+            PushVertex(data, a - side, Vector3::up, ca, 0, 0);
+            PushVertex(data, a + side, Vector3::up, ca, 1, 0);
+            PushVertex(data, b + side, Vector3::up, cb, 1, 1);
+            PushVertex(data, a - side, Vector3::up, ca, 0, 0);
+            PushVertex(data, b + side, Vector3::up, cb, 1, 1);
+            PushVertex(data, b - side, Vector3::up, cb, 0, 1);
+        }
+        const bool translucent = std::any_of(line.colors.begin(), line.colors.end(), [](Color c) { return c.a < 1.0f; }) ||
+                                 line.color.a < 1.0f;
+        DrawStream(data, false, nullptr, translucent ? BlendMode::Transparent : BlendMode::Opaque, context);
+    }
+}
+
+void GlRenderer::DrawParticles(const Frame& frame, const DrawContext& context)
+{
+    for (const ParticleDraw& system : frame.particles) {
+        if (system.particles.empty()) continue;
+        std::vector<const Particle*> order;
+        order.reserve(system.particles.size());
+        for (const Particle& p : system.particles) order.push_back(&p);
+        std::sort(order.begin(), order.end(), [&](const Particle* a, const Particle* b) {
+            return Vector3::SqrMagnitude(a->position - context.cameraPosition) >
+                   Vector3::SqrMagnitude(b->position - context.cameraPosition);
+        });
+        std::vector<float>& data = scratch_;
+        data.clear();
+        for (const Particle* p : order) {
+            const Vector3 r = context.cameraRight * (p->size * 0.5f);
+            const Vector3 u = context.cameraUp * (p->size * 0.5f);
+            const Vector3 c = p->position;
+            PushVertex(data, c - r - u, Vector3::up, p->color, 0, 0);
+            PushVertex(data, c + r - u, Vector3::up, p->color, 1, 0);
+            PushVertex(data, c + r + u, Vector3::up, p->color, 1, 1);
+            PushVertex(data, c - r - u, Vector3::up, p->color, 0, 0);
+            PushVertex(data, c + r + u, Vector3::up, p->color, 1, 1);
+            PushVertex(data, c - r + u, Vector3::up, p->color, 0, 1);
+        }
+        DrawStream(data, !system.texture, system.texture,
+                   system.blend == BlendMode::Opaque ? BlendMode::Transparent : system.blend, context);
+    }
+}
+
+void GlRenderer::DrawStream(const std::vector<float>& vertices, bool round, const std::shared_ptr<const Texture>& texture,
+                            BlendMode blend, const DrawContext& context)
+{
+    if (vertices.empty()) return;
+    const gl::ShaderProgram& sprite = programs_.find(Sprite)->second;
+    BeginProgram(sprite, context);
+    sprite.Set("u_model", Matrix4x4::identity);
+    sprite.SetNormalMatrix("u_normalMatrix", Matrix4x4::identity);
+    sprite.Set("u_round", round ? 1.0f : 0.0f);
+    Material material(Sprite);
+    material.SetMainTexture(texture);
+    sprite.ApplyMaterial(&material, [this](const std::shared_ptr<const Texture>& t) { return TextureFor(t); });
+    SetBlend(blend);
+    glDisable(GL_CULL_FACE);
+    glBindVertexArray(streamVao_.id());
+    glBindBuffer(GL_ARRAY_BUFFER, streamBuffer_.id());
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)), vertices.data(), GL_STREAM_DRAW);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices.size() / FloatsPerVertex));
+    glEnable(GL_CULL_FACE);
+    SetBlend(BlendMode::Opaque);
+}
+
+std::optional<Image> GlRenderer::ReadScreen()
+{
+    SDL_GL_MakeCurrent(window_.handle(), window_.context());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glReadBuffer(GL_BACK);
+    std::optional<Image> image = ReadBound(window_.width(), window_.height());
+    // The window shows no transparency; keep the PNG opaque as the player sees it.
+    if (image) {
+        for (std::size_t i = 3; i < image->pixels.size(); i += 4) image->pixels[i] = 255;
+    }
+    return image;
+}
+
+std::optional<Image> GlRenderer::ReadTexture(const Texture& target)
+{
+    auto it = textures_.find(&target);
+    if (!target.isRenderTarget() || it == textures_.end() || !it->second.framebuffer || it->second.owner.expired()) {
+        return std::nullopt;
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, it->second.framebuffer.id());
+    glReadBuffer(GL_COLOR_ATTACHMENT0);
+    std::optional<Image> image = ReadBound(it->second.width, it->second.height);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    return image;
+}
+
+void GlRenderer::Present()
+{
+    window_.SwapBuffers();
+    std::erase_if(meshes_, [](const auto& entry) { return entry.second.owner.expired(); });
+    std::erase_if(textures_, [](const auto& entry) { return entry.second.owner.expired(); });
+}
+
+} // namespace render

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "platform/render/GlObjects.h"
+#include "platform/render/GlProgram.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/Window.h"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+namespace render {
+
+// The forward renderer on OpenGL 3.3 core: opaque meshes, then outlines, then transparent
+// meshes back to front, then lines and particles. Meshes and textures are uploaded on first
+// use and again only when their revision changes; entries of released objects are dropped at
+// each Present.
+class GlRenderer final : public Renderer {
+public:
+    // None (with a log line) when no window or context can be had.
+    static std::unique_ptr<GlRenderer> Create(const WindowSettings& settings);
+    ~GlRenderer() override;
+
+    bool isHeadless() const override { return false; }
+    int width() const override { return window_.width(); }
+    int height() const override { return window_.height(); }
+    Window* window() override { return &window_; }
+
+    void Render(const Frame& frame) override;
+    std::optional<Image> ReadScreen() override;
+    std::optional<Image> ReadTexture(const Texture& target) override;
+    void Present() override;
+
+    std::size_t uploadedMeshCount() const { return meshes_.size(); }
+
+private:
+    struct GpuMesh {
+        std::weak_ptr<const Mesh> owner;
+        std::uint64_t revision = 0;
+        gl::VertexArray vao;
+        gl::Buffer vertices;
+        gl::Buffer indices;
+        GLsizei indexCount = 0;
+    };
+    struct GpuTexture {
+        std::weak_ptr<const Texture> owner;
+        std::uint64_t revision = 0;
+        gl::TextureObject texture;
+        gl::Framebuffer framebuffer;
+        gl::Renderbuffer depth;
+        int width = 0;
+        int height = 0;
+    };
+    struct DrawContext;
+
+    explicit GlRenderer(Window window);
+    bool BuildPrograms();
+
+    const GpuMesh* MeshFor(const std::shared_ptr<const Mesh>& mesh);
+    GpuTexture* TextureEntry(const std::shared_ptr<const Texture>& texture);
+    GLuint TextureFor(const std::shared_ptr<const Texture>& texture);
+    const gl::ShaderProgram& ProgramFor(const std::string& shader);
+
+    void BeginProgram(const gl::ShaderProgram& program, const DrawContext& context);
+    void DrawMeshes(const Frame& frame, const DrawContext& context);
+    void DrawLines(const Frame& frame, const DrawContext& context);
+    void DrawParticles(const Frame& frame, const DrawContext& context);
+    void DrawStream(const std::vector<float>& vertices, bool round, const std::shared_ptr<const Texture>& texture,
+                    BlendMode blend, const DrawContext& context);
+
+    // Destroyed last: every GL object below needs the context.
+    Window window_;
+    std::map<std::string, gl::ShaderProgram, std::less<>> programs_;
+    std::unordered_map<const Mesh*, GpuMesh> meshes_;
+    std::unordered_map<const Texture*, GpuTexture> textures_;
+    gl::TextureObject white_;
+    gl::VertexArray streamVao_;
+    gl::Buffer streamBuffer_;
+    std::vector<float> scratch_;
+};
+
+} // namespace render

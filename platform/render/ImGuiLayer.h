@@ -1,0 +1,48 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <filesystem>
+
+struct ImGuiContext;
+struct ImFont;
+struct ImDrawData;
+
+namespace render {
+
+class Renderer;
+class Window;
+
+// The Dear ImGui context the UI draws through. With a window it runs on the SDL2 and OpenGL 3
+// back ends and Render draws over the frame; headless it keeps a context with a built font
+// atlas so the same UI code runs and its draw lists can be inspected.
+class ImGuiLayer {
+public:
+    static constexpr const char* DefaultFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+    explicit ImGuiLayer(Renderer& renderer, float fontSize = 18.0f,
+                        const std::filesystem::path& fontPath = DefaultFontPath);
+    ImGuiLayer(const ImGuiLayer&) = delete;
+    ImGuiLayer& operator=(const ImGuiLayer&) = delete;
+    ~ImGuiLayer();
+
+    // Hands an SDL event to ImGui; true when ImGui wants the mouse or keyboard for it.
+    bool ProcessEvent(const SDL_Event& event);
+    // deltaTime is used headless (a window measures its own).
+    void NewFrame(float deltaTime = 1.0f / 60.0f);
+    // Ends the frame and, with a window, draws it into the current frame before Present.
+    void Render();
+
+    bool hasBackends() const { return window_ != nullptr; }
+    ImFont* font() const { return font_; }
+    ImDrawData* drawData() const;
+    ImGuiContext* context() const { return context_; }
+
+private:
+    Renderer& renderer_;
+    Window* window_;
+    ImGuiContext* context_ = nullptr;
+    ImFont* font_ = nullptr;
+};
+
+} // namespace render

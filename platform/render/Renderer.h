@@ -1,0 +1,59 @@
+#pragma once
+
+#include "platform/render/Frame.h"
+#include "platform/render/Image.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace render {
+
+class Window;
+
+struct WindowSettings {
+    std::string title = "Zorvex 2";
+    int width = 1280;
+    int height = 720;
+    bool vsync = true;
+    bool resizable = true;
+    bool hidden = false;
+};
+
+struct RendererSettings {
+    WindowSettings window;
+    bool headless = false; // use the null renderer without trying for a window
+};
+
+// Draws frames. The OpenGL renderer draws into a window; the null renderer keeps what it was
+// given as plain state, for headless runs and tests. The app owns the one renderer.
+class Renderer {
+public:
+    virtual ~Renderer() = default;
+
+    virtual bool isHeadless() const = 0;
+    // Size of the screen in pixels.
+    virtual int width() const = 0;
+    virtual int height() const = 0;
+    // The window when there is one (events, the UI), else null.
+    virtual Window* window() { return nullptr; }
+
+    // Draws one camera's view into the camera's target (the screen when it has none). A frame
+    // may render several cameras before it is presented.
+    virtual void Render(const Frame& frame) = 0;
+    // The screen as drawn so far this frame (call before Present); none when headless.
+    virtual std::optional<Image> ReadScreen() = 0;
+    // The pixels of a render target; none when headless or not yet drawn.
+    virtual std::optional<Image> ReadTexture(const Texture& target) = 0;
+    // Shows the frame and starts the next one.
+    virtual void Present() = 0;
+
+    // Reads the screen and writes it as a PNG.
+    bool Screenshot(const std::filesystem::path& path);
+};
+
+// A window with the OpenGL renderer, or the null renderer (with a log line saying why) when
+// headless is asked for, there is no display or OpenGL 3.3 is not available.
+std::unique_ptr<Renderer> CreateRenderer(const RendererSettings& settings);
+
+} // namespace render

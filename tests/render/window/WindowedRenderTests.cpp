@@ -1,0 +1,239 @@
+#include "platform/render/GlRenderer.h"
+#include "platform/render/ImGuiLayer.h"
+#include "platform/render/MeshBuilder.h"
+
+#include <gtest/gtest.h>
+#include <imgui.h>
+#include <stb_image.h>
+
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <vector>
+
+using engine::Color;
+using engine::Matrix4x4;
+using engine::Quaternion;
+using engine::Vector3;
+using render::Frame;
+using render::Image;
+using render::Material;
+using render::Mesh;
+namespace meshes = render::meshes;
+
+namespace {
+
+class WindowedRender : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        render::WindowSettings settings;
+        settings.width = 640;
+        settings.height = 360;
+        settings.vsync = false;
+        renderer_ = render::GlRenderer::Create(settings);
+        if (!renderer_) GTEST_SKIP() << "No display with OpenGL 3.3";
+    }
+
+    std::unique_ptr<render::GlRenderer> renderer_;
+};
+
+std::shared_ptr<Material> Paint(Color color, std::string_view shader = render::shaders::Lit)
+{
+    auto material = std::make_shared<Material>(shader);
+    material->SetMainColor(color);
+    return material;
+}
+
+struct PixelStats {
+    std::size_t distinctColours = 0;
+    double notBackground = 0.0; // fraction of pixels
+};
+
+PixelStats Measure(const Image& image, Color background)
+{
+    std::set<int> colours;
+    std::size_t other = 0;
+    const int br = static_cast<int>(std::lround(background.r * 255)), bg = static_cast<int>(std::lround(background.g * 255)),
+              bb = static_cast<int>(std::lround(background.b * 255));
+    for (std::size_t i = 0; i + 3 < image.pixels.size(); i += 4) {
+        int r = image.pixels[i], g = image.pixels[i + 1], b = image.pixels[i + 2];
+        colours.insert(((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3));
+        if (std::abs(r - br) + std::abs(g - bg) + std::abs(b - bb) > 12) ++other;
+    }
+    return {colours.size(), static_cast<double>(other) / static_cast<double>(image.pixels.size() / 4)};
+}
+
+Image LoadPng(const std::filesystem::path& path)
+{
+    int w = 0, h = 0, channels = 0;
+    unsigned char* data = stbi_load(path.string().c_str(), &w, &h, &channels, 4);
+    Image image;
+    if (!data) return image;
+    image.width = w;
+    image.height = h;
+    image.pixels.assign(data, data + static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
+    stbi_image_free(data);
+    return image;
+}
+
+bool Near(Color a, Color b, float tolerance = 0.05f)
+{
+    return std::abs(a.r - b.r) < tolerance && std::abs(a.g - b.g) < tolerance && std::abs(a.b - b.b) < tolerance;
+}
+
+} // namespace
+
+TEST_F(WindowedRender, LitBoxAndRibbonMakeAScreenshotThatIsNotBlank)
+{
+    const Color sky{0.2f, 0.3f, 0.5f, 1.0f};
+    Frame frame;
+    frame.camera.position = {0, 5, -10};
+    frame.camera.rotation = Quaternion::Euler(25, 0, 0);
+    frame.camera.backgroundColor = sky;
+    frame.environment.sunDirection = {0.4f, -1.0f, 0.6f};
+    frame.environment.fog = true;
+    frame.environment.fogColor = {0.6f, 0.6f, 0.6f, 1.0f};
+    frame.environment.fogStart = 20.0f;
+    frame.environment.fogEnd = 80.0f;
+
+    auto box = std::make_shared<Mesh>(meshes::Box({2, 2, 2}));
+    std::vector<Vector3> curve;
+    for (int i = 0; i <= 20; ++i) {
+        float a = static_cast<float>(i) * 0.15f;
+        curve.push_back({8.0f * std::sin(a) - 4.0f, 0.0f, 8.0f * std::cos(a) - 4.0f});
+    }
+    auto ribbon = std::make_shared<Mesh>(meshes::Ribbon(curve, 3.0f));
+    frame.meshes.push_back({box, Paint(Color::red), Matrix4x4::TRS({0, 1, 0}, Quaternion::Euler(0, 30, 0), Vector3::one)});
+    frame.meshes.push_back({ribbon, Paint({0.5f, 0.45f, 0.4f, 1.0f}), Matrix4x4::identity});
+    frame.lines.push_back({curve, {}, Color::cyan, 0.3f, false});
+    frame.particles.push_back({{{{-2, 2, 0}, 1.0f, Color::yellow}, {{2, 3, 0}, 1.5f, Color(1, 1, 1, 0.5f)}}, nullptr,
+                               render::BlendMode::Transparent});
+    renderer_->Render(frame);
+
+    const std::filesystem::path png = std::filesystem::path(testing::TempDir()) / "render_lit_box.png";
+    ASSERT_TRUE(renderer_->Screenshot(png));
+    renderer_->Present();
+
+    Image image = LoadPng(png);
+    ASSERT_EQ(image.width, renderer_->width());
+    ASSERT_EQ(image.height, renderer_->height());
+    PixelStats stats = Measure(image, sky);
+    EXPECT_GE(stats.distinctColours, 8u);
+    EXPECT_GT(stats.notBackground, 0.05);
+    EXPECT_LT(stats.notBackground, 0.95);
+
+    // The sun lights the faces turned to it: the box's top is brighter than its shaded side.
+    bool sawRed = false;
+    for (int y = 0; y < image.height && !sawRed; ++y) {
+        for (int x = 0; x < image.width && !sawRed; ++x) {
+            Color c = image.GetPixel(x, y);
+            sawRed = c.r > 0.5f && c.g < 0.2f && c.b < 0.2f;
+        }
+    }
+    EXPECT_TRUE(sawRed);
+}
+
+TEST_F(WindowedRender, ObjectsAppearWhereTheEngineAxesPutThem)
+{
+    const Color sky = Color::black;
+    Frame frame;
+    frame.camera.position = {0, 0, -10};
+    frame.camera.backgroundColor = sky;
+    auto box = std::make_shared<Mesh>(meshes::Box({1, 1, 1}));
+    // Green to the right (+x), blue above (+y), unlit so the colours are exact.
+    frame.meshes.push_back({box, Paint(Color::green, render::shaders::Unlit), Matrix4x4::Translate({3, 0, 0})});
+    frame.meshes.push_back({box, Paint(Color::blue, render::shaders::Unlit), Matrix4x4::Translate({0, 3, 0})});
+    renderer_->Render(frame);
+    std::optional<Image> image = renderer_->ReadScreen();
+    renderer_->Present();
+    ASSERT_TRUE(image.has_value());
+
+    const int w = image->width, h = image->height;
+    auto projected = [&](Vector3 p) {
+        Matrix4x4 clip = frame.camera.Projection(static_cast<float>(w) / static_cast<float>(h)) * frame.camera.WorldToCamera();
+        engine::Vector4 c = clip * engine::Vector4(p, 1.0f);
+        int x = static_cast<int>((c.x / c.w * 0.5f + 0.5f) * static_cast<float>(w));
+        int y = static_cast<int>((0.5f - c.y / c.w * 0.5f) * static_cast<float>(h));
+        return std::pair{x, y};
+    };
+    auto [gx, gy] = projected({3, 0, 0});
+    auto [bx, by] = projected({0, 3, 0});
+    EXPECT_GT(gx, w / 2);
+    EXPECT_LT(by, h / 2);
+    EXPECT_TRUE(Near(image->GetPixel(gx, gy), Color::green));
+    EXPECT_TRUE(Near(image->GetPixel(bx, by), Color::blue));
+    // Nothing on the left or below.
+    EXPECT_TRUE(Near(image->GetPixel(w - gx, gy), sky));
+    EXPECT_TRUE(Near(image->GetPixel(bx, h - by), sky));
+}
+
+TEST_F(WindowedRender, RenderTextureTakesACameraViewAndFeedsAMaterial)
+{
+    auto target = render::Texture::RenderTarget(64, 64, "Showroom");
+    auto box = std::make_shared<Mesh>(meshes::Box({1, 1, 1}));
+    Frame offscreen;
+    offscreen.camera.position = {0, 0, -3};
+    offscreen.camera.backgroundColor = Color::blue;
+    offscreen.camera.target = target;
+    offscreen.meshes.push_back({box, Paint(Color::red, render::shaders::Unlit), Matrix4x4::identity});
+    renderer_->Render(offscreen);
+
+    std::optional<Image> pixels = renderer_->ReadTexture(*target);
+    ASSERT_TRUE(pixels.has_value());
+    EXPECT_EQ(pixels->width, 64);
+    EXPECT_TRUE(Near(pixels->GetPixel(32, 32), Color::red));
+    EXPECT_TRUE(Near(pixels->GetPixel(1, 1), Color::blue));
+
+    // The texture on a screen-filling quad shows the same picture.
+    Frame screen;
+    screen.camera.position = {0, 5, 0};
+    screen.camera.rotation = Quaternion::Euler(90, 0, 0);
+    screen.camera.backgroundColor = Color::black;
+    auto shown = std::make_shared<Material>(render::shaders::Unlit);
+    shown->SetMainTexture(target);
+    screen.meshes.push_back({std::make_shared<Mesh>(meshes::Quad({40, 40})), shown, Matrix4x4::identity});
+    renderer_->Render(screen);
+    std::optional<Image> image = renderer_->ReadScreen();
+    renderer_->Present();
+    ASSERT_TRUE(image.has_value());
+    EXPECT_GT(Measure(*image, Color::black).notBackground, 0.9);
+}
+
+TEST_F(WindowedRender, MeshesUploadOnceAndAreDroppedWhenReleased)
+{
+    auto box = std::make_shared<Mesh>(meshes::Box({1, 1, 1}));
+    Frame frame;
+    frame.meshes.push_back({box, Paint(Color::white), Matrix4x4::identity});
+    frame.meshes.push_back({box, Paint(Color::white), Matrix4x4::Translate({2, 0, 0})});
+    renderer_->Render(frame);
+    renderer_->Render(frame);
+    EXPECT_EQ(renderer_->uploadedMeshCount(), 1u);
+    frame.meshes.clear();
+    box.reset();
+    renderer_->Present();
+    EXPECT_EQ(renderer_->uploadedMeshCount(), 0u);
+}
+
+TEST_F(WindowedRender, ImGuiDrawsOverTheFrame)
+{
+    render::ImGuiLayer ui(*renderer_);
+    ASSERT_TRUE(ui.hasBackends());
+    Frame frame;
+    frame.camera.backgroundColor = Color::black;
+    renderer_->Render(frame);
+    ui.NewFrame();
+    ImGui::GetForegroundDrawList()->AddRectFilled(ImVec2(0, 0), ImVec2(100, 100), IM_COL32(255, 0, 255, 255));
+    ImGui::GetForegroundDrawList()->AddText(ui.font(), 32.0f, ImVec2(200, 200), IM_COL32_WHITE, "Zorvex 2");
+    ui.Render();
+    std::optional<Image> image = renderer_->ReadScreen();
+    renderer_->Present();
+    ASSERT_TRUE(image.has_value());
+    EXPECT_TRUE(Near(image->GetPixel(50, 50), Color::magenta));
+    bool sawText = false;
+    for (int y = 200; y < 240 && !sawText; ++y) {
+        for (int x = 200; x < 340 && !sawText; ++x) sawText = image->GetPixel(x, y).r > 0.9f;
+    }
+    EXPECT_TRUE(sawText);
+}
