@@ -1,7 +1,59 @@
-#include <cstdio>
+#include "app/CommandLine.h"
+#include "app/SceneList.h"
 
-int main()
+#include "platform/engine/Engine.h"
+
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::atomic<bool> interrupted{false};
+
+extern "C" void OnInterrupt(int) { interrupted = true; }
+
+} // namespace
+
+int main(int argc, char** argv)
 {
-    std::puts("zorvex");
+    app::Options options = app::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    if (options.error) {
+        std::fprintf(stderr, "zorvex: %s (see zorvex --help)\n", options.error->c_str());
+        return 2;
+    }
+    if (options.help) {
+        std::fputs(app::HelpText().c_str(), stdout);
+        return 0;
+    }
+
+    const char* display = std::getenv("DISPLAY");
+    bool windowWanted = !options.headless && display && *display;
+    // Headless runs echo every log line, with its level, to standard error.
+    engine::Log::SetEchoToStderr(true);
+    if (windowWanted) engine::Log::Warning("No window renderer is wired into the game yet; running headless");
+    engine::Engine::UseVirtualClock();
+
+    std::signal(SIGINT, OnInterrupt);
+    std::signal(SIGTERM, OnInterrupt);
+
+    app::RegisterScenes();
+    engine::SceneManager::LoadScene(app::BootScene);
+
+    int framesRun = 0;
+    auto keepRunning = [&] {
+        if (interrupted || engine::Application::quitRequested()) return false;
+        return !options.frames || framesRun < *options.frames;
+    };
+    while (keepRunning()) {
+        engine::Engine::RunFrame();
+        ++framesRun;
+    }
+    engine::Engine::Shutdown();
+
+    std::printf("frames: %d\ngame time: %.3f s\n", engine::Time::frameCount(), engine::Time::time());
     return 0;
 }

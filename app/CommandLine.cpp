@@ -1,0 +1,105 @@
+#include "app/CommandLine.h"
+
+#include <charconv>
+#include <functional>
+#include <string_view>
+
+namespace app {
+
+namespace {
+
+struct OptionSpec {
+    std::string_view name;
+    std::string_view valueName; // empty for a flag
+    std::string_view help;
+    // Applies the option; returns an error message, or an empty string.
+    std::function<std::string(Options&, std::string_view value)> apply;
+};
+
+std::string ParseCount(std::string_view value, std::optional<int>& out, std::string_view option)
+{
+    int n = 0;
+    auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), n);
+    if (error != std::errc() || end != value.data() + value.size() || n < 0) {
+        return std::string(option) + " needs a whole number of 0 or more, not '" + std::string(value) + "'";
+    }
+    out = n;
+    return {};
+}
+
+const std::vector<OptionSpec>& OptionTable()
+{
+    static const std::vector<OptionSpec> table = {
+        {"--help", "", "show this help and exit",
+         [](Options& o, std::string_view) {
+             o.help = true;
+             return std::string();
+         }},
+        {"--headless", "", "run without a window, on the virtual clock (the default without a display)",
+         [](Options& o, std::string_view) {
+             o.headless = true;
+             return std::string();
+         }},
+        {"--frames", "N", "run N frames, print the frame count and game time reached, and exit",
+         [](Options& o, std::string_view value) { return ParseCount(value, o.frames, "--frames"); }},
+    };
+    return table;
+}
+
+} // namespace
+
+Options ParseCommandLine(const std::vector<std::string>& arguments)
+{
+    Options options;
+    for (size_t i = 0; i < arguments.size(); ++i) {
+        std::string_view argument = arguments[i];
+        if (argument == "-h") argument = "--help";
+        std::string_view name = argument;
+        std::optional<std::string_view> inlineValue;
+        if (size_t equals = argument.find('='); argument.starts_with("--") && equals != std::string_view::npos) {
+            name = argument.substr(0, equals);
+            inlineValue = argument.substr(equals + 1);
+        }
+        const OptionSpec* spec = nullptr;
+        for (const OptionSpec& candidate : OptionTable()) {
+            if (candidate.name == name) spec = &candidate;
+        }
+        if (!spec) {
+            options.error = "unknown argument '" + std::string(argument) + "'";
+            return options;
+        }
+        std::string_view value;
+        if (!spec->valueName.empty()) {
+            if (inlineValue) {
+                value = *inlineValue;
+            } else if (i + 1 < arguments.size()) {
+                value = arguments[++i];
+            } else {
+                options.error = std::string(name) + " needs a value (" + std::string(spec->valueName) + ")";
+                return options;
+            }
+        } else if (inlineValue) {
+            options.error = std::string(name) + " takes no value";
+            return options;
+        }
+        if (std::string message = spec->apply(options, value); !message.empty()) {
+            options.error = message;
+            return options;
+        }
+    }
+    return options;
+}
+
+std::string HelpText()
+{
+    std::string text = "Usage: zorvex [options]\n\nOptions:\n";
+    for (const OptionSpec& spec : OptionTable()) {
+        std::string left = "  " + std::string(spec.name);
+        if (!spec.valueName.empty()) left += " " + std::string(spec.valueName);
+        if (left.size() < 18) left.resize(18, ' ');
+        text += left + " " + std::string(spec.help) + "\n";
+    }
+    return text;
+}
+
+} // namespace app

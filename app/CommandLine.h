@@ -1,0 +1,22 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+// What the command line asked for. New options and commands ("race", "--script",
+// "--screenshot") are added here and in the option table of CommandLine.cpp, nowhere else.
+struct Options {
+    bool help = false;
+    bool headless = false;
+    std::optional<int> frames;
+    // Set when the command line cannot be used; the message names the offending argument.
+    std::optional<std::string> error;
+};
+
+Options ParseCommandLine(const std::vector<std::string>& arguments);
+std::string HelpText();
+
+} // namespace app

@@ -1,0 +1,75 @@
+#include "app/CommandLine.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <string>
+
+namespace {
+
+struct RunResult {
+    int exitCode = -1;
+    std::string out; // standard output only
+};
+
+RunResult RunZorvex(const std::string& arguments)
+{
+    RunResult run;
+    std::string command = std::string(ZORVEX_BINARY) + " " + arguments + " 2>/dev/null";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) return run;
+    std::array<char, 256> buffer{};
+    while (size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe)) run.out.append(buffer.data(), n);
+    int status = ::pclose(pipe);
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+} // namespace
+
+TEST(ZorvexBinary, HeadlessFramesRunAndReportFrameCountAndGameTime)
+{
+    RunResult run = RunZorvex("--headless --frames 300");
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_NE(run.out.find("frames: 300\n"), std::string::npos) << run.out;
+    // 300 frames of the virtual clock at the default 60 per second.
+    EXPECT_NE(run.out.find("game time: 5.000 s"), std::string::npos) << run.out;
+}
+
+TEST(ZorvexBinary, HelpListsTheOptionsAndBadArgumentsFail)
+{
+    RunResult help = RunZorvex("--help");
+    EXPECT_EQ(help.exitCode, 0);
+    for (const char* option : {"--help", "--headless", "--frames"}) {
+        EXPECT_NE(help.out.find(option), std::string::npos) << option;
+    }
+    EXPECT_EQ(RunZorvex("--no-such-option").exitCode, 2);
+    EXPECT_EQ(RunZorvex("--frames").exitCode, 2);
+}
+
+TEST(CommandLine, ParsesValuesInlineOrSeparateAndRejectsBadCounts)
+{
+    struct Case {
+        std::vector<std::string> args;
+        bool ok;
+        int frames;
+    };
+    for (const Case& c : std::vector<Case>{{{"--frames", "12"}, true, 12},
+                                           {{"--frames=7", "--headless"}, true, 7},
+                                           {{"--frames", "-1"}, false, 0},
+                                           {{"--frames", "12x"}, false, 0},
+                                           {{"--frames="}, false, 0},
+                                           {{"--headless=yes"}, false, 0},
+                                           {{"race"}, false, 0}}) {
+        app::Options options = app::ParseCommandLine(c.args);
+        EXPECT_EQ(!options.error.has_value(), c.ok) << c.args.front();
+        if (c.ok) {
+            EXPECT_EQ(options.frames.value_or(-1), c.frames);
+        }
+    }
+    EXPECT_TRUE(app::ParseCommandLine({"--headless"}).headless);
+    EXPECT_TRUE(app::ParseCommandLine({"-h"}).help);
+}
