@@ -1,0 +1,56 @@
+#pragma once
+
+#include "foundation/PlayerPreferencesManager.h"
+#include "platform/input/ControllerInput.h"
+#include "platform/input/UserDataStore.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+// The controller-input layer's user-data store: keeps player 0's input behaviours and
+// controller maps in the preferences (Prefs.Controls) and writes the preferences file. When it
+// reads a map saved by an earlier build it adds the default bindings of the input actions that
+// did not exist then. Only the keyboard's maps are restored.
+class PlayerPreferencesControls : public input::UserDataStore {
+public:
+    PlayerPreferencesControls(input::ControllerInput& library, PlayerPreferencesManager& preferences);
+
+    void Load() override;
+    void Save() override;
+    using input::UserDataStore::LoadPlayerData;
+    using input::UserDataStore::SavePlayerData;
+    using input::UserDataStore::LoadInputBehavior;
+    using input::UserDataStore::SaveInputBehavior;
+    using input::UserDataStore::SaveControllerMap;
+
+    // The ids of every input action the layer defines, in its order, and the same joined by ",";
+    // both are taken once and kept.
+    const std::vector<int>& AllActionIds();
+    const std::string& AllActionIdsString();
+
+    void LoadPlayerData(input::Player& player);
+    void LoadInputBehaviors(int playerId);
+    void LoadInputBehavior(std::size_t index, input::Player& player, input::InputBehavior& inputBehavior);
+    void LoadControllerMaps(int playerId, input::ControllerType controllerType, int controllerId);
+    std::optional<input::ControllerMap> LoadControllerMap(std::size_t index, input::Player& player,
+                                                          input::ControllerIdentifier controllerIdentifier,
+                                                          int categoryId, int layoutId);
+    std::vector<int> GetControllerMapKnownActionIds(std::size_t index) const;
+    void AddDefaultMappingsForNewActions(input::ControllerIdentifier controllerIdentifier,
+                                         input::ControllerMap& controllerMap, const std::vector<int>& knownActionIds);
+    void RefreshLayoutManager(int playerId);
+    void SavePlayerData(input::Player& player);
+    void SaveInputBehaviors(input::Player& player, const input::PlayerSaveData& playerSaveData);
+    void SaveInputBehavior(std::size_t index, input::Player& player, const input::InputBehavior& inputBehavior);
+    void SaveControllerMaps(input::Player& player, const input::PlayerSaveData& playerSaveData);
+    void SaveControllerMap(std::size_t index, input::Player& player, const input::ControllerMap& controllerMap);
+
+private:
+    PlayerPreferences::ControlsData& Controls();
+
+    input::ControllerInput& library_;
+    PlayerPreferencesManager& preferences_;
+    std::optional<std::vector<int>> _allActionIds;
+    std::optional<std::string> _allActionIdsString;
+};
