@@ -1,0 +1,45 @@
+#pragma once
+
+#include "platform/engine/Engine.h"
+#include "platform/physics/PhysicsWorld.h"
+
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+namespace engine {
+
+class Collider;
+class Rigidbody;
+
+// The engine's one physics world and the bookkeeping between it and the game objects:
+// transforms in before the step, transforms out after it, then the contact events.
+// Created on first use; it steps in the engine's fixed step and starts afresh on reset.
+class PhysicsScene {
+public:
+    static PhysicsScene& Get();
+
+    physics::World& world() { return *world_; }
+    bool queriesHitTriggers = true;
+
+    void AddBody(Rigidbody& body);
+    void AddCollider(Collider& collider);
+    void RemoveCollider(physics::ColliderId id);
+    Collider* Find(physics::ColliderId id) const;
+
+    void Step(float dt);
+
+private:
+    PhysicsScene();
+    void SyncIn();
+    void SyncOut();
+    void Dispatch(const physics::ContactEvent& event);
+
+    std::unique_ptr<physics::World> world_;
+    std::unordered_map<physics::ColliderId, Ref<Collider>> colliders_;
+    std::vector<Ref<Rigidbody>> bodies_;
+    std::vector<Ref<Collider>> ownBodies_; // colliders with a body of their own
+    SystemHandle system_;
+};
+
+} // namespace engine
