@@ -1,0 +1,52 @@
+#include "platform/vehiclephysics/VehicleAudio.h"
+
+#include "platform/engine/GameObject.h"
+#include "platform/vehiclephysics/VehicleController.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace vehiclephysics {
+
+void VehicleAudio::Awake()
+{
+    controller_ = GetComponent<VehicleController>();
+    if (controller_ != nullptr) {
+        engineRpm_ = controller_->spec.idleRpm;
+    }
+}
+
+void VehicleAudio::FixedUpdate()
+{
+    if (controller_ == nullptr) {
+        return;
+    }
+    if (controller_->isActiveAndEnabled() && controller_->model() != nullptr) {
+        const VehicleAudioState state = controller_->audio();
+        engineRpm_ = state.engineRpm;
+        engineLoad_ = state.engineLoad;
+        skidRatio_ = state.skidRatio;
+        gear_ = state.gear;
+        return;
+    }
+    // A remote copy: rev with the streamed throttle, scrub with the streamed slips.
+    const VehicleSpec& spec = controller_->spec;
+    const float throttle = std::fabs(controller_->throttleInput);
+    engineLoad_ = throttle;
+    engineRpm_ = spec.idleRpm + (spec.maxRpm - spec.idleRpm) * 0.85f * throttle;
+    float skid = 0.0f;
+    for (const WheelData& w : controller_->wheelData) {
+        skid += std::clamp((w.combinedTireSlip - 1.0f) / 5.0f, 0.0f, 1.0f);
+    }
+    skidRatio_ = controller_->wheelData.empty() ? 0.0f : skid / static_cast<float>(controller_->wheelData.size());
+}
+
+void VehicleAudio::OnCollisionEnter(const engine::Collision& collision)
+{
+    const float speed = collision.relativeVelocity.magnitude();
+    if (speed > minImpactSpeed) {
+        onImpact.Invoke(speed, collision.relativeVelocity);
+    }
+}
+
+} // namespace vehiclephysics

@@ -1,0 +1,173 @@
+#include "platform/vehiclephysics/VehicleController.h"
+
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Time.h"
+#include "platform/physics/BulletConvert.h"
+#include "platform/physics/Rigidbody.h"
+
+namespace vehiclephysics {
+
+using engine::FromBullet;
+
+float VehicleController::speed() const
+{
+    return model_ ? model_->Speed() : 0.0f;
+}
+
+float VehicleController::currentSteerAngle() const
+{
+    return model_ ? model_->SteerAngle() : 0.0f;
+}
+
+float VehicleController::maxSteerAngle() const
+{
+    return model_ ? model_->MaxSteerAngle() : spec.maxSteerAngle;
+}
+
+float VehicleController::engineRpm() const
+{
+    return model_ ? model_->EngineRpm() : spec.idleRpm;
+}
+
+int VehicleController::gear() const
+{
+    return model_ ? model_->Gear() : 0;
+}
+
+float VehicleController::skidRatio() const
+{
+    return model_ ? model_->SkidRatio() : 0.0f;
+}
+
+int VehicleController::groundedWheels() const
+{
+    int count = 0;
+    for (const WheelData& w : wheelData) {
+        count += w.grounded ? 1 : 0;
+    }
+    return count;
+}
+
+VehicleAudioState VehicleController::audio() const
+{
+    return model_ ? model_->Audio() : VehicleAudioState{spec.idleRpm, 0.0f, 0.0f, 0};
+}
+
+void VehicleController::Start()
+{
+    Build();
+}
+
+void VehicleController::Build()
+{
+    auto* rb = GetComponent<engine::Rigidbody>();
+    if (rb == nullptr) {
+        engine::Log::Error("VehicleController on {0} needs a Rigidbody", name());
+        return;
+    }
+    rigidbody_ = engine::Ref<engine::Rigidbody>(rb);
+    if (wheels.empty()) {
+        for (engine::WheelCollider* wc : GetComponentsInChildren<engine::WheelCollider>()) {
+            Wheel w;
+            w.wheelCollider = engine::Ref<engine::WheelCollider>(wc);
+            const auto children = wc->transform().children();
+            if (!children.empty()) {
+                w.wheelTransform = engine::Ref<engine::Transform>(children.front());
+            }
+            w.steer = transform().InverseTransformPoint(wc->RayOrigin()).z > 0.0f;
+            w.drive = !w.steer;
+            w.handbrake = !w.steer;
+            wheels.push_back(w);
+        }
+    }
+    spec.wheels.clear();
+    for (const Wheel& w : wheels) {
+        engine::WheelCollider* wc = w.wheelCollider.get();
+        if (wc == nullptr) {
+            continue;
+        }
+        WheelSpec ws;
+        ws.position = engine::ToBullet(transform().InverseTransformPoint(wc->RayOrigin()));
+        ws.radius = wc->radius();
+        ws.suspensionDistance = wc->suspensionDistance();
+        ws.spring = wc->suspensionSpring().spring;
+        ws.damper = wc->suspensionSpring().damper;
+        ws.steer = w.steer;
+        ws.drive = w.drive;
+        ws.handbrake = w.handbrake;
+        spec.wheels.push_back(ws);
+    }
+    std::erase_if(wheels, [](const Wheel& w) { return !w.wheelCollider; });
+    rb->SetNeverSleep(true);
+    model_ = std::make_unique<VehicleModel>(engine::Physics::World(), rb->body(), spec);
+    wheelData.assign(wheels.size(), WheelData{});
+}
+
+void VehicleController::FixedUpdate()
+{
+    if (!model_ || !rigidbody_ || rigidbody_->isKinematic()) {
+        return;
+    }
+    VehicleInput& in = model_->input;
+    in.steer = steerInput;
+    in.throttle = throttleInput;
+    in.brake = brakeInput;
+    in.handbrake = handbrakeInput;
+    VehicleSettings& s = model_->settings;
+    s.aeroDrag = aeroDrag;
+    s.steeringLimit = steeringLimit;
+    s.steeringAssist = steeringAssist;
+    s.tractionControl = tractionControl;
+    s.tireFrictionBalance = tireFrictionBalance;
+    s.centerOfMassPosition = centerOfMassPosition;
+    s.centerOfMassHeightOffset = centerOfMassHeightOffset;
+    model_->Step(engine::Time::fixedDeltaTime());
+    WriteBack();
+}
+
+void VehicleController::WriteBack()
+{
+    const auto& states = model_->Wheels();
+    wheelData.resize(states.size());
+    for (std::size_t i = 0; i < states.size() && i < wheels.size(); ++i) {
+        const WheelState& s = states[i];
+        WheelData& d = wheelData[i];
+        const WheelSpec& ws = spec.wheels[i];
+        d.grounded = s.grounded;
+        d.contactVelocity = FromBullet(s.contactVelocity);
+        d.downforce = s.downforce;
+        d.downforceRatio = s.downforceRatio;
+        d.tireSlip = {s.lateralSlip, s.longitudinalSlip};
+        d.combinedTireSlip = s.combinedTireSlip;
+        d.suspensionCompression = s.suspensionCompression;
+        d.steerAngle = s.steerAngle;
+        d.angularVelocity = s.spinRate;
+        d.rayOrigin = FromBullet(s.rayOrigin);
+        if (s.grounded) {
+            engine::Collider* ground = engine::Physics::FindCollider(s.hit.collider);
+            d.hit.point = FromBullet(s.hit.point);
+            d.hit.normal = FromBullet(s.hit.normal);
+            d.hit.force = s.downforce;
+            d.hit.collider = engine::Ref<engine::Collider>(ground);
+            d.rayHit.point = d.hit.point;
+            d.rayHit.normal = d.hit.normal;
+            d.rayHit.distance = s.hit.distance;
+            d.rayHit.triangleIndex = s.hit.triangleIndex;
+            d.rayHit.collider = d.hit.collider;
+        } else {
+            d.hit = {};
+            d.rayHit = {};
+        }
+        if (engine::WheelCollider* wc = wheels[i].wheelCollider.get()) {
+            wc->SetLastForce(s.downforce);
+        }
+        if (engine::Transform* visual = wheels[i].wheelTransform.get()) {
+            const float extension = ws.suspensionDistance * (1.0f - s.suspensionCompression);
+            visual->SetLocalPosition({0.0f, -extension, 0.0f});
+            visual->SetLocalEulerAngles({s.spinAngle, s.steerAngle, 0.0f});
+        }
+    }
+}
+
+} // namespace vehiclephysics
