@@ -75,10 +75,12 @@ bool Ready(RoutineState& s, RoutineState::Wait phase)
         return phase == Wait::EndOfFrame || s.fixedStep < world.fixedStepCount;
     }
     bool laterFrame = world.frameCount > s.frame;
+    // Compared as the game sees time, in float, so that 5 frames of 0.02 s meet a 0.1 s wait.
+    auto reached = [](double now, double until) { return static_cast<float>(now) >= static_cast<float>(until); };
     switch (s.wait) {
     case Wait::NextFrame: return laterFrame;
-    case Wait::Seconds: return laterFrame && world.time >= s.until;
-    case Wait::RealSeconds: return laterFrame && world.realtime >= s.until;
+    case Wait::Seconds: return laterFrame && reached(world.time, s.until);
+    case Wait::RealSeconds: return laterFrame && reached(world.realtime, s.until);
     case Wait::Until:
         if (!laterFrame) return false;
         try {

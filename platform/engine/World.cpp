@@ -124,7 +124,7 @@ void ProcessDestroys()
         for (PendingDestroy& entry : batch) {
             Object* object = entry.object.get();
             if (!object) continue;
-            if (entry.at > world.time) {
+            if (static_cast<float>(entry.at) > static_cast<float>(world.time)) {
                 later.push_back(std::move(entry));
                 continue;
             }

@@ -1,0 +1,137 @@
+#include "platform/engine/TestWorld.h"
+
+#include <gtest/gtest.h>
+
+using namespace engine;
+
+namespace {
+
+void ExpectNear(Vector3 actual, Vector3 expected, float tolerance = 1e-4f)
+{
+    EXPECT_NEAR(actual.x, expected.x, tolerance);
+    EXPECT_NEAR(actual.y, expected.y, tolerance);
+    EXPECT_NEAR(actual.z, expected.z, tolerance);
+}
+
+class TransformTest : public ::testing::Test {
+protected:
+    TestWorld world;
+    // A parent turned, moved and scaled non-uniformly, with a child below it.
+    GameObject& parent = [] () -> GameObject& {
+        GameObject& p = GameObject::Create("Parent");
+        p.transform().SetLocalPosition({10.0f, 0.0f, 5.0f});
+        p.transform().SetLocalRotation(Quaternion::Euler(0.0f, 90.0f, 0.0f));
+        p.transform().SetLocalScale({2.0f, 1.0f, 3.0f});
+        return p;
+    }();
+    GameObject& child = GameObject::Create("Child", &parent.transform());
+};
+
+} // namespace
+
+TEST_F(TransformTest, TransformPointRoundTripsThroughTheHierarchy)
+{
+    child.transform().SetLocalPosition({1.0f, 2.0f, 3.0f});
+    child.transform().SetLocalRotation(Quaternion::Euler(30.0f, 0.0f, 10.0f));
+    // Parent: scale (1,2,3) -> (2,2,9), turn 90 about y -> (9,2,-2), move -> (19,2,3).
+    ExpectNear(child.transform().position(), {19.0f, 2.0f, 3.0f});
+    for (Vector3 p : {Vector3(0.0f, 0.0f, 0.0f), Vector3(1.0f, -2.0f, 3.5f), Vector3(-7.0f, 4.0f, 0.25f)}) {
+        ExpectNear(child.transform().InverseTransformPoint(child.transform().TransformPoint(p)), p);
+        ExpectNear(child.transform().TransformPoint(child.transform().InverseTransformPoint(p)), p);
+    }
+    Vector3 direction = Vector3(0.3f, -0.2f, 0.9f).normalized();
+    ExpectNear(child.transform().InverseTransformDirection(child.transform().TransformDirection(direction)), direction);
+    // Directions ignore scale and position.
+    ExpectNear(parent.transform().TransformDirection(Vector3::forward), Vector3::right);
+    ExpectNear(parent.transform().localToWorldMatrix().MultiplyPoint({1.0f, 2.0f, 3.0f}),
+               parent.transform().TransformPoint({1.0f, 2.0f, 3.0f}));
+}
+
+TEST_F(TransformTest, SetParentKeepsOrDropsTheWorldPose)
+{
+    GameObject& other = GameObject::Create("Other");
+    other.transform().SetPosition({1.0f, 2.0f, 3.0f});
+    other.transform().SetRotation(Quaternion::Euler(0.0f, 45.0f, 0.0f));
+    Vector3 worldPosition = other.transform().position();
+    Vector3 worldForward = other.transform().forward();
+
+    other.transform().SetParent(&parent.transform(), true);
+    ExpectNear(other.transform().position(), worldPosition);
+    ExpectNear(other.transform().forward(), worldForward);
+    EXPECT_EQ(other.transform().parent(), &parent.transform());
+
+    other.transform().SetParent(nullptr, true);
+    ExpectNear(other.transform().position(), worldPosition);
+
+    // Without keeping the world pose the local pose stays, so the world pose follows the parent.
+    other.transform().SetParent(&parent.transform(), false);
+    ExpectNear(other.transform().localPosition(), worldPosition);
+    ExpectNear(other.transform().position(), parent.transform().TransformPoint(worldPosition));
+
+    // A cycle is refused.
+    parent.transform().SetParent(&other.transform());
+    EXPECT_EQ(parent.transform().parent(), nullptr);
+}
+
+TEST_F(TransformTest, LookAtAndAxes)
+{
+    GameObject& camera = GameObject::Create("Camera");
+    camera.transform().SetPosition({0.0f, 10.0f, 0.0f});
+    camera.transform().LookAt(Vector3(10.0f, 10.0f, 0.0f));
+    ExpectNear(camera.transform().forward(), Vector3::right);
+    ExpectNear(camera.transform().up(), Vector3::up);
+    ExpectNear(camera.transform().right(), Vector3::back);
+    ExpectNear(camera.transform().eulerAngles(), {0.0f, 90.0f, 0.0f}, 1e-3f);
+
+    camera.transform().LookAt(Vector3(0.0f, 0.0f, 10.0f));
+    ExpectNear(camera.transform().forward(), Vector3(0.0f, -1.0f, 1.0f).normalized());
+    // Looking at its own position changes nothing.
+    Quaternion before = camera.transform().rotation();
+    camera.transform().LookAt(camera.transform().position());
+    EXPECT_TRUE(camera.transform().rotation() == before);
+}
+
+TEST_F(TransformTest, SiblingOrderFindAndChildren)
+{
+    GameObject& b = GameObject::Create("B", &parent.transform());
+    GameObject& c = GameObject::Create("C", &parent.transform());
+    GameObject::Create("Leaf", &c.transform()).SetActive(false);
+    EXPECT_EQ(parent.transform().childCount(), 3);
+    EXPECT_EQ(c.transform().GetSiblingIndex(), 2);
+    c.transform().SetSiblingIndex(0);
+    EXPECT_EQ(&parent.transform().GetChild(0), &c.transform());
+    EXPECT_EQ(&parent.transform().GetChild(1), &child.transform());
+    EXPECT_EQ(b.transform().GetSiblingIndex(), 2);
+    b.transform().SetSiblingIndex(99); // clamps to the end
+    EXPECT_EQ(b.transform().GetSiblingIndex(), 2);
+    EXPECT_THROW(parent.transform().GetChild(3), std::out_of_range);
+
+    // Find takes names and paths and sees inactive children.
+    EXPECT_EQ(parent.transform().Find("B"), &b.transform());
+    ASSERT_NE(parent.transform().Find("C/Leaf"), nullptr);
+    EXPECT_EQ(parent.transform().Find("C/Leaf")->gameObject().name, "Leaf");
+    EXPECT_EQ(parent.transform().Find("Leaf"), nullptr);
+    EXPECT_EQ(parent.transform().Find("C/Nope"), nullptr);
+
+    // Finding by type walks children depth first and skips inactive objects unless asked.
+    struct Marker : Behaviour {};
+    GameObject* leaf = &parent.transform().Find("C/Leaf")->gameObject();
+    leaf->AddComponent<Marker>();
+    EXPECT_EQ(parent.GetComponentInChildren<Marker>(), nullptr);
+    EXPECT_NE(parent.GetComponentInChildren<Marker>(true), nullptr);
+    EXPECT_EQ(parent.GetComponentsInChildren<Transform>().size(), 4u);
+    EXPECT_EQ(parent.GetComponentsInChildren<Transform>(true).size(), 5u);
+    EXPECT_EQ(leaf->GetComponentInParent<Transform>(true), &leaf->transform());
+}
+
+TEST_F(TransformTest, EulerOrderOfTheTransformMatchesZThenXThenY)
+{
+    child.transform().SetParent(nullptr, false);
+    child.transform().SetLocalEulerAngles({90.0f, 0.0f, 90.0f});
+    // z 90 turns right to up, then x 90 turns up to forward.
+    ExpectNear(child.transform().right(), Vector3::forward);
+    child.transform().SetLocalEulerAngles({30.0f, 200.0f, 10.0f});
+    ExpectNear(child.transform().localEulerAngles(), {30.0f, 200.0f, 10.0f}, 1e-2f);
+    ExpectNear(child.transform().forward(),
+               Quaternion::Euler(0.0f, 200.0f, 0.0f) * (Quaternion::Euler(30.0f, 0.0f, 0.0f) * Vector3::forward));
+}
