@@ -2,12 +2,12 @@
 
 #include "foundation/DriverRoster.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Random.h"
 #include "platform/storage/DataFolder.h"
 
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <random>
 
 namespace {
 
@@ -56,19 +56,19 @@ bool ProgressionChangeAllowed(SkinState current, SkinState next)
 
 } // namespace
 
-PlayerPreferencesManager::PlayerPreferencesManager(Neighbours neighbours, storage::FileOps fileOps)
-    : neighbours_(std::move(neighbours)), fileOps_(std::move(fileOps))
-{
-}
-
 // ---- Lifecycle ----
 
 void PlayerPreferencesManager::Awake()
 {
+    KVDSingleton::Awake();
     Prefs = PlayerPreferences();
     lastPresetSkinsSelected_.clear();
     for (const auto& skin : Prefs.Cars.CarTypeSkin) {
-        skin->CarNumberStr = fmt::format("{0}{1}{2}", Random(0, 9), Random(0, 9), Random(0, 9));
+        // Drawn one after another: the order of a call's arguments is not fixed.
+        const int first = engine::Random::Range(0, 9);
+        const int second = engine::Random::Range(0, 9);
+        const int third = engine::Random::Range(0, 9);
+        skin->CarNumberStr = fmt::format("{0}{1}{2}", first, second, third);
     }
 }
 
@@ -100,14 +100,6 @@ RaceType PlayerPreferencesManager::RaceMode() const
 bool PlayerPreferencesManager::IsInFTUE() const
 {
     return neighbours_.isInFTUE && neighbours_.isInFTUE();
-}
-
-int PlayerPreferencesManager::Random(int minimum, int maximumExclusive)
-{
-    if (neighbours_.randomRange) {
-        return neighbours_.randomRange(minimum, maximumExclusive);
-    }
-    return std::uniform_int_distribution<int>(minimum, maximumExclusive - 1)(fallbackRandom_);
 }
 
 void PlayerPreferencesManager::ShowPreset(Driver driver, CarTypes car, int alternateSkinIndex)
@@ -420,10 +412,10 @@ void PlayerPreferencesManager::SetDefaultName(bool forceUpdate)
 {
     std::string& name = Prefs.Settings.PlayerName;
     if (forceUpdate) {
-        name = fmt::format("{0} {1}", name, Random(0, 99));
+        name = fmt::format("{0} {1}", name, engine::Random::Range(0, 99));
         engine::Log::Warning("Player name force updated to {0}.", name);
     } else if (name.empty()) {
-        name = fmt::format("Player {0}", Random(10000000, 99999999));
+        name = fmt::format("Player {0}", engine::Random::Range(10000000, 99999999));
         engine::Log::Warning("Player has no name so setting temp name {0}.", name);
     }
     const bool hasInternet = neighbours_.hasInternet && neighbours_.hasInternet();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/GameConstants.h"
+#include "foundation/KVDSingleton.h"
 #include "foundation/PlayerPreferences.h"
 #include "foundation/KVDDriver.h"
 #include "foundation/PlayerPreferencesFile.h"
@@ -10,14 +11,13 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <random>
 #include <string>
 #include <utility>
 #include <vector>
 
 // The one preferences tree and its file, with the typed operations by which menus, the race and
 // the online layer read and change the player's choices. Nearly every change is written at once.
-class PlayerPreferencesManager {
+class PlayerPreferencesManager : public KVDSingleton<PlayerPreferencesManager> {
 public:
     using SkinData = PlayerPreferences::CarData::SkinData;
 
@@ -43,8 +43,6 @@ public:
         std::function<void()> updateCameraRotationLimits; // PlayerAPI.Instance.PlayerCarVisuals
         std::function<void(Volume, float)> applyVolume;   // AudioManager.Set...Volume
         std::function<void(const std::string& eventName, const nlohmann::json& parameters)> sendAnalyticsEvent;
-        // The shared random generator: a whole number from minimum up to maximum, maximum excluded.
-        std::function<int(int minimum, int maximumExclusive)> randomRange;
     };
 
     // The social SDK's login result, as SetFBAccessToken stores it.
@@ -55,16 +53,18 @@ public:
         std::vector<std::string> Permissions;
     };
 
-    explicit PlayerPreferencesManager(Neighbours neighbours = {},
-                                      storage::FileOps fileOps = storage::FileOps::Posix());
+    // Wired by the boot scene after the component is created and before its first frame.
+    void SetNeighbours(Neighbours neighbours) { neighbours_ = std::move(neighbours); }
+    // The system calls the file writes go through (a test fails them to check a broken save).
+    void SetFileOps(storage::FileOps fileOps) { fileOps_ = std::move(fileOps); }
 
-    // Creation: fresh defaults with random car numbers.
-    void Awake();
+    // Creation: registers Instance, then fresh defaults with random car numbers.
+    void Awake() override;
     // First frame: read the file (or start the first-time flow), show the stored skins, name the
     // player and top up the custom-skin lists.
-    void Start();
-    // At quit.
-    void OnDestroy();
+    void Start() override;
+    // At quit (the manager persists until then).
+    void OnDestroy() override;
 
     PlayerPreferences Prefs;
 
@@ -143,17 +143,13 @@ public:
 private:
     GameConstants::RaceType RaceMode() const;
     bool IsInFTUE() const;
-    int Random(int minimum, int maximumExclusive);
     void SetSensitivity(GameConstants::ControlMode mode, float PlayerPreferences::SettingsData::ControlSensitivity::*field,
                         float value);
     void ShowPreset(GameConstants::Driver driver, GameConstants::CarTypes car, int alternateSkinIndex);
     void ShowCustom(GameConstants::CarTypes car, const SkinData& skin);
 
     Neighbours neighbours_;
-    storage::FileOps fileOps_;
-    // Stands in for the shared generator when none is wired (a tool or a test): a fixed sequence
-    // keeps such runs repeatable.
-    std::mt19937 fallbackRandom_{0};
+    storage::FileOps fileOps_ = storage::FileOps::Posix();
     bool hasDataLoaded_ = false;
     std::vector<std::pair<GameConstants::CarTypes, std::shared_ptr<SkinData>>> lastPresetSkinsSelected_;
 };

@@ -1,4 +1,5 @@
 #include "foundation/PlayerPreferencesControls.h"
+#include "platform/engine/TestWorld.h"
 #include "tests/foundation/StoredStateTestSupport.h"
 
 namespace {
@@ -39,15 +40,16 @@ protected:
         library.controllers = {{ControllerType::Keyboard, 0}};
         library.players.emplace_back(0);
         library.players[0].InputBehaviors() = {{0, "Default"}};
-        preferences = std::make_unique<PlayerPreferencesManager>(PlayerPreferencesManager::Neighbours{}, CountingOps());
-        preferences->Awake();
+        preferences = &engine::GameObject::Create("PlayerPreferences").AddComponent<PlayerPreferencesManager>();
+        preferences->SetFileOps(CountingOps());
     }
 
     input::Player& Player0() { return *library.GetPlayer(0); }
     PlayerPreferences::ControlsData& Controls() { return preferences->Prefs.Controls; }
 
+    engine::TestWorld world;
     input::ControllerInput library;
-    std::unique_ptr<PlayerPreferencesManager> preferences;
+    PlayerPreferencesManager* preferences = nullptr;
 };
 
 TEST_F(PlayerPreferencesControlsTest, WithNoSavedMapsLoadingLeavesTheLayersMaps)

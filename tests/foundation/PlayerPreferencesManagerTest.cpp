@@ -1,5 +1,7 @@
 #include "foundation/DriverRoster.h"
 #include "foundation/PlayerPreferencesManager.h"
+#include "platform/engine/Random.h"
+#include "platform/engine/TestWorld.h"
 #include "tests/foundation/StoredStateTestSupport.h"
 
 #include <functional>
@@ -21,6 +23,7 @@ namespace fs = std::filesystem;
 
 class PlayerPreferencesManagerTest : public storedstate::DataFolderFixture {
 protected:
+    engine::TestWorld world;
     // The neighbours the manager calls, played by the test.
     RaceType raceMode = RaceType::HotLaps;
     RaceWeekendPhase phase = RaceWeekendPhase::None;
@@ -29,7 +32,8 @@ protected:
     std::vector<std::string> events;
     std::vector<std::string> shown;
 
-    std::unique_ptr<PlayerPreferencesManager> Make()
+    // The component as the boot scene creates it (its Awake has run), wired to the test.
+    PlayerPreferencesManager* Make()
     {
         PlayerPreferencesManager::Neighbours n;
         n.currentRaceMode = [this] { return raceMode; };
@@ -46,15 +50,17 @@ protected:
         n.setCustomCarTexture = [this](CarTypes car, const PlayerPreferencesManager::SkinData&) {
             shown.push_back(fmt::format("custom {0}", zorvex::EnumName(car)));
         };
-        n.randomRange = storedstate::SequenceRandom();
-        return std::make_unique<PlayerPreferencesManager>(std::move(n), CountingOps());
+        engine::Random::InitState(2026);
+        auto& manager = engine::GameObject::Create("PlayerPreferences").AddComponent<PlayerPreferencesManager>();
+        manager.SetNeighbours(std::move(n));
+        manager.SetFileOps(CountingOps());
+        return &manager;
     }
 
     // A manager as the boot scene leaves it after its first frame.
-    std::unique_ptr<PlayerPreferencesManager> Started()
+    PlayerPreferencesManager* Started()
     {
         auto manager = Make();
-        manager->Awake();
         manager->Start();
         return manager;
     }
@@ -129,7 +135,6 @@ TEST_F(PlayerPreferencesManagerTest, PerRaceModeChoicesUseTheFieldsOfTheCurrentM
     for (const Row& row : rows) {
         SCOPED_TRACE(fmt::format("mode {0} ftue {1}", static_cast<int>(row.mode), row.ftue));
         auto manager = Make();
-        manager->Awake();
         raceMode = row.mode;
         inFTUE = row.ftue;
         const int before = PrefsWrites();
@@ -185,7 +190,6 @@ TEST_F(PlayerPreferencesManagerTest, OpponentCountFollowsModeWeekendPhaseAndFirs
         {RaceType::SinglePlayer, SingleRaceMode::RaceWeekend, RaceWeekendPhase::MainRace, true, 5},
     };
     auto manager = Make();
-    manager->Awake();
     manager->Prefs.Tracks.AIQuantity = 12;
     for (const Row& row : rows) {
         raceMode = row.mode;
@@ -250,8 +254,7 @@ TEST_F(PlayerPreferencesManagerTest, EachSavingSetterWritesTheFileOnce)
         for (const auto& [name, setter] : setters) {
             SCOPED_TRACE(name);
             auto manager = Make();
-            manager->Awake();
-            manager->Prefs.Settings.PlayerContactEmail = "same@example.org";
+                manager->Prefs.Settings.PlayerContactEmail = "same@example.org";
             manager->Prefs.Cars.SetCustomSkinProgressionData();
             manager->Prefs.Cars.BModCustomSkinsProgression[0] = SkinState::Locked;
             const int before = PrefsWrites();
@@ -264,7 +267,6 @@ TEST_F(PlayerPreferencesManagerTest, EachSavingSetterWritesTheFileOnce)
 TEST_F(PlayerPreferencesManagerTest, SettersStoreWhatTheyAreGiven)
 {
     auto manager = Make();
-    manager->Awake();
     const auto& s = manager->Prefs.Settings;
 
     manager->SetTiltDeadZoneSensitivity(15);
@@ -295,7 +297,6 @@ TEST_F(PlayerPreferencesManagerTest, SettersStoreWhatTheyAreGiven)
 TEST_F(PlayerPreferencesManagerTest, DefaultNameKeepsANameAndAForcedUpdateAddsANumber)
 {
     auto manager = Make();
-    manager->Awake();
     manager->Prefs.Settings.PlayerName = "Ann";
     manager->SetDefaultName(false);
     EXPECT_EQ(manager->Prefs.Settings.PlayerName, "Ann");
@@ -308,7 +309,6 @@ TEST_F(PlayerPreferencesManagerTest, DefaultNameKeepsANameAndAForcedUpdateAddsAN
 TEST_F(PlayerPreferencesManagerTest, CustomSkinProgressionOnlyMovesForward)
 {
     auto manager = Make();
-    manager->Awake();
     manager->Prefs.Cars.SetCustomSkinProgressionData();
     auto& list = manager->Prefs.Cars.StreetStockCustomSkinsProgression;
 
@@ -338,7 +338,6 @@ TEST_F(PlayerPreferencesManagerTest, CustomSkinProgressionOnlyMovesForward)
 TEST_F(PlayerPreferencesManagerTest, CompletingACupUnlocksItsSkinsAtTheirTablePositions)
 {
     auto manager = Make();
-    manager->Awake();
     manager->Prefs.Cars.SetCustomSkinProgressionData();
     auto& list = manager->Prefs.Cars.AModCustomSkinsProgression;
     list[13] = SkinState::None; // already seen: stays
@@ -359,7 +358,6 @@ TEST_F(PlayerPreferencesManagerTest, CompletingACupUnlocksItsSkinsAtTheirTablePo
 TEST_F(PlayerPreferencesManagerTest, ResettingCustomisationsRestoresTheHouseSkinsWithOneWrite)
 {
     auto manager = Make();
-    manager->Awake();
     for (const auto& skin : manager->Prefs.Cars.CarTypeSkin) {
         skin->Driver = Driver::Tyler_Fennimoor;
         skin->HasCustomSkin = true;
@@ -383,7 +381,6 @@ TEST_F(PlayerPreferencesManagerTest, ResettingCustomisationsRestoresTheHouseSkin
 TEST_F(PlayerPreferencesManagerTest, SkinLookupsShareTheLiveEntriesAndFallBackWithAnError)
 {
     auto manager = Make();
-    manager->Awake();
     manager->GetSkinDataForCar(CarTypes::AMod)->CarNumberStr = "77";
     EXPECT_EQ(manager->Prefs.Cars.CarTypeSkin[3]->CarNumberStr, "77");
 

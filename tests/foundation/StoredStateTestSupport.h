@@ -70,15 +70,6 @@ private:
     std::optional<std::string> oldDataDir_;
 };
 
-// A repeatable stand-in for the shared random generator.
-inline auto SequenceRandom()
-{
-    return [step = 0](int minimum, int maximumExclusive) mutable {
-        ++step;
-        return minimum + (step * 7919) % (maximumExclusive - minimum);
-    };
-}
-
 inline std::string Golden(const std::string& name)
 {
     return storagetest::ReadAll(std::filesystem::path(ZORVEX_TEST_DATA_DIR) / name);
