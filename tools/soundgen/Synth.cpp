@@ -34,7 +34,8 @@ Signal Tone(double fromHz, double toHz, double seconds, Wave wave, float volume)
     const double ratio = toHz / fromHz;
     double phase = 0.0;
     for (std::size_t i = 0; i < signal.size(); ++i) {
-        const double t = signal.size() > 1 ? static_cast<double>(i) / static_cast<double>(signal.size() - 1) : 0.0;
+        const double t =
+            signal.size() > 1 ? static_cast<double>(i) / static_cast<double>(signal.size() - 1) : 0.0;
         signal[i] = volume * Oscillator(wave, phase);
         phase += fromHz * std::pow(ratio, t) / kRate;
         phase -= std::floor(phase);

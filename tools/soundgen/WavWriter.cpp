@@ -33,13 +33,13 @@ bool WriteWav(const std::filesystem::path& path, const Signal& signal)
     out.write("RIFF", 4);
     Put32(out, 36 + dataBytes);
     out.write("WAVEfmt ", 8);
-    Put32(out, 16);       // format chunk size
-    Put16(out, 1);        // PCM
-    Put16(out, 1);        // mono
+    Put32(out, 16); // format chunk size
+    Put16(out, 1);  // PCM
+    Put16(out, 1);  // mono
     Put32(out, kRate);
     Put32(out, kRate * 2); // bytes per second
-    Put16(out, 2);        // bytes per frame
-    Put16(out, 16);       // bits per sample
+    Put16(out, 2);         // bytes per frame
+    Put16(out, 16);        // bits per sample
     out.write("data", 4);
     Put32(out, dataBytes);
     for (float sample : signal) {
