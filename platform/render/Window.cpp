@@ -4,6 +4,8 @@
 
 #include <epoxy/gl.h>
 
+#include <string_view>
+
 namespace render {
 
 std::optional<Window> Window::Open(const WindowSettings& settings)
@@ -14,6 +16,14 @@ std::optional<Window> Window::Open(const WindowSettings& settings)
     }
     Window window;
     window.video_ = std::make_unique<VideoSubsystem>();
+    // Without a display SDL falls back to its offscreen or dummy drivers; the game then runs
+    // headless, unless those drivers were asked for by name.
+    const std::string_view driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    const char* requested = SDL_getenv("SDL_VIDEODRIVER");
+    if ((driver == "offscreen" || driver == "dummy") && (!requested || driver != requested)) {
+        engine::Log::Warning("No display for a window (video driver {0})", driver);
+        return std::nullopt;
+    }
 
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "platform/engine/Engine.h"
+#include "platform/render/Frame.h"
+#include "platform/render/Renderer.h"
+
+#include <vector>
+
+namespace render {
+
+// Draws the loaded scenes every frame: each active camera (those with a target texture first,
+// then lowest depth first) sees every
+// active mesh renderer, line renderer and particle system on a layer of its culling mask, lit
+// by the first active Light and RenderSettings. It runs in the engine's Render phase; other
+// layers that draw over the frame (the UI) register between DrawOrder and PresentOrder, and a
+// screenshot is taken there too, before the frame is presented.
+class RenderSystem {
+public:
+    static constexpr int DrawOrder = 0;
+    static constexpr int UiOrder = 100;
+    static constexpr int ScreenshotOrder = 900;
+    static constexpr int PresentOrder = 1000;
+
+    explicit RenderSystem(Renderer& renderer);
+    RenderSystem(const RenderSystem&) = delete;
+    RenderSystem& operator=(const RenderSystem&) = delete;
+
+    Renderer& renderer() const { return renderer_; }
+
+    // What the cameras of the loaded scenes would draw now, in drawing order. With no active
+    // camera, one frame that only clears the screen to black.
+    std::vector<Frame> CollectFrames() const;
+    // Collects and renders (the Render phase does this each frame).
+    void Draw();
+
+private:
+    Renderer& renderer_;
+    engine::SystemHandle draw_;
+    engine::SystemHandle present_;
+};
+
+} // namespace render
