@@ -8,21 +8,24 @@ constexpr int PLAYER_ID = 0;
 constexpr input::ControllerIdentifier KEYBOARD{input::ControllerType::Keyboard, 0};
 } // namespace
 
-PlayerPreferencesControls::PlayerPreferencesControls(input::ControllerInput& library,
-                                                     PlayerPreferencesManager& preferences)
-    : library_(library), preferences_(preferences)
-{
-}
-
 PlayerPreferences::ControlsData& PlayerPreferencesControls::Controls()
 {
-    return preferences_.Prefs.Controls;
+    // Callers reach here only through Player(), which checks that the manager exists.
+    return PlayerPreferencesManager::Instance()->Prefs.Controls;
+}
+
+input::Player* PlayerPreferencesControls::Player(int playerId)
+{
+    if (library_ == nullptr || PlayerPreferencesManager::Instance() == nullptr) {
+        return nullptr;
+    }
+    return library_->GetPlayer(playerId);
 }
 
 const std::vector<int>& PlayerPreferencesControls::AllActionIds()
 {
     if (!_allActionIds) {
-        _allActionIds = library_.actionIds;
+        _allActionIds = library_ ? library_->actionIds : std::vector<int>();
     }
     return *_allActionIds;
 }
@@ -46,7 +49,7 @@ const std::string& PlayerPreferencesControls::AllActionIdsString()
 
 void PlayerPreferencesControls::Load()
 {
-    if (input::Player* player = library_.GetPlayer(PLAYER_ID)) {
+    if (input::Player* player = Player(PLAYER_ID)) {
         LoadPlayerData(*player);
     }
 }
@@ -60,7 +63,7 @@ void PlayerPreferencesControls::LoadPlayerData(input::Player& player)
 
 void PlayerPreferencesControls::LoadInputBehaviors(int playerId)
 {
-    input::Player* player = library_.GetPlayer(playerId);
+    input::Player* player = Player(playerId);
     if (player == nullptr) {
         return;
     }
@@ -80,13 +83,13 @@ void PlayerPreferencesControls::LoadInputBehavior(std::size_t index, input::Play
 
 void PlayerPreferencesControls::LoadControllerMaps(int playerId, input::ControllerType controllerType, int controllerId)
 {
-    input::Player* player = library_.GetPlayer(playerId);
+    input::Player* player = Player(playerId);
     const input::ControllerIdentifier controller{controllerType, controllerId};
-    if (player == nullptr || !library_.HasController(controller)) {
+    if (player == nullptr || !library_->HasController(controller)) {
         return;
     }
-    const std::vector<input::MapLayout> layouts = library_.LayoutsFor(controllerType);
-    for (const input::MapCategory& category : library_.categories) {
+    const std::vector<input::MapLayout> layouts = library_->LayoutsFor(controllerType);
+    for (const input::MapCategory& category : library_->categories) {
         if (!category.userAssignable) {
             continue;
         }
@@ -116,10 +119,13 @@ std::optional<input::ControllerMap> PlayerPreferencesControls::LoadControllerMap
     return map;
 }
 
-std::vector<int> PlayerPreferencesControls::GetControllerMapKnownActionIds(std::size_t index) const
+std::vector<int> PlayerPreferencesControls::GetControllerMapKnownActionIds(std::size_t index)
 {
     std::vector<int> ids;
-    const auto& stored = preferences_.Prefs.Controls.ControlMaps;
+    if (PlayerPreferencesManager::Instance() == nullptr) {
+        return ids;
+    }
+    const auto& stored = Controls().ControlMaps;
     if (index >= stored.size()) {
         return ids;
     }
@@ -145,7 +151,7 @@ void PlayerPreferencesControls::AddDefaultMappingsForNewActions(input::Controlle
         return; // a map stored without ids
     }
     std::optional<input::ControllerMap> defaults =
-        library_.GetControllerMapInstance(controllerIdentifier, controllerMap.CategoryId(), controllerMap.LayoutId());
+        library_->GetControllerMapInstance(controllerIdentifier, controllerMap.CategoryId(), controllerMap.LayoutId());
     if (!defaults) {
         return;
     }
@@ -165,7 +171,7 @@ void PlayerPreferencesControls::AddDefaultMappingsForNewActions(input::Controlle
 
 void PlayerPreferencesControls::RefreshLayoutManager(int playerId)
 {
-    if (input::Player* player = library_.GetPlayer(playerId)) {
+    if (input::Player* player = Player(playerId)) {
         player->ApplyLayoutManager();
     }
 }
@@ -174,15 +180,17 @@ void PlayerPreferencesControls::RefreshLayoutManager(int playerId)
 
 void PlayerPreferencesControls::Save()
 {
-    if (input::Player* player = library_.GetPlayer(PLAYER_ID)) {
+    if (input::Player* player = Player(PLAYER_ID)) {
         SavePlayerData(*player);
     }
-    preferences_.SavePlayerPrefChanges();
+    if (PlayerPreferencesManager* preferences = PlayerPreferencesManager::Instance()) {
+        preferences->SavePlayerPrefChanges();
+    }
 }
 
 void PlayerPreferencesControls::SavePlayerData(input::Player& player)
 {
-    const input::PlayerSaveData data = player.GetSaveData(true, library_.categories);
+    const input::PlayerSaveData data = player.GetSaveData(true, library_->categories);
     SaveInputBehaviors(player, data);
     SaveControllerMaps(player, data);
 }

@@ -11,10 +11,12 @@
 // The controller-input layer's user-data store: keeps player 0's input behaviours and
 // controller maps in the preferences (Prefs.Controls) and writes the preferences file. When it
 // reads a map saved by an earlier build it adds the default bindings of the input actions that
-// did not exist then. Only the keyboard's maps are restored.
+// did not exist then. Only the keyboard's maps are restored. The preferences are those of
+// PlayerPreferencesManager::Instance(); without a manager or a layer nothing is loaded or saved.
 class PlayerPreferencesControls : public input::UserDataStore {
 public:
-    PlayerPreferencesControls(input::ControllerInput& library, PlayerPreferencesManager& preferences);
+    // The controller-input layer whose user data this store keeps; its owner sets it.
+    void SetLibrary(input::ControllerInput* library) { library_ = library; }
 
     void Load() override;
     void Save() override;
@@ -36,7 +38,7 @@ public:
     std::optional<input::ControllerMap> LoadControllerMap(std::size_t index, input::Player& player,
                                                           input::ControllerIdentifier controllerIdentifier,
                                                           int categoryId, int layoutId);
-    std::vector<int> GetControllerMapKnownActionIds(std::size_t index) const;
+    std::vector<int> GetControllerMapKnownActionIds(std::size_t index);
     void AddDefaultMappingsForNewActions(input::ControllerIdentifier controllerIdentifier,
                                          input::ControllerMap& controllerMap, const std::vector<int>& knownActionIds);
     void RefreshLayoutManager(int playerId);
@@ -48,9 +50,9 @@ public:
 
 private:
     PlayerPreferences::ControlsData& Controls();
+    input::Player* Player(int playerId);
 
-    input::ControllerInput& library_;
-    PlayerPreferencesManager& preferences_;
+    input::ControllerInput* library_ = nullptr;
     std::optional<std::vector<int>> _allActionIds;
     std::optional<std::string> _allActionIdsString;
 };

@@ -1,8 +1,10 @@
 #pragma once
 
 // The abstract store through which the controller-input layer persists what players change; the
-// application supplies one. Every operation does nothing unless a store overrides it.
+// application supplies one as a component of its scene. Every operation does nothing unless a
+// store overrides it.
 
+#include "platform/engine/Component.h"
 #include "platform/input/ControllerMap.h"
 
 #include <string>
@@ -14,9 +16,8 @@ struct ControllerStatusChangedEventArgs {
     std::string name;
 };
 
-class UserDataStore {
+class UserDataStore : public engine::MonoBehaviour {
 public:
-    virtual ~UserDataStore() = default;
 
     virtual void Load() {}
     virtual void LoadControllerData(int /*playerId*/, ControllerType, int /*controllerId*/) {}

@@ -45,6 +45,12 @@ protected:
     }
 
     input::Player& Player0() { return *library.GetPlayer(0); }
+    PlayerPreferencesControls& Store(input::ControllerInput& layer)
+    {
+        auto& store = engine::GameObject::Create("ControllerData").AddComponent<PlayerPreferencesControls>();
+        store.SetLibrary(&layer);
+        return store;
+    }
     PlayerPreferences::ControlsData& Controls() { return preferences->Prefs.Controls; }
 
     engine::TestWorld world;
@@ -55,7 +61,7 @@ protected:
 TEST_F(PlayerPreferencesControlsTest, WithNoSavedMapsLoadingLeavesTheLayersMaps)
 {
     Player0().AddMap({ControllerType::Keyboard, 0}, KeyboardMap(0, 0, {Key(10, 1)}));
-    PlayerPreferencesControls store(library, *preferences);
+    PlayerPreferencesControls& store = Store(library);
     store.Load();
     ASSERT_EQ(Player0().Maps({ControllerType::Keyboard, 0}).size(), 1u);
     EXPECT_EQ(Player0().Maps({ControllerType::Keyboard, 0})[0], KeyboardMap(0, 0, {Key(10, 1)}));
@@ -67,7 +73,7 @@ TEST_F(PlayerPreferencesControlsTest, SavingAndLoadingBringsTheMapsAndBehaviours
     Player0().AddMap({ControllerType::Keyboard, 0}, KeyboardMap(0, 0, {Key(10, 1), Key(11, 2)}));
     Player0().AddMap({ControllerType::Keyboard, 0}, KeyboardMap(1, 0, {Key(12, 3)})); // not user-assignable
     Player0().InputBehaviors()[0].joystickAxisSensitivity = 0.25f;
-    PlayerPreferencesControls store(library, *preferences);
+    PlayerPreferencesControls& store = Store(library);
     store.Save();
 
     EXPECT_EQ(Writes("PlayerPrefs.json"), 1);
@@ -80,7 +86,7 @@ TEST_F(PlayerPreferencesControlsTest, SavingAndLoadingBringsTheMapsAndBehaviours
     input::ControllerInput fresh = library;
     fresh.players = {input::Player(0)};
     fresh.players[0].InputBehaviors() = {{0, "Default"}};
-    PlayerPreferencesControls reload(fresh, *preferences);
+    PlayerPreferencesControls& reload = Store(fresh);
     reload.Load();
     ASSERT_EQ(fresh.players[0].Maps({ControllerType::Keyboard, 0}).size(), 1u);
     EXPECT_EQ(fresh.players[0].Maps({ControllerType::Keyboard, 0})[0].AllMaps(),
@@ -94,7 +100,7 @@ TEST_F(PlayerPreferencesControlsTest, AMapFromAnEarlierBuildGainsTheDefaultsOfNe
     library.defaultMaps = {KeyboardMap(0, 0, {Key(20, 1), Key(21, 4), Key(11, 5)})};
     Controls().ControlMaps = {{KeyboardMap(0, 0, {Key(10, 1), Key(11, 2)}).ToXmlString(), "1,2,3"}};
 
-    PlayerPreferencesControls store(library, *preferences);
+    PlayerPreferencesControls& store = Store(library);
     store.Load();
 
     const auto maps = Player0().Maps({ControllerType::Keyboard, 0});
@@ -109,7 +115,7 @@ TEST_F(PlayerPreferencesControlsTest, AMapWithoutActionIdsOrWithBadTextGetsNothi
     library.defaultMaps = {KeyboardMap(0, 0, {Key(21, 2)}), KeyboardMap(0, 1, {Key(22, 2)})};
     Controls().ControlMaps = {{KeyboardMap(0, 0, {Key(10, 1)}).ToXmlString(), ""},
                               {"<ControllerMap controllerType=", "1"}};
-    PlayerPreferencesControls store(library, *preferences);
+    PlayerPreferencesControls& store = Store(library);
     store.Load();
     const auto maps = Player0().Maps({ControllerType::Keyboard, 0});
     ASSERT_EQ(maps.size(), 1u);
@@ -122,7 +128,7 @@ TEST_F(PlayerPreferencesControlsTest, SavingTwoMapsOverThreeReplacesTheFirstTwoA
     Controls().ControlMaps = {{"a", "9"}, {"b", "9"}, {"c", "9"}};
     Player0().AddMap({ControllerType::Keyboard, 0}, KeyboardMap(0, 0, {Key(10, 1)}));
     Player0().AddMap({ControllerType::Keyboard, 0}, KeyboardMap(0, 1, {Key(11, 1)}));
-    PlayerPreferencesControls store(library, *preferences);
+    PlayerPreferencesControls& store = Store(library);
     store.Save();
     ASSERT_EQ(Controls().ControlMaps.size(), 3u);
     EXPECT_EQ(Controls().ControlMaps[0].ControlMap, KeyboardMap(0, 0, {Key(10, 1)}).ToXmlString());
@@ -133,16 +139,31 @@ TEST_F(PlayerPreferencesControlsTest, SavingTwoMapsOverThreeReplacesTheFirstTwoA
 TEST_F(PlayerPreferencesControlsTest, WithoutPlayerZeroSavingStillWritesTheFileAndLoadingDoesNothing)
 {
     library.players.clear();
-    PlayerPreferencesControls store(library, *preferences);
+    PlayerPreferencesControls& store = Store(library);
     store.Load();
     store.Save();
     EXPECT_EQ(Writes("PlayerPrefs.json"), 1);
     EXPECT_FALSE(Controls().HasControlMaps());
 }
 
+TEST_F(PlayerPreferencesControlsTest, WithoutALayerOrAPreferencesManagerNothingHappens)
+{
+    auto& unwired = engine::GameObject::Create("ControllerData").AddComponent<PlayerPreferencesControls>();
+    unwired.Load();
+    unwired.Save();
+    EXPECT_EQ(Writes("PlayerPrefs.json"), 1); // the file is still written
+
+    engine::Destroy(preferences->gameObject());
+    world.RunFrame();
+    ASSERT_EQ(PlayerPreferencesManager::Instance(), nullptr);
+    Store(library).Save();
+    Store(library).Load();
+    EXPECT_EQ(Player0().LayoutManagerApplications(), 0);
+}
+
 TEST_F(PlayerPreferencesControlsTest, TheActionIdsAreTakenOnceAndKept)
 {
-    PlayerPreferencesControls store(library, *preferences);
+    PlayerPreferencesControls& store = Store(library);
     EXPECT_EQ(store.AllActionIdsString(), "1,2,3");
     library.actionIds.push_back(4);
     EXPECT_EQ(store.AllActionIdsString(), "1,2,3");
