@@ -25,9 +25,8 @@ void Behaviour::SetEnabled(bool enabled)
     enabled_ = enabled;
     if (!ComponentAccess::Awoken(*this) || !gameObject().activeInHierarchy()) return;
     bool& notified = ComponentAccess::EnableNotified(*this);
-    if (enabled && !notified && detail::GetWorld().buildDepth == 0) {
-        notified = true;
-        detail::SafeCall(*this, &Component::OnEnable);
+    if (enabled && !notified) {
+        detail::RequestActivate(gameObject());
     } else if (!enabled && notified) {
         notified = false;
         detail::SafeCall(*this, &Component::OnDisable);

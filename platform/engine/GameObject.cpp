@@ -85,7 +85,7 @@ void GameObject::SetActive(bool active)
     bool was = activeInHierarchy();
     activeSelf_ = active;
     bool now = activeInHierarchy();
-    if (!was && now && detail::GetWorld().buildDepth == 0) detail::Activate(*this);
+    if (!was && now) detail::RequestActivate(*this);
     if (was && !now) detail::Deactivate(*this);
 }
 

@@ -181,7 +181,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays)
     }
 
     bool nowActive = go.activeInHierarchy();
-    if (!wasActive && nowActive && detail::GetWorld().buildDepth == 0) detail::Activate(go);
+    if (!wasActive && nowActive) detail::RequestActivate(go);
     if (wasActive && !nowActive) detail::Deactivate(go);
 }
 

@@ -64,6 +64,16 @@ void Activate(GameObject& go)
     }
 }
 
+void RequestActivate(GameObject& go)
+{
+    World& world = GetWorld();
+    if (world.buildDepth > 0) {
+        world.pendingWake.emplace_back(go);
+    } else {
+        Activate(go);
+    }
+}
+
 void Deactivate(GameObject& go)
 {
     for (Component* c : go.GetAllComponents()) {

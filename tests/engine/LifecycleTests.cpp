@@ -273,3 +273,76 @@ TEST_F(Lifecycle, HeldAsyncLoadActivatesOnlyWhenAllowed)
     EXPECT_NE(GameObject::Find("Keeper"), nullptr);
     EXPECT_EQ(GameObject::Find("MenuRoot"), nullptr);
 }
+
+TEST_F(Lifecycle, InstantiateWakesTheWholeCopyAfterItsBuilderInsideTheCall)
+{
+    struct Seat : Behaviour {
+        int number = 0;
+        Vector3 seenAt;
+        void Awake() override
+        {
+            seenAt = transform().position();
+            Record("Seat.Awake " + std::to_string(number));
+        }
+        void OnEnable() override { Record("Seat.OnEnable"); }
+    };
+    Templates::Register("Cars/Stock", [](GameObject& root) {
+        Seat& seat = root.AddComponent<Seat>();
+        seat.number = 7; // set before Awake, as scene data is
+        seat.SetEnabled(false);
+        seat.SetEnabled(true);
+        GameObject::Create("Wheel", &root.transform()).AddComponent<Probe>("Wheel");
+        EXPECT_TRUE(recorded.empty());
+    });
+    GameObject& car = Instantiate("Cars/Stock", Vector3(1.0f, 2.0f, 3.0f), Quaternion::identity);
+    EXPECT_EQ(car.name, "Stock(Clone)");
+    EXPECT_THAT(recorded, ElementsAre("Seat.Awake 7", "Seat.OnEnable", "Wheel.Awake", "Wheel.OnEnable"));
+    EXPECT_TRUE(car.GetComponent<Seat>()->seenAt == Vector3(1.0f, 2.0f, 3.0f));
+    EXPECT_THROW(Instantiate("Cars/Missing"), MissingReferenceException);
+}
+
+TEST_F(Lifecycle, ExceptionsInCallbacksAreLoggedAndTheFrameGoesOn)
+{
+    struct Faulty : Behaviour {
+        void Awake() override { throw MissingReferenceException("no body"); }
+        void Update() override { throw std::runtime_error("bad update"); }
+    };
+    std::vector<std::string> logged;
+    Log::SetHandler([&](LogType type, const std::string& text) {
+        if (type == LogType::Exception) logged.push_back(text);
+    });
+    GameObject& go = GameObject::Create("Faulty");
+    go.AddComponent<Faulty>();
+    Probe& after = go.AddComponent<Probe>("After");
+    after.recordSteps = true;
+    recorded.clear();
+    world.RunFrame();
+    Log::SetHandler({});
+    EXPECT_THAT(logged, ElementsAre("no body", "bad update"));
+    EXPECT_THAT(recorded, ElementsAre("After.Start", "After.FixedUpdate", "After.Update", "After.LateUpdate"));
+}
+
+TEST_F(Lifecycle, LoadRequestedInsideAFrameHappensAtItsEnd)
+{
+    struct Loader : Behaviour {
+        void Update() override
+        {
+            if (Time::frameCount() == 2) {
+                SceneManager::LoadScene("Next");
+                Record("requested in " + SceneManager::activeSceneName());
+            }
+        }
+    };
+    SceneManager::RegisterScene("First", [](Scene&) { GameObject::Create("Loader").AddComponent<Loader>(); });
+    SceneManager::RegisterScene("Next", [](Scene&) { Record("building Next"); });
+    SceneManager::LoadScene("First");
+    world.RunFrames(3);
+    EXPECT_THAT(recorded, ElementsAre("requested in First", "building Next"));
+    EXPECT_EQ(SceneManager::activeSceneName(), "Next");
+    EXPECT_EQ(FindObjectOfType<Loader>(), nullptr);
+
+    // An unknown scene is an error, not a crash, and the scene stays.
+    SceneManager::LoadScene("Nowhere");
+    EXPECT_FALSE(SceneManager::LoadSceneAsync("Nowhere"));
+    EXPECT_EQ(SceneManager::activeSceneName(), "Next");
+}

@@ -149,6 +149,8 @@ World& GetWorld();
 // Lifecycle helpers shared by the engine's sources.
 void SafeCall(Component& component, void (Component::*callback)());
 void Activate(GameObject& go);
+// Activate now, or once the scene or template being built is complete.
+void RequestActivate(GameObject& go);
 void Deactivate(GameObject& go);
 void WakeComponent(Component& component);
 // OnDisable, OnDestroy and routine kills for a whole subtree, without freeing it.
