@@ -1,5 +1,11 @@
 // Physics step time for a field of cars on a banked oval: the cost the race pays every
 // fixed step. Target: at most 10 us per car per step with 20 cars.
+#include "platform/engine/TestWorld.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/BulletConvert.h"
+#include "platform/vehiclephysics/CarTemplates.h"
+#include "platform/vehiclephysics/VehicleController.h"
 #include "platform/vehiclephysics/VehicleModel.h"
 
 #include <benchmark/benchmark.h>
@@ -89,6 +95,38 @@ std::shared_ptr<physics::TriangleMesh> TrackMesh()
     return mesh;
 }
 
+// Distance along the lap of the centreline point nearest to a position.
+float ProgressOf(const btVector3& p)
+{
+    const float half = kStraight * 0.5f;
+    const float turn = kPi * kTurnRadius;
+    if (p.z() > half) {
+        return kStraight + std::atan2(p.z() - half, p.x()) * kTurnRadius;
+    }
+    if (p.z() < -half) {
+        return 2.0f * kStraight + turn + (std::atan2(p.z() + half, p.x()) + kPi) * kTurnRadius;
+    }
+    return p.x() >= 0.0f ? p.z() + half : kStraight + turn + (half - p.z());
+}
+
+// A plain line follower keeps every car on the track at racing speed.
+vehiclephysics::VehicleInput Follow(const btTransform& pose, const btVector3& velocity)
+{
+    const btVector3 position = pose.getOrigin();
+    const LinePoint ahead = Centreline(ProgressOf(position) + 12.0f);
+    btVector3 to = ahead.position - position;
+    to.setY(0);
+    const btVector3 forward = pose.getBasis().getColumn(2);
+    const btVector3 right = pose.getBasis().getColumn(0);
+    const float angle = std::atan2(to.dot(right), to.dot(forward));
+    vehiclephysics::VehicleInput in;
+    in.steer = std::clamp(angle * 2.0f, -1.0f, 1.0f);
+    const float speed = velocity.dot(forward);
+    in.throttle = speed < 19.0f ? 1.0f : 0.15f;
+    in.brake = speed > 23.0f ? 0.5f : 0.0f;
+    return in;
+}
+
 struct Field {
     explicit Field(int count)
     {
@@ -105,31 +143,13 @@ struct Field {
             const auto& spec = specs[static_cast<std::size_t>(i) % specs.size()];
             bodies.push_back(vehiclephysics::CreateVehicleBody(world, spec, pose));
             cars.push_back(std::make_unique<VehicleModel>(world, *bodies.back(), spec));
-            progress.push_back(s);
         }
         for (int i = 0; i < 150; ++i) {
             Step();
         }
     }
 
-    // A plain line follower keeps every car on the track at racing speed.
-    void Drive(std::size_t i)
-    {
-        const btTransform pose = bodies[i]->Pose();
-        const btVector3 position = pose.getOrigin();
-        const LinePoint ahead = Centreline(progress[i] + 12.0f);
-        progress[i] += std::max(0.0f, bodies[i]->Velocity().dot(Centreline(progress[i]).direction)) * kStep;
-        btVector3 to = ahead.position - position;
-        to.setY(0);
-        const btVector3 forward = pose.getBasis().getColumn(2);
-        const btVector3 right = pose.getBasis().getColumn(0);
-        const float angle = std::atan2(to.dot(right), to.dot(forward));
-        auto& in = cars[i]->input;
-        in.steer = std::clamp(angle * 2.0f, -1.0f, 1.0f);
-        const float speed = cars[i]->Speed();
-        in.throttle = speed < 19.0f ? 1.0f : 0.15f;
-        in.brake = speed > 23.0f ? 0.5f : 0.0f;
-    }
+    void Drive(std::size_t i) { cars[i]->input = Follow(bodies[i]->Pose(), bodies[i]->Velocity()); }
 
     void Step()
     {
@@ -145,7 +165,6 @@ struct Field {
     std::unique_ptr<physics::Body> ground;
     std::vector<std::unique_ptr<physics::Body>> bodies;
     std::vector<std::unique_ptr<VehicleModel>> cars;
-    std::vector<float> progress;
 };
 
 void BM_PhysicsStep(benchmark::State& state)
@@ -166,6 +185,57 @@ void BM_PhysicsStep(benchmark::State& state)
 }
 
 BENCHMARK(BM_PhysicsStep)->Arg(1)->Arg(10)->Arg(20)->Unit(benchmark::kMicrosecond);
+
+// The same field as engine objects from the car templates: one frame at 50 frames per second
+// is one fixed step with every FixedUpdate, the transform sync and the contact dispatch.
+void BM_EngineFixedStep(benchmark::State& state)
+{
+    const int count = static_cast<int>(state.range(0));
+    engine::TestWorld world(50);
+    vehiclephysics::RegisterCarTemplates();
+    auto& track = engine::GameObject::Create("Track");
+    auto& collider = track.AddComponent<engine::MeshCollider>();
+    collider.SetSharedMesh(TrackMesh());
+    collider.material().dynamicFriction = 1.0f;
+    std::vector<vehiclephysics::VehicleController*> cars;
+    const auto paths = vehiclephysics::CarTemplatePaths();
+    for (int i = 0; i < count; ++i) {
+        const LinePoint p = Centreline(LapLength() * static_cast<float>(i) / static_cast<float>(count));
+        const btVector3 outward(p.direction.z(), 0, -p.direction.x());
+        const btVector3 at = p.position + outward * (i % 2 == 0 ? -3.0f : 3.0f) + btVector3(0, 2.5f, 0);
+        const float yaw = std::atan2(p.direction.x(), p.direction.z()) * 57.2957795f;
+        auto& car = engine::Instantiate(paths[static_cast<std::size_t>(i) % paths.size()], engine::FromBullet(at),
+                                        engine::Quaternion::Euler(0, yaw, 0));
+        cars.push_back(car.GetComponent<vehiclephysics::VehicleController>());
+    }
+    const auto drive = [&] {
+        for (std::size_t i = 0; i < cars.size(); ++i) {
+            const auto& rb = *cars[i]->GetComponent<engine::Rigidbody>();
+            const auto in = Follow(rb.body().Pose(), rb.body().Velocity());
+            cars[i]->steerInput = in.steer;
+            cars[i]->throttleInput = in.throttle;
+            cars[i]->brakeInput = in.brake;
+        }
+    };
+    for (int i = 0; i < 150; ++i) {
+        drive();
+        world.RunFrame();
+    }
+    for (auto _ : state) {
+        drive();
+        world.RunFrame();
+    }
+    int grounded = 0;
+    for (auto* car : cars) {
+        grounded += car->groundedWheels();
+    }
+    state.counters["wheels_on_ground"] = grounded;
+    state.counters["cars"] = count;
+    state.counters["per_car"] =
+        benchmark::Counter(count, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+BENCHMARK(BM_EngineFixedStep)->Arg(1)->Arg(10)->Arg(20)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

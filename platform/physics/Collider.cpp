@@ -64,6 +64,7 @@ physics::Material Collider::BulletMaterial() const
         m.staticFriction = material_->staticFriction;
         m.dynamicFriction = material_->dynamicFriction;
         m.bounciness = material_->bounciness;
+        m.tyreGrip = material_->dynamicFriction;
     }
     return m;
 }

@@ -15,11 +15,14 @@ using ColliderId = std::uint32_t;
 constexpr ColliderId kNoCollider = 0;
 
 // Friction and bounce of a surface. Bullet multiplies the frictions of the two bodies
-// in contact; the vehicle layer reads the ground's dynamic friction as a grip factor.
+// in contact.
 struct Material {
     float staticFriction = 0.6f;
     float dynamicFriction = 0.6f;
     float bounciness = 0.0f;
+    // The grip the vehicle layer's tyres get on this surface: a collider with a material of
+    // its own gives its dynamic friction, plain ground gives 1.
+    float tyreGrip = 1.0f;
 };
 
 // Triangle data shared between every collider that uses the same mesh.

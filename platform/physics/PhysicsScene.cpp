@@ -123,7 +123,8 @@ void PhysicsScene::SyncIn()
         }
         const physics::Material m = c->BulletMaterial();
         if (m.dynamicFriction != entry->material.dynamicFriction ||
-            m.staticFriction != entry->material.staticFriction || m.bounciness != entry->material.bounciness) {
+            m.staticFriction != entry->material.staticFriction || m.bounciness != entry->material.bounciness ||
+            m.tyreGrip != entry->material.tyreGrip) {
             body->SetMaterial(id, m);
         }
     }

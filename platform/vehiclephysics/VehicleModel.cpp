@@ -263,7 +263,7 @@ void VehicleModel::Step(float dt)
         w.downforce = std::max(0.0f, force);
         w.suspensionCompression = ws.suspensionDistance > 0.0f ? Clamp01(compression / ws.suspensionDistance) : 1.0f;
         const physics::ColliderEntry* ground = world_.FindCollider(hit->collider);
-        w.surfaceGrip = ground != nullptr ? ground->material.dynamicFriction : 1.0f;
+        w.surfaceGrip = ground != nullptr ? ground->material.tyreGrip : 1.0f;
     }
 
     const float staticLoad = count > 0 ? spec_.mass * kGravity / static_cast<float>(count) : 0.0f;

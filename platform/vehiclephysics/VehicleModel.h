@@ -22,7 +22,7 @@ struct WheelState {
     float longitudinalSlip = 0.0f;      // m/s of wheel spin or lock
     float combinedTireSlip = 0.0f;      // m/s, both together
     float gripUsed = 0.0f;              // demand over available grip; above 1 the tyre slides
-    float surfaceGrip = 1.0f;           // the ground material's dynamic friction
+    float surfaceGrip = 1.0f;           // the ground material's tyre grip
     float steerAngle = 0.0f;            // degrees
     float spinAngle = 0.0f;             // degrees, visual rotation
     float spinRate = 0.0f;              // rad/s

@@ -88,6 +88,13 @@ TEST_F(TrackFixture, WheelDataAndVisualsFollowTheCar)
     EXPECT_LT(controller->wheels[0].wheelTransform->localPosition().y, 0.0f); // hangs below its mount
     engine::WheelHit hit;
     EXPECT_TRUE(controller->wheels[0].wheelCollider->GetGroundHit(hit));
+    EXPECT_EQ(hit.collider.get(), front.hit.collider.get());
+
+    // The ground's material is the tyres' grip, and changes to it reach the tyres.
+    EXPECT_FLOAT_EQ(controller->model()->Wheels()[0].surfaceGrip, 1.0f);
+    hit.collider->material().dynamicFriction = 0.5f;
+    world.RunFrames(3);
+    EXPECT_FLOAT_EQ(controller->model()->Wheels()[0].surfaceGrip, 0.5f);
     EXPECT_EQ(car.GetComponent<VehicleTireEffects>()->effects().size(), 4u);
 }
 
