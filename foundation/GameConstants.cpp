@@ -1,20 +1,13 @@
 #include "foundation/GameConstants.h"
 
+#include "foundation/TrackSceneStandings.h"
 #include "platform/engine/GameObject.h"
 
 #include <algorithm>
-#include <utility>
 
 namespace GameConstants {
 
 namespace {
-
-// Set by the loaded track scene only; see SetTrackSceneCarCountQuery.
-std::function<int()>& TrackSceneCarCount()
-{
-    static std::function<int()> query;
-    return query;
-}
 
 char AsciiLower(char c)
 {
@@ -22,11 +15,6 @@ char AsciiLower(char c)
 }
 
 } // namespace
-
-void SetTrackSceneCarCountQuery(std::function<int()> query)
-{
-    TrackSceneCarCount() = std::move(query);
-}
 
 int GetMPRankPointsForPosition(int position)
 {
@@ -40,8 +28,8 @@ int GetMPRankPointsForPosition(int position)
     default:
         break;
     }
-    const auto& carCount = TrackSceneCarCount();
-    if (!carCount || position >= carCount()) {
+    const auto* trackScene = engine::FindObjectOfType<TrackSceneStandings>();
+    if (trackScene == nullptr || position >= trackScene->StandingsCarCount()) {
         return MP_RANK_POINTS_FOR_LAST_OR_QUIT_PLACE;
     }
     return MP_RANK_NO_POINTS;

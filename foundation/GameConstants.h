@@ -16,7 +16,6 @@
 #include "platform/math/Vector2.h"
 
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -344,11 +343,8 @@ inline constexpr EmailAddressPattern EMAIL_REGEX{};
 
 // ---- Helpers ----
 
-// How many cars the loaded track scene's standings hold. The track scene registers this when
-// it loads and passes an empty function when it unloads; empty means no track scene is loaded.
-void SetTrackSceneCarCountQuery(std::function<int()> query);
-
-// Multiplayer rank points for a 1-based finishing position.
+// Multiplayer rank points for a 1-based finishing position; past the podium they depend on the
+// loaded track scene's standings (TrackSceneStandings).
 int GetMPRankPointsForPosition(int position);
 
 // Puts the object and every descendant, inactive ones included, on the rendering layer.

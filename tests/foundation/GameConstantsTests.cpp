@@ -1,4 +1,6 @@
 #include "foundation/GameConstants.h"
+#include "foundation/TrackSceneStandings.h"
+#include "platform/engine/TestWorld.h"
 
 #include <gtest/gtest.h>
 
@@ -74,14 +76,28 @@ TEST(EmailRegex, VeryLongInputIsCheckedWithoutRunningOutOfStack)
     EXPECT_FALSE(EMAIL_REGEX.IsMatch(dotted + "@example.com")); // local part ends with "."
 }
 
-// The track scene's standings are faked through the query the scene registers.
+// Stands in for the track scene's manager.
+class FakeTrackScene : public engine::MonoBehaviour, public TrackSceneStandings {
+public:
+    explicit FakeTrackScene(int cars_) : cars(cars_) {}
+    int StandingsCarCount() const override { return cars; }
+    int cars;
+};
+
 class MPRankPoints : public ::testing::Test {
 protected:
-    void TearDown() override { SetTrackSceneCarCountQuery({}); }
+    engine::TestWorld world;
+    engine::GameObject* trackScene = nullptr;
 
-    static void LoadRaceWithCars(int cars)
+    void LoadRaceWithCars(int cars)
     {
-        SetTrackSceneCarCountQuery([cars] { return cars; });
+        trackScene = &engine::GameObject::Create("TrackManager");
+        trackScene->AddComponent<FakeTrackScene>(cars);
+    }
+    void UnloadRace()
+    {
+        engine::Destroy(*trackScene);
+        world.RunFrame();
     }
 };
 
@@ -117,7 +133,8 @@ TEST_F(MPRankPoints, WithoutTrackSceneOnlyThePodiumScores)
     EXPECT_EQ(GetMPRankPointsForPosition(4), -1);
 
     LoadRaceWithCars(8);
-    SetTrackSceneCarCountQuery({}); // the scene unloads
+    EXPECT_EQ(GetMPRankPointsForPosition(4), 0);
+    UnloadRace();
     EXPECT_EQ(GetMPRankPointsForPosition(4), -1);
 }
 
