@@ -35,6 +35,7 @@ int main(int argc, char** argv)
     // Headless runs echo every log line, with its level, to standard error.
     engine::Log::SetEchoToStderr(true);
     if (windowWanted) engine::Log::Warning("No window renderer is wired into the game yet; running headless");
+    engine::Application::SetHeadless(true);
     engine::Engine::UseVirtualClock();
 
     std::signal(SIGINT, OnInterrupt);

@@ -15,12 +15,7 @@ using detail::GetWorld;
 using detail::World;
 using Wait = detail::RoutineState::Wait;
 
-struct FrameScope {
-    FrameScope() { ++GetWorld().frameDepth; }
-    ~FrameScope() { --GetWorld().frameDepth; }
-    FrameScope(const FrameScope&) = delete;
-    FrameScope& operator=(const FrameScope&) = delete;
-};
+using FrameScope = detail::BusyScope;
 
 double FrameSeconds()
 {
@@ -254,6 +249,7 @@ void Engine::Reset()
     world.fixedStepCount = 0;
     world.targetFrameRate = -1;
     world.virtualClock = true;
+    world.headless = true;
     world.realStart = world.lastFrame = std::chrono::steady_clock::now();
     world.quitRequested = false;
     world.paused = false;
@@ -296,7 +292,8 @@ int Application::targetFrameRate() { return GetWorld().targetFrameRate; }
 void Application::SetTargetFrameRate(int fps) { GetWorld().targetFrameRate = fps; }
 void Application::Quit() { GetWorld().quitRequested = true; }
 bool Application::quitRequested() { return GetWorld().quitRequested; }
-bool Application::isHeadless() { return GetWorld().virtualClock; }
+bool Application::isHeadless() { return GetWorld().headless; }
+void Application::SetHeadless(bool headless) { GetWorld().headless = headless; }
 bool Application::isPaused() { return GetWorld().paused; }
 
 } // namespace engine

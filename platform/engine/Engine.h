@@ -91,7 +91,8 @@ public:
     static void Reset();
     static Event<>& onReset();
 
-    // True while a frame (or a scene load) is being processed.
+    // True while the engine runs a frame, a scene load or a callback (loads requested then wait
+    // for the end of a frame).
     static bool inFrame();
 };
 

@@ -50,7 +50,10 @@ void Step(const std::shared_ptr<RoutineState>& state)
 {
     state->wait = RoutineState::Wait::None;
     state->running = true;
-    state->current.resume();
+    {
+        BusyScope busy;
+        state->current.resume();
+    }
     state->running = false;
     if (state->killed || state->failed || state->root.done()) Finish(*state);
 }

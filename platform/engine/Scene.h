@@ -74,8 +74,9 @@ public:
     static std::vector<std::string> RegisteredScenes();
 
     // Single: unloads every loaded scene except the persistent one, then builds the new one and
-    // makes it active. Additive: builds it beside the others. Called outside a frame the load
-    // happens at once; called from a callback it happens at the end of the current frame.
+    // makes it active. Additive: builds it beside the others. Called from outside the engine
+    // (start-up, a test) the load happens at once; called from a callback or routine it happens
+    // at the end of the current (or next) frame.
     // An unknown name is logged as an error and nothing happens.
     static void LoadScene(std::string_view name, LoadSceneMode mode = LoadSceneMode::Single);
     static void LoadScene(int buildIndex, LoadSceneMode mode = LoadSceneMode::Single);

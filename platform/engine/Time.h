@@ -40,8 +40,10 @@ public:
     // Asks the main loop to stop at the end of the frame (it then sends OnApplicationQuit).
     static void Quit();
     static bool quitRequested();
-    // True while the engine runs headless (virtual clock, no window).
+    // True when the run has no window (null renderer and audio); set by the entry point,
+    // true in tests.
     static bool isHeadless();
+    static void SetHeadless(bool headless);
     static bool isPaused();
 };
 

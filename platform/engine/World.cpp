@@ -31,6 +31,7 @@ RoutineState::~RoutineState()
 
 void SafeCall(Component& component, void (Component::*callback)())
 {
+    BusyScope busy;
     try {
         (component.*callback)();
     } catch (const std::exception& error) {

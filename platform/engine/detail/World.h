@@ -127,6 +127,7 @@ struct World {
     std::uint64_t fixedStepCount = 0;
     int targetFrameRate = -1;
     bool virtualClock = true;
+    bool headless = true;
     std::chrono::steady_clock::time_point realStart = std::chrono::steady_clock::now();
     std::chrono::steady_clock::time_point lastFrame = realStart;
     bool quitRequested = false;
@@ -145,6 +146,15 @@ struct World {
 };
 
 World& GetWorld();
+
+// Marks the engine busy (a frame, a load or a callback): scene loads requested meanwhile wait
+// for the end of a frame instead of freeing objects whose code is still running.
+struct BusyScope {
+    BusyScope() { ++GetWorld().frameDepth; }
+    ~BusyScope() { --GetWorld().frameDepth; }
+    BusyScope(const BusyScope&) = delete;
+    BusyScope& operator=(const BusyScope&) = delete;
+};
 
 // Lifecycle helpers shared by the engine's sources.
 void SafeCall(Component& component, void (Component::*callback)());
