@@ -5,6 +5,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -34,9 +35,9 @@ public:
 
 class MultiplayerManager : public KVDPunSingleton<MultiplayerManager> {};
 
-// Stands in for a derived class whose base is not its own type.
 class OtherManager : public KVDSingleton<OtherManager> {};
-class Unrelated : public engine::MonoBehaviour {};
+// A singleton base closed over another type: its object carries no OtherManager.
+class Mismatched : public KVDSingleton<OtherManager> {};
 
 class KVDSingletonTest : public ::testing::Test {
 protected:
@@ -152,17 +153,19 @@ TEST_F(KVDSingletonTest, MultiplayerBaseHasTheSameRules)
     EXPECT_EQ(MultiplayerManager::Instance(), &first);
 }
 
-TEST(MonobehaviourHelpersMessage, NamesTheFullTypeOfTheMissingComponent)
+TEST_F(KVDSingletonTest, HookOnAnObjectWithoutItsTypeThrowsAndRegistersNothing)
 {
-    engine::TestWorld world;
-    auto& owner = engine::GameObject::Create("Owner").AddComponent<Unrelated>();
-    try {
-        KVD::Util::Helpers::MonobehaviourHelpers::CheckComponentExists<OtherManager>(owner);
-        FAIL() << "expected the reference check to throw";
-    } catch (const std::runtime_error& error) {
-        EXPECT_EQ(std::string(error.what()),
-                  "Component of type '(anonymous namespace)::OtherManager' is missing");
-    }
+    std::vector<std::string> logged;
+    engine::Log::SetHandler([&logged](engine::LogType, const std::string& message) {
+        logged.push_back(message);
+    });
+    engine::GameObject::Create("Wrong").AddComponent<Mismatched>();
+    engine::Log::SetHandler({});
+
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_NE(logged[0].find("Component of type '(anonymous namespace)::OtherManager' is missing"),
+              std::string::npos)
+        << logged[0];
     EXPECT_EQ(OtherManager::Instance(), nullptr);
 }
 
