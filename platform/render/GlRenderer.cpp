@@ -108,7 +108,7 @@ GlRenderer::~GlRenderer()
 
 bool GlRenderer::BuildPrograms()
 {
-    const std::string header = std::string("#version 330 core\n") + std::string(gl::sources::FogFunction);
+    const std::string header = std::string("#version 330 core\n") + std::string(gl::sources::Common);
     struct Source {
         std::string_view name;
         std::string_view vertex;
@@ -138,10 +138,25 @@ const gl::ShaderProgram& GlRenderer::ProgramFor(const std::string& shader)
     // Remember the stand-in so the warning is written once per shader name.
     const gl::ShaderProgram& lit = programs_.find(shaders::Lit)->second;
     auto copy = gl::ShaderProgram::Build(shader, gl::sources::MeshVertex,
-                                         std::string("#version 330 core\n") + std::string(gl::sources::FogFunction) +
+                                         std::string("#version 330 core\n") + std::string(gl::sources::Common) +
                                              std::string(gl::sources::LitFragment));
     if (!copy) return lit;
     return programs_.emplace(shader, std::move(*copy)).first->second;
+}
+
+bool GlRenderer::DefineShader(std::string_view name, std::string_view fragmentMain)
+{
+    if (shaders::IsBuiltIn(name)) {
+        engine::Log::Error("Shader {0} is built in and cannot be replaced", name);
+        return false;
+    }
+    SDL_GL_MakeCurrent(window_.handle(), window_.context());
+    const std::string fragment = std::string("#version 330 core\n") + std::string(gl::sources::Common) +
+                                 std::string(gl::sources::CustomInputs) + std::string(fragmentMain);
+    auto program = gl::ShaderProgram::Build(std::string(name), gl::sources::MeshVertex, fragment);
+    if (!program) return false;
+    programs_.insert_or_assign(std::string(name), std::move(*program));
+    return true;
 }
 
 const GlRenderer::GpuMesh* GlRenderer::MeshFor(const std::shared_ptr<const Mesh>& mesh)

@@ -31,6 +31,7 @@ public:
     std::optional<Image> ReadScreen() override;
     std::optional<Image> ReadTexture(const Texture& target) override;
     void Present() override;
+    bool DefineShader(std::string_view name, std::string_view fragmentMain) override;
 
     std::size_t uploadedMeshCount() const { return meshes_.size(); }
 

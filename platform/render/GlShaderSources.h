@@ -51,7 +51,11 @@ void main()
 }
 )";
 
-inline constexpr std::string_view FogFunction = R"(
+// Shared by every fragment shader: fog, and the sun and ambient light on a surface.
+inline constexpr std::string_view Common = R"(
+uniform vec3 u_sunDirection;
+uniform vec4 u_sunColor;
+uniform vec4 u_ambient;
 uniform vec4 u_fogColor;
 uniform float u_fogStart;
 uniform float u_fogEnd;
@@ -61,6 +65,19 @@ vec3 applyFog(vec3 color, float distance)
     float f = u_fogOn * clamp((distance - u_fogStart) / max(u_fogEnd - u_fogStart, 0.001), 0.0, 1.0);
     return mix(color, u_fogColor.rgb, f);
 }
+vec3 lighting(vec3 normal)
+{
+    return u_ambient.rgb + u_sunColor.rgb * max(dot(normalize(normal), -u_sunDirection), 0.0);
+}
+)";
+
+// What a shader defined by the game sees besides Common.
+inline constexpr std::string_view CustomInputs = R"(
+in vec3 v_normal;
+in vec4 v_color;
+in vec2 v_uv;
+in float v_distance;
+out vec4 fragColor;
 )";
 
 inline constexpr std::string_view LitFragment = R"(
@@ -71,17 +88,12 @@ in float v_distance;
 uniform vec4 _Color;
 uniform vec4 _Emission;
 uniform sampler2D _MainTex;
-uniform vec3 u_sunDirection;
-uniform vec4 u_sunColor;
-uniform vec4 u_ambient;
 out vec4 fragColor;
 void main()
 {
     vec4 base = _Color * v_color * texture(_MainTex, v_uv);
-    vec3 n = normalize(v_normal);
-    if (!gl_FrontFacing) n = -n;
-    float diffuse = max(dot(n, -u_sunDirection), 0.0);
-    vec3 lit = base.rgb * (u_ambient.rgb + u_sunColor.rgb * diffuse) + _Emission.rgb;
+    vec3 n = gl_FrontFacing ? v_normal : -v_normal;
+    vec3 lit = base.rgb * lighting(n) + _Emission.rgb;
     fragColor = vec4(applyFog(lit, v_distance), base.a);
 }
 )";

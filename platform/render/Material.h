@@ -19,6 +19,11 @@ namespace shaders {
 inline constexpr std::string_view Lit = "Lit";
 inline constexpr std::string_view Unlit = "Unlit";
 inline constexpr std::string_view Outline = "Outline";
+// The names above and the renderer's own "Internal/..." ones cannot be redefined.
+inline bool IsBuiltIn(std::string_view name)
+{
+    return name == Lit || name == Unlit || name == Outline || name.starts_with("Internal/");
+}
 } // namespace shaders
 
 enum class BlendMode { Opaque, Transparent, Additive };

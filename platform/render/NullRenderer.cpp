@@ -21,3 +21,14 @@ void NullRenderer::Present()
 }
 
 } // namespace render
+
+namespace render {
+
+bool NullRenderer::DefineShader(std::string_view name, std::string_view /*fragmentMain*/)
+{
+    if (shaders::IsBuiltIn(name)) return false;
+    shaders_.emplace(name);
+    return true;
+}
+
+} // namespace render

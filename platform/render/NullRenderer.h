@@ -3,6 +3,8 @@
 #include "platform/render/Renderer.h"
 
 #include <cstdint>
+#include <set>
+#include <string>
 
 namespace render {
 
@@ -19,6 +21,9 @@ public:
     std::optional<Image> ReadScreen() override { return std::nullopt; }
     std::optional<Image> ReadTexture(const Texture&) override { return std::nullopt; }
     void Present() override;
+    // Remembers the name; the source is not checked without a GL driver.
+    bool DefineShader(std::string_view name, std::string_view fragmentMain) override;
+    bool HasShader(std::string_view name) const { return shaders_.contains(name); }
 
     // The frames rendered since the last Present (one per camera), and the last one overall.
     const std::vector<Frame>& framesThisPresent() const { return current_; }
@@ -35,6 +40,7 @@ private:
     std::optional<Frame> last_;
     std::uint64_t renderCount_ = 0;
     std::uint64_t presentCount_ = 0;
+    std::set<std::string, std::less<>> shaders_;
 };
 
 } // namespace render

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace render {
 
@@ -47,6 +48,13 @@ public:
     virtual std::optional<Image> ReadTexture(const Texture& target) = 0;
     // Shows the frame and starts the next one.
     virtual void Present() = 0;
+
+    // Adds a shader materials can name. fragmentMain is GLSL 3.30 after a prelude that declares
+    // the inputs v_normal, v_color, v_uv and v_distance (metres to the camera), the output
+    // fragColor, and the helpers lighting(normal) (ambient plus sun) and applyFog(colour,
+    // distance). Its uniforms named with a leading '_' are the material's properties. False
+    // (with a log line) when it does not compile or the name is a built-in one.
+    virtual bool DefineShader(std::string_view name, std::string_view fragmentMain) = 0;
 
     // Reads the screen and writes it as a PNG.
     bool Screenshot(const std::filesystem::path& path);

@@ -1,4 +1,11 @@
+#include "platform/engine/TestWorld.h"
+#include "platform/render/Camera.h"
 #include "platform/render/GlRenderer.h"
+#include "platform/render/LineRenderer.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/render/RenderSettings.h"
+#include "platform/render/RenderSystem.h"
 #include "platform/render/ImGuiLayer.h"
 #include "platform/render/MeshBuilder.h"
 
@@ -236,4 +243,106 @@ TEST_F(WindowedRender, ImGuiDrawsOverTheFrame)
         for (int x = 200; x < 340 && !sawText; ++x) sawText = image->GetPixel(x, y).r > 0.9f;
     }
     EXPECT_TRUE(sawText);
+}
+
+TEST_F(WindowedRender, OutlineShaderDrawsAHullAroundAFlatBody)
+{
+    Frame frame;
+    frame.camera.position = {0, 0, -6};
+    frame.camera.backgroundColor = Color::black;
+    auto outlined = Paint(Color::white, render::shaders::Outline);
+    outlined->SetFloat("_Outline", 0.02f);
+    outlined->SetColor("_OutlineColor", Color::red);
+    frame.meshes.push_back({std::make_shared<Mesh>(meshes::Box({2, 2, 2})), outlined, Matrix4x4::identity});
+    renderer_->Render(frame);
+    std::optional<Image> image = renderer_->ReadScreen();
+    renderer_->Present();
+    ASSERT_TRUE(image.has_value());
+    const int cx = image->width / 2, cy = image->height / 2;
+    EXPECT_TRUE(Near(image->GetPixel(cx, cy), Color::white));
+    // Walking right from the centre: white body, then the red hull, then the background.
+    bool sawRed = false;
+    int x = cx;
+    while (x < image->width && !Near(image->GetPixel(x, cy), Color::black)) {
+        sawRed = sawRed || Near(image->GetPixel(x, cy), Color::red);
+        ++x;
+    }
+    EXPECT_TRUE(sawRed);
+    EXPECT_LT(x, image->width);
+}
+
+TEST_F(WindowedRender, ShadersDefinedByTheGameReadTheirMaterialProperties)
+{
+    const char* mud = R"(
+uniform vec4 _Color;
+uniform float _redValue;
+void main()
+{
+    vec3 mud = vec3(0.4, 0.25, 0.1);
+    fragColor = vec4(applyFog(mix(_Color.rgb, mud, _redValue), v_distance), 1.0);
+}
+)";
+    ASSERT_TRUE(renderer_->DefineShader("Dirt", mud));
+    EXPECT_FALSE(renderer_->DefineShader("Lit", mud));
+    EXPECT_FALSE(renderer_->DefineShader("Broken", "void main() { fragColor = nonsense; }"));
+
+    Frame frame;
+    frame.camera.position = {0, 0, -4};
+    auto car = std::make_shared<Material>("Dirt");
+    car->SetMainColor(Color::white);
+    car->SetFloat("_redValue", 1.0f);
+    frame.meshes.push_back({std::make_shared<Mesh>(meshes::Box({2, 2, 2})), car, Matrix4x4::identity});
+    renderer_->Render(frame);
+    std::optional<Image> image = renderer_->ReadScreen();
+    renderer_->Present();
+    ASSERT_TRUE(image.has_value());
+    EXPECT_TRUE(Near(image->GetPixel(image->width / 2, image->height / 2), Color(0.4f, 0.25f, 0.1f)));
+}
+
+TEST_F(WindowedRender, TheRenderSystemDrawsAComponentSceneAndAScreenshotTakesTheFrame)
+{
+    engine::TestWorld world;
+    render::RenderSystem system(*renderer_);
+
+    engine::GameObject& cameraObject = engine::GameObject::Create("Main Camera");
+    cameraObject.tag = "MainCamera";
+    cameraObject.transform().SetPosition({0, 6, -14});
+    cameraObject.transform().SetRotation(Quaternion::Euler(20, 0, 0));
+    cameraObject.AddComponent<render::Camera>();
+    auto& settings = engine::GameObject::Create("Lighting").AddComponent<render::RenderSettings>();
+    settings.skyColor = {0.9f, 0.55f, 0.3f, 1.0f}; // sunset
+    settings.ambientLight = {0.4f, 0.3f, 0.3f, 1.0f};
+    auto& sun = engine::GameObject::Create("Sun").AddComponent<render::Light>();
+    sun.transform().SetRotation(Quaternion::Euler(20, -60, 0));
+    sun.color = {1.0f, 0.7f, 0.5f, 1.0f};
+
+    std::vector<Vector3> path;
+    for (int i = 0; i <= 30; ++i) path.push_back({std::sin(static_cast<float>(i) * 0.1f) * 10.0f, 0, static_cast<float>(i) * 2.0f - 10.0f});
+    engine::GameObject& track = engine::GameObject::Create("Track");
+    track.AddComponent<render::MeshRenderer>(std::make_shared<Mesh>(meshes::Ribbon(path, 8.0f)), Paint({0.45f, 0.33f, 0.22f, 1.0f}));
+    engine::GameObject& car = engine::GameObject::Create("Car");
+    car.transform().SetPosition({0, 0.5f, 0});
+    car.AddComponent<render::MeshRenderer>(std::make_shared<Mesh>(meshes::Box({1.9f, 1.0f, 4.4f})), Paint(Color::blue));
+    auto& line = engine::GameObject::Create("Racing line").AddComponent<render::LineRenderer>();
+    line.SetPositions(path);
+    line.width = 0.3f;
+    line.startColor = Color::white;
+    line.endColor = Color::red;
+    auto& spray = car.AddComponent<render::ParticleSystem>();
+    spray.startColor = {0.65f, 0.49f, 0.36f, 0.5f};
+    spray.emissionRate = 60.0f;
+    spray.gravityModifier = 0.3f;
+
+    const std::filesystem::path png = std::filesystem::path(testing::TempDir()) / "render_scene.png";
+    bool written = false;
+    engine::SystemHandle shot = engine::Engine::AddSystem(
+        engine::FramePhase::Render, [&] { written = renderer_->Screenshot(png); }, render::RenderSystem::ScreenshotOrder);
+    world.RunFrames(10);
+    ASSERT_TRUE(written);
+
+    Image image = LoadPng(png);
+    PixelStats stats = Measure(image, settings.skyColor);
+    EXPECT_GE(stats.distinctColours, 8u);
+    EXPECT_GT(stats.notBackground, 0.1);
+    EXPECT_LT(stats.notBackground, 0.95);
 }
