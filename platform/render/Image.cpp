@@ -2,10 +2,12 @@
 
 #include "platform/engine/Log.h"
 
+#include <stb_image.h>
 #include <stb_image_write.h>
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace render {
 
@@ -64,6 +66,22 @@ bool WritePng(const Image& image, const std::filesystem::path& path)
         return false;
     }
     return true;
+}
+
+std::optional<Image> ReadImage(const std::filesystem::path& path)
+{
+    int width = 0, height = 0, channels = 0;
+    std::unique_ptr<stbi_uc, decltype(&stbi_image_free)> data(
+        stbi_load(path.string().c_str(), &width, &height, &channels, 4), &stbi_image_free);
+    if (!data) {
+        engine::Log::Error("Could not read the image {0}: {1}", path.string(), stbi_failure_reason());
+        return std::nullopt;
+    }
+    Image image;
+    image.width = width;
+    image.height = height;
+    image.pixels.assign(data.get(), data.get() + static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+    return image;
 }
 
 } // namespace render

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <vector>
 
 namespace render {
@@ -26,5 +27,7 @@ struct Image {
 
 // Writes a PNG; false (with a log line) when the image is empty or the file cannot be written.
 bool WritePng(const Image& image, const std::filesystem::path& path);
+// Reads a PNG (or any picture stb reads) as RGBA; none (with a log line) when it cannot.
+std::optional<Image> ReadImage(const std::filesystem::path& path);
 
 } // namespace render

@@ -72,3 +72,30 @@ TEST(ImGuiLayer, HeadlessContextBuildsDrawListsWithTheDefaultFont)
     EXPECT_GT(ui.drawData()->TotalVtxCount, 0);
     EXPECT_EQ(ui.drawData()->DisplaySize.x, 640.0f);
 }
+
+TEST(Image, PngRoundTripKeepsPixelsAndRowOrder)
+{
+    render::Image image(3, 2, Color::black);
+    image.SetPixel(0, 0, Color::red);   // top left
+    image.SetPixel(2, 1, Color::green); // bottom right
+    const std::string path = testing::TempDir() + "/render_roundtrip.png";
+    ASSERT_TRUE(render::WritePng(image, path));
+    std::optional<render::Image> back = render::ReadImage(path);
+    ASSERT_TRUE(back.has_value());
+    EXPECT_EQ(back->width, 3);
+    EXPECT_EQ(back->height, 2);
+    EXPECT_EQ(back->pixels, image.pixels);
+
+    image.FlipRows();
+    EXPECT_EQ(image.GetPixel(0, 1), Color::red);
+    EXPECT_FALSE(render::ReadImage(testing::TempDir() + "/missing.png").has_value());
+    EXPECT_FALSE(render::WritePng(render::Image(), path));
+}
+
+TEST(NullRenderer, KeepsTheNamesOfShadersTheGameDefines)
+{
+    NullRenderer renderer;
+    EXPECT_TRUE(renderer.DefineShader("Dirt", "void main() {}"));
+    EXPECT_TRUE(renderer.HasShader("Dirt"));
+    EXPECT_FALSE(renderer.DefineShader(render::shaders::Lit, "void main() {}"));
+}

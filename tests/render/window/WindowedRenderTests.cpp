@@ -11,7 +11,6 @@
 
 #include <gtest/gtest.h>
 #include <imgui.h>
-#include <stb_image.h>
 
 #include <cmath>
 #include <filesystem>
@@ -74,15 +73,7 @@ PixelStats Measure(const Image& image, Color background)
 
 Image LoadPng(const std::filesystem::path& path)
 {
-    int w = 0, h = 0, channels = 0;
-    unsigned char* data = stbi_load(path.string().c_str(), &w, &h, &channels, 4);
-    Image image;
-    if (!data) return image;
-    image.width = w;
-    image.height = h;
-    image.pixels.assign(data, data + static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
-    stbi_image_free(data);
-    return image;
+    return render::ReadImage(path).value_or(Image());
 }
 
 bool Near(Color a, Color b, float tolerance = 0.05f)
