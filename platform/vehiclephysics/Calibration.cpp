@@ -181,6 +181,54 @@ void MeasureCornering(const VehicleSpec& spec, CalibrationResult& result)
     result.lateralG = best / kGravity;
 }
 
+// Throws the car into a slide with a flick and the handbrake, then holds it with throttle
+// and counter-steer: the throttle keeps the rear wheels spinning as far as the slip angle
+// asks, the steering follows the slide.
+void MeasureSlide(const VehicleSpec& spec, CalibrationResult& result)
+{
+    constexpr float kTargetAngle = 20.0f;
+    constexpr float kWindow = 20.0f;
+    Rig rig(spec);
+    rig.car->settings.tractionControl = 0.0f;
+    rig.Settle();
+    float held = 0.0f;
+    float speedSum = 0.0f;
+    float bestSpeedSum = 0.0f;
+    while (rig.time < 3.6f + kWindow) {
+        const btTransform pose = rig.body->Pose();
+        const btVector3 v = rig.body->Velocity();
+        const float forward = v.dot(pose.getBasis().getColumn(2));
+        const float side = v.dot(pose.getBasis().getColumn(0));
+        const float angle = std::atan2(side, std::max(0.5f, std::fabs(forward))) * 57.2958f;
+        const float speed = v.length();
+        VehicleInput in;
+        if (rig.time < 3.0f) {
+            in.throttle = 1.0f;
+        } else if (rig.time < 3.6f) {
+            in.throttle = 0.5f;
+            in.steer = -0.7f;
+            in.handbrake = rig.time > 3.2f ? 1.0f : 0.0f;
+        } else {
+            in.steer = std::clamp((angle * 0.8f - 6.0f) / spec.maxSteerAngle, -1.0f, 1.0f);
+            in.throttle = std::clamp(0.6f + 0.05f * (kTargetAngle - angle), 0.0f, 1.0f);
+            if (angle > 10.0f && angle < 45.0f && speed > 8.0f) {
+                held += kStep;
+                speedSum += speed * kStep;
+            } else {
+                held = 0.0f;
+                speedSum = 0.0f;
+            }
+            if (held > result.slideHeld) {
+                result.slideHeld = held;
+                bestSpeedSum = speedSum;
+            }
+        }
+        rig.car->input = in;
+        rig.Step();
+    }
+    result.slideSpeed = result.slideHeld > 0.0f ? bestSpeedSum / result.slideHeld : 0.0f;
+}
+
 void MeasureRandomInputs(const VehicleSpec& spec, std::uint32_t seed, CalibrationResult& result)
 {
     Rig rig(spec);
@@ -216,6 +264,7 @@ CalibrationResult CalibrateVehicle(const VehicleSpec& spec, std::uint32_t seed)
     MeasureStraightLine(spec, result);
     MeasureBraking(spec, result);
     MeasureCornering(spec, result);
+    MeasureSlide(spec, result);
     MeasureRandomInputs(spec, seed, result);
     return result;
 }
@@ -231,12 +280,13 @@ std::vector<CalibrationResult> CalibrateCarClasses(std::uint32_t seed)
 
 std::string FormatCalibrationTable(const std::vector<CalibrationResult>& results)
 {
-    std::string text = fmt::format("{:<16} {:>10} {:>9} {:>11} {:>10} {:>14}\n", "class", "top m/s",
-                                   "0-100 s", "braking g", "lateral g", "random 60 s");
+    std::string text = fmt::format("{:<16} {:>8} {:>8} {:>10} {:>10} {:>14} {:>12}\n", "class", "top m/s",
+                                   "0-100 s", "braking g", "lateral g", "slide held s", "random 60 s");
     for (const CalibrationResult& r : results) {
         const std::string accel = r.zeroToHundred < 0.0f ? "never" : fmt::format("{:.2f}", r.zeroToHundred);
-        text += fmt::format("{:<16} {:>10.1f} {:>9} {:>11.2f} {:>10.2f} {:>14}\n", r.name, r.topSpeed, accel,
-                            r.brakingG, r.lateralG, r.survivedRandomInputs ? "upright" : "FAILED");
+        const std::string slide = fmt::format("{:.1f} @ {:.0f} m/s", r.slideHeld, r.slideSpeed);
+        text += fmt::format("{:<16} {:>8.1f} {:>8} {:>10.2f} {:>10.2f} {:>14} {:>12}\n", r.name, r.topSpeed, accel,
+                            r.brakingG, r.lateralG, slide, r.survivedRandomInputs ? "upright" : "FAILED");
     }
     return text;
 }

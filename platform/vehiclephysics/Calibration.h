@@ -16,6 +16,8 @@ struct CalibrationResult {
     float zeroToHundred = 0.0f;    // s to 100 km/h; negative when never reached
     float brakingG = 0.0f;         // mean deceleration from 30 m/s to rest, in g
     float lateralG = 0.0f;         // steady cornering on a 40 m radius, in g
+    float slideHeld = 0.0f;        // s a power slide of 10 to 45 degrees was held (at most 20)
+    float slideSpeed = 0.0f;       // m/s, mean speed while it was held
     bool survivedRandomInputs = false; // upright and finite after 60 s of random inputs
 };
 

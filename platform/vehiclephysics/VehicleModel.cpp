@@ -372,27 +372,30 @@ void VehicleModel::Step(float dt)
         }
 
         // Friction circle with fall-off: past the peak the grip drops towards slideGrip,
-        // which is what lets a dirt car hang its tail out and hold a slide.
-        const float ux = longitudinal / maxLongitudinalSafe;
+        // which is what lets a dirt car hang its tail out and hold a slide. A spinning driven
+        // wheel slides lengthways as far as it spins, measured against the slip speed at which
+        // the tyre peaks: wheelspin turns the tyre's force along its heading and the tail
+        // stays out for as long as the throttle keeps the wheels spinning.
+        float ux = longitudinal / maxLongitudinalSafe;
+        if (ws.drive && drive != 0.0f && wheelSpin_ > 0.0f) {
+            const float peakSlipSpeed = std::max(
+                1.0f, std::max(std::fabs(vLong), kMinSlipSpeed) * std::tan(spec_.peakSlipAngle * kDegToRad));
+            ux = Sign(drive) * std::max(std::fabs(ux), wheelSpin_ / peakSlipSpeed);
+        }
         const float uy = lateral / maxLateralSafe;
         const float used = std::sqrt(ux * ux + uy * uy);
         w.gripUsed = used;
-        float spin = 0.0f;
         if (used > 1.0f) {
             const float fall = Clamp01((used - 1.0f) / std::max(0.01f, spec_.slideRange));
             const float grip = Lerp(1.0f, spec_.slideGrip, fall);
-            const float scale = grip / used;
-            longitudinal *= scale;
-            lateral *= scale;
-            if (ws.drive && std::fabs(drive) > 0.0f) {
-                spin = std::max(0.0f, std::fabs(ux) - grip);
-            }
+            longitudinal = ux / used * grip * maxLongitudinal;
+            lateral = uy / used * grip * maxLateral;
+        }
+        if (ws.drive && drive != 0.0f) {
+            spinDemand = std::max(spinDemand, std::fabs(drive) / maxLongitudinalSafe - 1.0f);
         }
         const float lateralCap = massShare * std::fabs(vLat) / dt;
         lateral = std::clamp(lateral, -lateralCap, lateralCap);
-        if (ws.drive) {
-            spinDemand = std::max(spinDemand, spin);
-        }
 
         w.lateralSlip = used > 1.0f || std::fabs(vLat) > 1.0f ? std::fabs(vLat) : 0.0f;
         w.longitudinalSlip = locked ? std::fabs(vLong) : (ws.drive ? wheelSpin_ : 0.0f);

@@ -104,7 +104,7 @@ TEST(VehicleModel, PositiveSteerTurnsRight)
 {
     Car car;
     car.Run(1.0f);
-    car.model->input.throttle = 0.5f;
+    car.model->input.throttle = 0.3f; // gently: more spins the rear wheels and the car with them
     car.model->input.steer = 1.0f;
     car.Run(3.0f);
     EXPECT_GT(car.model->SteerAngle(), 0.0f);
@@ -184,6 +184,8 @@ TEST(VehicleCalibration, FiveClassesGiveBelievableNumbers)
         EXPECT_LE(r.brakingG, 1.6f);
         EXPECT_GE(r.lateralG, 0.75f);
         EXPECT_LE(r.lateralG, 1.3f);
+        EXPECT_GE(r.slideHeld, 8.0f); // every class can be held in a slide
+        EXPECT_GT(r.slideSpeed, 8.0f);
         EXPECT_LT(streetStock.topSpeed, r.topSpeed + 0.01f);
     }
     EXPECT_GT(superLate.topSpeed, streetStock.topSpeed + 5.0f);
