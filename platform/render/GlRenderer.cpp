@@ -63,6 +63,34 @@ std::optional<Image> ReadBound(int width, int height)
 
 } // namespace
 
+// The six planes of a view volume (a x + b y + c z + d >= 0 inside), from the clip matrix.
+struct Frustum {
+    engine::Vector4 planes[6];
+
+    explicit Frustum(const Matrix4x4& clip)
+    {
+        const engine::Vector4 r0 = clip.GetRow(0), r1 = clip.GetRow(1), r2 = clip.GetRow(2), r3 = clip.GetRow(3);
+        auto add = [](engine::Vector4 a, engine::Vector4 b, float sign) {
+            return engine::Vector4(a.x + sign * b.x, a.y + sign * b.y, a.z + sign * b.z, a.w + sign * b.w);
+        };
+        planes[0] = add(r3, r0, 1.0f);
+        planes[1] = add(r3, r0, -1.0f);
+        planes[2] = add(r3, r1, 1.0f);
+        planes[3] = add(r3, r1, -1.0f);
+        planes[4] = add(r3, r2, 1.0f);
+        planes[5] = add(r3, r2, -1.0f);
+    }
+
+    bool SphereOutside(Vector3 centre, float radius) const
+    {
+        for (const engine::Vector4& p : planes) {
+            const float length = std::sqrt(p.x * p.x + p.y * p.y + p.z * p.z);
+            if (length > 0.0f && (p.x * centre.x + p.y * centre.y + p.z * centre.z + p.w) / length < -radius) return true;
+        }
+        return false;
+    }
+};
+
 struct GlRenderer::DrawContext {
     Matrix4x4 viewProjection;
     Vector3 cameraPosition;
@@ -197,6 +225,9 @@ const GlRenderer::GpuMesh* GlRenderer::MeshFor(const std::shared_ptr<const Mesh>
                  mesh->triangles().data(), GL_STATIC_DRAW);
     glBindVertexArray(0);
     entry.indexCount = static_cast<GLsizei>(mesh->triangles().size());
+    const engine::Bounds bounds = mesh->bounds();
+    entry.centre = bounds.center;
+    entry.radius = bounds.extents.magnitude();
     return &entry;
 }
 
@@ -345,10 +376,16 @@ void GlRenderer::DrawMeshes(const Frame& frame, const DrawContext& context)
         float distance;
     };
     std::vector<Item> opaque, outlined, blended;
+    const Frustum frustum(context.viewProjection);
     for (const MeshDraw& draw : frame.meshes) {
         if (!draw.mesh) continue;
         const GpuMesh* gpu = MeshFor(draw.mesh);
         if (gpu->indexCount == 0) continue;
+        const Vector3 scale(draw.localToWorld.MultiplyVector(Vector3::right).magnitude(),
+                            draw.localToWorld.MultiplyVector(Vector3::up).magnitude(),
+                            draw.localToWorld.MultiplyVector(Vector3::forward).magnitude());
+        const float radius = gpu->radius * std::max({scale.x, scale.y, scale.z});
+        if (frustum.SphereOutside(draw.localToWorld.MultiplyPoint3x4(gpu->centre), radius)) continue;
         const float distance = Vector3::Distance(draw.localToWorld.GetPosition(), context.cameraPosition);
         const Material* material = draw.material.get();
         if (material && material->blend != BlendMode::Opaque) {
@@ -366,6 +403,7 @@ void GlRenderer::DrawMeshes(const Frame& frame, const DrawContext& context)
         return sa < sb;
     });
     std::stable_sort(blended.begin(), blended.end(), [](const Item& a, const Item& b) { return a.distance > b.distance; });
+    lastMeshDraws_ = opaque.size() + blended.size();
 
     auto textureFor = [this](const std::shared_ptr<const Texture>& t) { return TextureFor(t); };
     const gl::ShaderProgram* current = nullptr;

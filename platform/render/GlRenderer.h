@@ -34,6 +34,8 @@ public:
     bool DefineShader(std::string_view name, std::string_view fragmentMain) override;
 
     std::size_t uploadedMeshCount() const { return meshes_.size(); }
+    // Meshes drawn by the last Render, after those outside the camera's view were skipped.
+    std::size_t lastMeshDrawCount() const { return lastMeshDraws_; }
 
 private:
     struct GpuMesh {
@@ -43,6 +45,8 @@ private:
         gl::Buffer vertices;
         gl::Buffer indices;
         GLsizei indexCount = 0;
+        engine::Vector3 centre; // bounding sphere in the mesh's frame
+        float radius = 0.0f;
     };
     struct GpuTexture {
         std::weak_ptr<const Texture> owner;
@@ -79,6 +83,7 @@ private:
     gl::VertexArray streamVao_;
     gl::Buffer streamBuffer_;
     std::vector<float> scratch_;
+    std::size_t lastMeshDraws_ = 0;
 };
 
 } // namespace render

@@ -337,3 +337,18 @@ TEST_F(WindowedRender, TheRenderSystemDrawsAComponentSceneAndAScreenshotTakesThe
     EXPECT_GT(stats.notBackground, 0.1);
     EXPECT_LT(stats.notBackground, 0.95);
 }
+
+TEST_F(WindowedRender, MeshesOutsideTheViewAreSkipped)
+{
+    auto box = std::make_shared<Mesh>(meshes::Box({1, 1, 1}));
+    Frame frame;
+    frame.camera.position = Vector3::zero;
+    frame.meshes.push_back({box, Paint(Color::white), Matrix4x4::Translate({0, 0, 10})});  // ahead
+    frame.meshes.push_back({box, Paint(Color::white), Matrix4x4::Translate({0, 0, -10})}); // behind
+    frame.meshes.push_back({box, Paint(Color::white), Matrix4x4::Translate({100, 0, 10})}); // far right
+    // Straddling the left edge of the view: still drawn.
+    frame.meshes.push_back({box, Paint(Color::white), Matrix4x4::TRS({-10.5f, 0, 10}, Quaternion::identity, {4, 4, 4})});
+    renderer_->Render(frame);
+    renderer_->Present();
+    EXPECT_EQ(renderer_->lastMeshDrawCount(), 2u);
+}
