@@ -119,19 +119,21 @@ TrackColliders BuildTrackColliders(const TrackData& track, engine::Transform* pa
     colliders.fullTrackWallMaterial = std::make_shared<engine::PhysicMaterial>("Outside_FullTrackWall", 0.1f);
     colliders.cornerWallMaterial = std::make_shared<engine::PhysicMaterial>("Outside_CornerWall", 0.1f);
 
-    // Surface: one strip across the track per racing-line waypoint, from the left verge over
-    // both limits to the right verge, closed into a loop.
+    // Surface: one row of points across the track per racing-line waypoint, from the left verge
+    // over both limits to the right verge, closed into a loop. Half-way points between the line
+    // and each limit keep the triangles close to the surface where the banking changes.
     const std::size_t count = std::min({track.racingLine.size(), track.trackLimitLeft.size(), track.trackLimitRight.size()});
     std::vector<engine::Vector3> vertices;
     std::vector<int> triangles;
     for (std::size_t i = 0; i < count; ++i) {
-        const TrackWaypoint& left = track.trackLimitLeft[i];
-        const TrackWaypoint& right = track.trackLimitRight[i];
-        const engine::Vector3 slope = (right.position - left.position).normalized();
-        vertices.insert(vertices.end(), {left.position - slope * kVergeWidth, left.position, track.racingLine[i].position,
-                                         right.position, right.position + slope * kVergeWidth});
+        const engine::Vector3 left = track.trackLimitLeft[i].position;
+        const engine::Vector3 centre = track.racingLine[i].position;
+        const engine::Vector3 right = track.trackLimitRight[i].position;
+        const engine::Vector3 slope = (right - left).normalized();
+        vertices.insert(vertices.end(), {left - slope * kVergeWidth, left, (left + centre) * 0.5f, centre,
+                                         (centre + right) * 0.5f, right, right + slope * kVergeWidth});
     }
-    constexpr int across = 5;
+    constexpr int across = 7;
     for (std::size_t i = 0; i < count && count > 1; ++i) {
         const int a = static_cast<int>(i) * across;
         const int b = static_cast<int>((i + 1) % count) * across;

@@ -1,0 +1,151 @@
+#pragma once
+
+// The per-car control and state hub. Whoever drives the car (the computer driver, or the
+// driving aids for a human) writes the requested steering, pedals and target gear here; the
+// adapter to the vehicle physics reads them and feeds the car's VehicleController. The hub also
+// measures the car every physics step: its speed along its own forward axis and its velocity in
+// its own frame, and once, when the car is created, its collider box.
+//
+// The game's cars carry none of the racing package's own wheels, so a physics step ends after
+// the speed measurement and the copy of the requested pedals into the actual ones.
+
+#include "platform/engine/Engine.h"
+#include "platform/math/Bounds.h"
+
+#include <vector>
+
+namespace engine {
+class Rigidbody;
+}
+
+class TavroCarControllInput : public engine::Behaviour {
+public:
+    // The vehicle physics knows three gears: reverse, neutral and drive.
+    static constexpr int kReverseGear = 0;
+    static constexpr int kNeutralGear = 1;
+    static constexpr int kDriveGear = 2;
+
+    float ABSSlip = 0.45f;
+    float TCLSlip = 0.8f;
+    float TCLminSPD = 0.001f;
+    float escFactor = 0.5f;
+    float steerHelp = 0.5f;
+    float handbrake = 0.0f;
+    float shiftSpeed = 0.8f;
+    engine::Ref<engine::Transform> centerOfMass;
+    float inertiaFactor = 1.0f;
+    float inputSteer = 0.0f;
+    float slipVelo = 0.0f;
+    bool carPilot = false;
+    bool onGround = true;
+    float topSpeed = 0.0f;
+    float driftAngle = 0.0f;
+    engine::Ref<engine::Transform> myTransform;
+    float carSpeed = 0.0f;
+    float lastShiftTime = 0.0f;
+    bool onTrack = true;
+    float maxSteerLock = 0.0f;
+    bool controllerInputDigital = false;
+    int wheelRL = 0;
+    int wheelRR = 0;
+    bool absEnable = true;
+    bool escEnable = true;
+    bool tclEnable = true;
+    bool steerHelpEnable = true;
+    bool absTriggered = false;
+    bool escTriggered = false;
+    bool tclTriggered = false;
+    bool steerHelpTriggered = false;
+    float inputClutch = 0.0f;
+    bool startEngine = false;
+    bool grassSound = false;
+    bool gravelSound = false;
+    float lastEngineStart = -100.0f;
+    engine::Ref<engine::Rigidbody> body;
+    engine::Vector3 bodyVelocity;
+    bool auto1 = false; // computer braking for a human driver
+    bool auto2 = false; // computer steering
+    bool auto3 = false; // computer throttle
+    bool activateNitro = false;
+    bool activatePoliceSiren = false;
+    engine::Ref<TavroCarControllInput> trailer;
+    engine::Bounds carSize;
+    int targetGearExtarnelPhysics = 0; // 0 reverse, 1 neutral, 2 drive
+    float maxRpmExternalPhysics = 0.0f;
+    int gearRatiosLengthExternalPhysics = 0;
+    std::vector<float> gearSpeedsExternalCarPhysics;
+    bool allTiresOffGround = false;
+    bool overrideBrake = false;
+    bool isThirdPartyPhysics = false;
+    float actualInputTorque = 0.0f;
+    float actualBrake = 0.0f;
+    float _inputTorque = 0.0f;
+    float _brake = 0.0f;
+    bool useSimplePhysics = false;
+    // Never raised; kept for listeners of the package's input layer.
+    engine::Event<float, float, float, float> onInputsUpdate;
+
+    // Reading gives the actual value, writing sets the requested one, unclamped.
+    float brake() const { return actualBrake; }
+    void brake(float value) { _brake = value; }
+    float inputTorque() const { return actualInputTorque; }
+    void inputTorque(float value) { _inputTorque = value; }
+
+    void setBrakeInput(float value);
+    void setThrottleInput(float value);
+    void setHandBrakeInput(float value);
+    void setClutchInput(float value);
+    void setSteerInput(float value);
+
+    bool GetOnGround() const { return onGround; }
+    bool GetOnTrack() const { return onTrack; }
+    float GetTopSpeed() const { return topSpeed; }
+    float GetCarSpeed() const { return carSpeed; }
+    void SetCarSpeed(float speed) { carSpeed = speed; }
+    float GetTCLSlip() const { return TCLSlip; }
+    void SetTCLSlip(float value) { TCLSlip = value; }
+    float GetABSSlip() const { return ABSSlip; }
+    void SetABSSlip(float value) { ABSSlip = value; }
+    float GetTCLMinSPD() const { return TCLminSPD; }
+    void SetTCLMinSPD(float value) { TCLminSPD = value; }
+    float GetescFactor() const { return escFactor; }
+    void SetescFactor(float value) { escFactor = value; }
+    float GetSteerHelpFactor() const { return steerHelp; }
+    void SetSteerHelpFactor(float value) { steerHelp = value; }
+    void SetDigitalControl(bool digital) { controllerInputDigital = digital; }
+    bool GetDigitalControl() const { return controllerInputDigital; }
+    float GetSlipVelo() const { return slipVelo; }
+    float GetBrakeInput() const { return actualBrake; }
+    float GetThrottleInput() const { return actualInputTorque; }
+    float GetSteerInput() const { return inputSteer; }
+    float GetHandBrakeInput() const { return handbrake; }
+    float GetClutchInput() const { return inputClutch; }
+    float GetLastShiftTime() const { return lastShiftTime; }
+    bool GetCarPilot() const { return carPilot; }
+    void SetCarPilot(bool pilot) { carPilot = pilot; }
+    void SetTopSpeedExternalPhysics(float speed) { topSpeed = speed; }
+
+    // The game's cars have no drivetrain of the racing package.
+    std::nullptr_t GetDrivetrain() const { return nullptr; }
+    float GetMaxRpms() const;
+    void StartEngine();
+    void CalcMassFraction() {}
+
+    // Gear change requested by a human's gear buttons. The vehicle physics has only the gears
+    // 0 to gearRatiosLengthExternalPhysics - 1, so the target gear stays inside them.
+    void shiftUp();
+    void shiftDown();
+
+    // The box of every non-trigger collider on the car and below it, in the car's own frame.
+    engine::Bounds CarSize() const;
+    // Moves the body's centre of mass to the marker and sets a box inertia from carSize.
+    void SetCenterOfMass();
+    float tractionFilter(float accel);
+
+    void Awake() override;
+    void Start() override;
+    void FixedUpdate() override;
+
+private:
+    void ClampTargetGear();
+};

@@ -1,0 +1,358 @@
+#pragma once
+
+// The race component of every car (the player's, each computer car, another player's car): the
+// car's race record (laps, times, positions, finish) with its events, and the computer driver
+// that steers, throttles, brakes and picks gears whenever no human drives the car.
+//
+// The record and lifecycle live in TavroCarControllerAI.cpp; the driver is split by concern:
+// speed and braking (TavroCarControllerAISpeed.cpp), steering (...Steering.cpp), recovery when
+// stuck or flipped (...Recovery.cpp), opponents and overtaking (...Opponents.cpp).
+//
+// Everything is single precision on purpose: the driver's tuning depends on float arithmetic,
+// for example "no hill" is the largest float, whose crest limit overflows to infinity.
+
+#include "foundation/DriversSettings.h"
+#include "foundation/PlayerPreferences.h"
+#include "platform/engine/Engine.h"
+
+#include <array>
+#include <string>
+#include <vector>
+
+namespace engine {
+class Rigidbody;
+}
+
+class TavroCarControllInput;
+class TavroCarControllInputRavel;
+class TavroNavigateTWaypoints;
+class TavroManager;
+class TavroWPManager;
+
+class TavroCarControllerAI : public engine::Behaviour {
+public:
+    using SubTrackChooseModes = ::SubTrackChooseModes;
+    using TransformList = std::vector<engine::Ref<engine::Transform>>;
+
+    // ---- Race record and tuning ----
+    int pitNumber = 5;
+    std::string driverName = "Player";
+    PlayerPreferences::CarData::SkinData SkinData;
+    float AggressivenessOnBrake = 1.2f;
+    float speedSteeringFactor = 3.5f;
+    float LOOKAHEAD_FACTOR = 0.33f;
+    float CorneringSpeedFactor = 0.85f;
+    float maxDriftAngle = 0.00001f;
+    float steeringDriftFactor = 0.5f;
+    float driftingThrotleFactor = 0.5f;
+    float sideAvoidingFactor = 0.33f;
+    float collisionSideFactor = 0.33f;
+    float overtakeFactor = 0.33f;
+    float overtakeSpeedDiference = 1.0f;
+    float humanError = 0.05f;
+    float overtakeOffsetIncrementMin = 0.005f;
+    float overtakeOffsetIncrementMax = 0.03f;
+    float shifFactor = 0.4f;
+    float FullAccelMaring = 2.0f;
+    float frontCollDist = 300.0f;
+    float backCollDist = 50.0f;
+    float sideMargin = 1.5f;
+    float heightMargin = 5.0f;
+    float LENGTH_MARGIN = 2.0f;
+    float SIDE_MARGIN = 1.0f;
+    engine::Ref<engine::Transform> currentWaypointTransform;
+    float myDistance = 0.0f;
+    std::vector<float> maxSpeed;
+
+    float _steerF = 1.0f;
+    engine::Ref<engine::Transform> _myTransform;
+    float _overtakeOffsetIncrement = 0.0f;
+    engine::Ref<TavroNavigateTWaypoints> _navigateToWaypoints;
+    std::vector<float> _kFriction{1.0f, 1.0f};
+    float _inputTorque = 0.0f;
+    bool _isStuck = false;
+    bool _justUnstuck = false;
+    float _resetTime1 = 1.0f;
+    float _resetTimer1 = 0.0f;
+    int _lapIndex = 1;
+    float _mass = 0.0f;
+    float _position = 0.0f;
+    float _maxSteerLock = 0.0f;
+    engine::Ref<TavroWPManager> waypointscharged;
+    float _ca = 0.0f;
+    int _opponentsQty = 0;
+    std::vector<bool> _opponentInFront, _opponentInRight, _opponentInLeft, _opponentColl;
+    engine::Ref<TavroCarControllInput> _carInputs;
+    bool _overrideAutoBrake = false;
+    std::vector<float> _frontDistance, _width, _oppSpeed;
+    std::vector<bool> _overTakeOP;
+    bool _opponentToOvertake = false;
+    float _gravity = 9.81f;
+    float _currentSpeedSqr = 0.0f;
+    float _d = 0.0f;
+    float _h = 0.2f;
+    float _cl = 0.3f;
+    float _wingca = 0.0f;
+    float _mu = 0.0f;
+    float _c = 0.0f;
+    float _driftAngle = 0.0f;
+    engine::Ref<engine::GameObject> _centerGo;
+    engine::Ref<engine::GameObject> _wheelsCenterGo;
+    std::vector<float> _sidedist, _catchdist;
+    float _carDepth = 0.0f;
+    float _carWidth = 0.0f;
+    float _overtakeOffsetX = 0.0f;  // overtaking
+    float _overtakeOffsetX1 = 0.0f; // car alongside
+    float _overtakeOffsetX2 = 0.0f; // track limits
+    float _overtakeOffsetX3 = 0.0f; // return to the line
+    float _startTime = 0.0f;
+    float _elapsedTime = 0.0f;
+    float _totalTime = 0.0f;
+    bool _onTrack = true;
+    bool _runOnce = false;
+    bool _endRace = false;
+    engine::Vector2 _totalGForce;
+    engine::Vector3 _lastVelocity;
+    float _brake = 0.0f;
+    float _throttle = 0.0f;
+    float _steering = 0.0f;
+    std::array<int, 3> _opponenetAvoidance{-1, -1, -1};
+    engine::Ref<TavroCarControllInputRavel> TavroCarControllInputRavelInstance;
+    std::vector<engine::Ref<TavroCarControllerAI>> OpponentsVar;
+    bool respawn = true;
+    bool respawnAtWP = true;
+    float resetTime = 1.0f;
+    float resetTimer = 0.0f;
+    float fastestLapTime = 0.0f;
+    bool yellowFlag = false;
+    bool blueFlag = false;
+    int firstWaypointSpdRest = 0;
+    int lastWaypointSpdRest = 0;
+    float spdLimit = 0.0f;
+    bool threeWideStyle = false;
+    std::vector<float> lastOvertakeTime;
+    float backToLineIncrement = 0.01f;
+    float tireBrakeForce = 0.0f;
+    float CW = 0.0f;
+    bool tireSlipRatio = false;
+    bool autoSteering = false;
+    bool autoThrottle = false;
+    bool autoBrake = false;
+    int playerNumber = -1;
+    int racePosition = 0;
+    int myGridPosition = 0;
+    bool copMode = false;
+    float copAgressivenessMultiplier = 1.0f;
+    bool copPatrolMode = false;
+    engine::Ref<TavroCarControllerAI> copCurrentTarget;
+    engine::Ref<engine::Transform> currentTrail;
+    SubTrackChooseModes subTrackChoosedMode = SubTrackChooseModes::Fastest;
+    float raceStartTime = 0.0f;
+    float checkPointTimer = 50.0f;
+    float targetDistanceFromPlayer = 15.0f;
+    float targetDistanceFromPlayerThreshold = 25.0f;
+    float minAgressivenesOnBrakeDAC = 0.5f;
+    float maxAgressivenesOnBrakeDAC = 1.0f;
+    float minCorneringSpeedFactorDAC = 1.0f;
+    float maxCorneringSpeedFactorDAC = 2.0f;
+    int player1IndexDAC = -1;
+    float shiftUpFactor = 0.95f;
+    float respawnSpeed = 15.0f;
+    bool alwaysRespawn = false;
+    float LookAheadConst = 10.0f;
+    float offTrackThrottleMulpilier = 1.0f;
+    float jumpThrottleMulpilier = 1.0f;
+    float jumpThrottleTime = 0.5f;
+    float jumpThrottleTimer = 0.0f;
+    bool wasJumping = false;
+    bool overrideNitroInput = false;
+    bool originalAutoBrake = false;
+    float lookAheadDistance = 0.0f;
+    bool isNetworkCar = false;
+    bool isExternalCarPhysics = true; // the game's cars run on the vehicle physics
+    float respawnHeight = 0.5f;
+    float respawnOutOfLimitMaxDistance = 0.0f;
+    bool rollingStart = true;
+    float speedOverride = 0.0f;
+    std::string carNumber;
+    bool isPlayer = false;
+    float halfCarWidth = 0.0f;
+    float halfCarDepth = 0.0f;
+    engine::Ref<engine::Rigidbody> _rigidBodyRef;
+    bool hasFinishedRace = false;
+
+    // ---- Events ----
+    engine::Event<> onRaceStart;
+    engine::Event<> onLapCompleted;
+    engine::Event<int> onLapCompletedValue;
+    engine::Event<> onRaceEnd;
+    engine::Event<> onRespawn;
+    engine::Event<> onUnstuck;
+    engine::Event<> onUnStucked;
+    engine::Event<> onPositionChanged;
+
+    // ---- Engine callbacks ----
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void FixedUpdate() override;
+    void OnDestroy() override;
+
+    // ---- Race record ----
+    bool IsPlayer() const { return isPlayer; }
+    void IsPlayer(bool value) { isPlayer = value; }
+    bool HasFinishedRace() const { return hasFinishedRace; }
+    void HasFinishedRace(bool value) { hasFinishedRace = value; }
+
+    int GetLap() const;
+    void SetLap(int lap) { _lapIndex = lap; }
+    float GetPosition() const { return _position; }
+    void SetPosition(float position) { _position = position; }
+    float GetElapsedTime() const { return _elapsedTime; }
+    float GetCurrentLapTime() const;
+    std::string GetCurrentLapTimeString() const;
+    float GetCurrentTotalRaceTime() const;
+    std::string GetCurrentTotalRaceTimeString() const;
+    float GetTotalTime() const { return _totalTime; }
+    void SetTotalTime(float time) { _totalTime = time; }
+    std::string GetTotalTimeString() const;
+    float GetStartTime() const { return _startTime; }
+    std::string GetStartTimeString() const;
+    void SetStartTime(float time);
+    void TimerStart();
+    void RefreshElapsedTime();
+    // The lap line's bookkeeping, called by the waypoint tracker when the car has passed every
+    // waypoint of the lap inside the gate: closes the lap's time, starts the next, and for a
+    // car still racing advances the lap, adds the time and keeps the fastest lap (a lap shorter
+    // than the track's minimum lap time counts but is never the fastest). The tracker then
+    // refreshes its own state and calls TriggerOnLapCompleted.
+    void RegisterLapCrossing();
+    static std::string FormatTimeToString(float elapsedTime);
+    bool GetEndRace() const { return _endRace; }
+    void SetEndRace(bool flag) { _endRace = flag; }
+    const std::string& GetDriverName() const { return driverName; }
+    void SetDriverName(std::string newName) { driverName = std::move(newName); }
+    std::string GetCarName() const;
+    int GetCurrentWaypoint() const;
+    int GetCurrentWaypointS() const;
+    float GetLapCompletionPercentage() const;
+    float GetMaxSpeed() const;
+    float GetMaxSpeedEspec(int i) const;
+    engine::Transform* GetCenter() const;
+    float GetCarDepth() const { return _carDepth; }
+    float GetCarSpeed() const;
+    float GetTopSpeed() const;
+    TavroCarControllInput* GetCarInputs() const { return _carInputs.get(); }
+    TavroNavigateTWaypoints* GetNavigateTWaypoints() const { return _navigateToWaypoints.get(); }
+    TavroManager* GetManager() const;
+    float GetMaxRpms() const { return 1.0f; }
+    bool GetIsBrakingOnOpponent() const;
+    bool GetStucked() const { return _isStuck; }
+    void SetStucked(bool value) { _isStuck = value; }
+    void SetUnstuckTime(float time) { _resetTime1 = time; }
+    void SetRespawnTimer(float time) { resetTime = time; }
+    void SetMaxSteerLockExternalPhysics(float value) { _maxSteerLock = value; }
+    float GetMaxSteerLockExternalPhysics() const { return _maxSteerLock; }
+    void SetGravity(float value) { _gravity = value; }
+    void SetFrictionExtaernalPhysics(std::vector<float> value) { _kFriction = std::move(value); }
+    void SetHFactorExternalPhysics(float value) { _h = value; }
+    void SetClFactorExternalPhysics(float value) { _cl = value; }
+    void SetWingaFactorExternalPhysics(float value) { _wingca = value; }
+    void ResetOvertakeOffsets();
+    void TavroWheelsCenter(const std::vector<engine::Ref<engine::Transform>>& frontWheels);
+    void UpdateOppQuantity();
+    int GetNearestWaypoint(const TransformList& waypoint) const;
+    void SubTrackChoose();
+    void VerifyOnTrack();
+    void SetCarCenter();
+    void GetOpponents();
+    void GeneralCalculations();
+    void TriggerOnLapCompleted();
+    void TriggerOnPositionChanged();
+
+    // ---- Tuning accessors ----
+    float GetAggressivenessOnBrake() const { return AggressivenessOnBrake; }
+    void SetAggressivenessOnBrake(float v) { AggressivenessOnBrake = v; }
+    float GetSpeedSteeringFactor() const { return speedSteeringFactor; }
+    void SetSpeedSteeringFactor(float v) { speedSteeringFactor = v; }
+    float GetLookahead_factor() const { return LOOKAHEAD_FACTOR; }
+    void SetLookahead_factor(float v) { LOOKAHEAD_FACTOR = v; }
+    float GetCorneringSpeedFactor() const { return CorneringSpeedFactor; }
+    void SetCorneringSpeedFactor(float v) { CorneringSpeedFactor = v; }
+    float GetMaxDriftAngle() const { return maxDriftAngle; }
+    void SetMaxDriftAngle(float v) { maxDriftAngle = v; }
+    float GetSteeringDriftFactor() const { return steeringDriftFactor; }
+    void SetSteeringDriftFactor(float v) { steeringDriftFactor = v; }
+    float GetCollisionSideFactor() const { return collisionSideFactor; }
+    void SetCollisionSideFactor(float v) { collisionSideFactor = v; }
+    float GetOvertakeFactor() const { return overtakeFactor; }
+    void SetOvertakeFactor(float v) { overtakeFactor = v; }
+    float GetOvertakeSpeedDiference() const { return overtakeSpeedDiference; }
+    void SetOvertakeSpeedDiference(float v) { overtakeSpeedDiference = v; }
+    float GetHumanError() const { return humanError; }
+    void SetHumanError(float v) { humanError = v; }
+    float GetOvertakeOffsetIncrementMin() const { return overtakeOffsetIncrementMin; }
+    void SetOvertakeOffsetIncrementMin(float v) { overtakeOffsetIncrementMin = v; }
+    float GetOvertakeOffsetIncrementMax() const { return overtakeOffsetIncrementMax; }
+    void SetOvertakeOffsetIncrementMax(float v) { overtakeOffsetIncrementMax = v; }
+    float GetShifFactor() const { return shifFactor; }
+    void SetShifFactor(float v) { shifFactor = v; }
+    float GetFullAccelMaring() const { return FullAccelMaring; }
+    void SetFullAccelMaring(float v) { FullAccelMaring = v; }
+    float GetBackCollDist() const { return backCollDist; }
+    void SetBackCollDist(float v) { backCollDist = v; }
+
+    // ---- Speed and braking ----
+    float GetLookahead() const;
+    float GetMaxSpeed(int i, float Radius, const TransformList& Waypoints) const;
+    float GetMaxSpeed(int i, float Radius, const TransformList& Waypoints, const std::vector<float>& bankedAngle) const;
+    float GetAccel();
+    float GetBrake();
+    void ControllerAI();
+    // The physical constants of the braking and cornering model from the grip and mass.
+    void RefreshBrakingConstants();
+    void ComputeDownforceConstants();
+
+    // ---- Steering ----
+    void SteeringCalculation(const std::array<int, 3>& o);
+    float GetSteer(engine::Vector3 targetPoint, engine::Vector3 previousT, const std::array<int, 3>& o,
+                   bool useOvertakes, bool onPits);
+    float GetSteer(engine::Vector3 targetPoint, const std::array<int, 3>& o, bool useOvertakes);
+    engine::Vector2 GetTargetPoint(engine::Vector3 Point, engine::Vector3 prev, const std::array<int, 3>& o,
+                                   bool useOvertakes, bool onPits);
+    float GetSteerCorrection();
+    float SteerSideFilter();
+
+    // ---- Recovery ----
+    void CheckIfCarIsFlipped(float dt);
+    bool FlipCar();
+    bool CheckFlipCar();
+    void CheckDirection(const std::array<int, 3>& o);
+    void UnstuckCar(const std::array<int, 3>& o);
+
+    // ---- Opponents ----
+    std::array<int, 3> GetOpponentsAvoidance();
+    void CheckOpponentState(int i);
+    void GetOpponentWidth(int i);
+    static engine::Vector3 RotateAroundPoint(engine::Vector3 point, engine::Vector3 pivot, engine::Quaternion angle);
+    float OpponentOvertake(const std::array<int, 3>& o);
+    float SteerFilterSCollition(int o);
+    float CollisionPreventBrakeFilter(float brake, const std::array<int, 3>& o);
+
+private:
+    bool IsDrivenByHuman() const;
+    bool RaceOpen() const;
+    int TotalLaps() const;
+    // The physics step in seconds, never 0 (a step before the first frame reads as one step).
+    float StepTime() const;
+    // The target gear of the hub stays within the gears the vehicle physics has.
+    void SetTargetGear(int gear);
+    void ShiftGears();
+    void Hold();
+    void OutputToHub();
+    float TargetSpeed(float limit) const;
+    float LapLength() const;
+    bool HasCollaborators() const;
+
+    bool _overlapSideways = false; // set by the overtaking step for its final clamp
+};
