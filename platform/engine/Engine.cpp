@@ -68,6 +68,9 @@ void AdvanceClock()
 
 void RunPendingStarts()
 {
+    World& world = GetWorld();
+    if (!world.startsPending) return;
+    world.startsPending = false;
     std::vector<Component*> components;
     detail::CollectActiveComponents(components);
     for (Component* c : components) {
@@ -132,7 +135,6 @@ double detail::RealSeconds()
 
 void Engine::RunFrame()
 {
-    World& world = GetWorld();
     FrameScope scope;
     AdvanceClock();
     RunSystems(FramePhase::BeginFrame);
@@ -146,7 +148,6 @@ void Engine::RunFrame()
     detail::ResumeRoutines(Wait::EndOfFrame);
     detail::ProcessDestroys();
     detail::ProcessSceneLoads();
-    (void)world;
 }
 
 void Engine::RunFrames(int count)
@@ -227,6 +228,9 @@ void Engine::Shutdown()
 void Engine::Reset()
 {
     World& world = GetWorld();
+    // Listeners first: a test's listeners may capture locals that are already gone.
+    world.sceneLoaded.Clear();
+    world.sceneUnloaded.Clear();
     {
         FrameScope scope;
         detail::ResetScenes();
@@ -246,6 +250,7 @@ void Engine::Reset()
     world.timeScale = 1.0f;
     world.maximumDeltaTime = 0.1f;
     world.inFixedStep = false;
+    world.startsPending = false;
     world.fixedStepCount = 0;
     world.targetFrameRate = -1;
     world.virtualClock = true;

@@ -48,6 +48,7 @@ void WakeComponent(Component& c)
     bool& notified = ComponentAccess::EnableNotified(c);
     if (!notified && ComponentAccess::EnabledFlag(c) && c.gameObject().activeInHierarchy()) {
         notified = true;
+        GetWorld().startsPending = true;
         SafeCall(c, &Component::OnEnable);
     }
 }

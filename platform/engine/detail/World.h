@@ -110,6 +110,8 @@ struct World {
     std::vector<PendingLoad> pendingLoads;
     std::vector<std::shared_ptr<void>> asyncOps; // AsyncOperation::State, in request order
     int frameDepth = 0;
+    // Set whenever a component may have become due for Start; spares the search otherwise.
+    bool startsPending = false;
 
     // Time.
     int frameCount = 0;
