@@ -32,7 +32,7 @@ public:
     // The body this collider moves with, or null for a static collider.
     Rigidbody* attachedRigidbody() const;
     // World-space bounds; empty at the object's position while not in the physics.
-    Bounds bounds() const;
+    virtual Bounds bounds() const;
 
     void OnEnable() override;
     void OnDisable() override;

@@ -28,6 +28,12 @@ bool WheelCollider::GetGroundHit(WheelHit& hit) const
     return true;
 }
 
+Bounds WheelCollider::bounds() const
+{
+    const Vector3 centre = RayOrigin() - transform().up() * (suspensionDistance_ * 0.5f);
+    return Bounds(centre, Vector3::one * (2.0f * radius_));
+}
+
 bool WheelCollider::isGrounded() const
 {
     WheelHit ignored;

@@ -42,6 +42,9 @@ public:
     // The suspension force of the last vehicle step, reported in the ground hit.
     void SetLastForce(float force) { lastForce_ = force; }
 
+    // The tyre at half travel: a box of the wheel's diameter.
+    Bounds bounds() const override;
+
     physics::ShapeDesc Shape() const override { return physics::ShapeDesc::Box({0, 0, 0}); }
     bool HasShape() const override { return false; }
 
