@@ -1,0 +1,83 @@
+#include "platform/engine/TestWorld.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace engine;
+
+namespace {
+
+struct Tagged : Behaviour {
+    explicit Tagged(std::string label_) : label(std::move(label_)) {}
+    std::string label;
+};
+
+std::vector<std::string> Labels(const std::vector<Tagged*>& found)
+{
+    std::vector<std::string> labels;
+    for (const Tagged* t : found) labels.push_back(t->label);
+    return labels;
+}
+
+} // namespace
+
+TEST(FindAndPersistence, FindByTypeGoesInSceneOrderWithThePersistentSceneLast)
+{
+    TestWorld world;
+    SceneManager::RegisterScene("Menu", [](Scene&) {
+        GameObject& first = GameObject::Create("First");
+        first.AddComponent<Tagged>("first");
+        GameObject::Create("Inner", &first.transform()).AddComponent<Tagged>("inner");
+        GameObject& off = GameObject::Create("Off");
+        off.AddComponent<Tagged>("off");
+        off.SetActive(false);
+        GameObject::Create("Last").AddComponent<Tagged>("last");
+    });
+    GameObject& keeper = GameObject::Create("Keeper");
+    keeper.AddComponent<Tagged>("keeper");
+    DontDestroyOnLoad(keeper);
+    SceneManager::LoadScene("Menu");
+
+    EXPECT_EQ(Labels(FindObjectsOfType<Tagged>()), (std::vector<std::string>{"first", "inner", "last", "keeper"}));
+    EXPECT_EQ(Labels(FindObjectsOfType<Tagged>(true)),
+              (std::vector<std::string>{"first", "inner", "off", "last", "keeper"}));
+    EXPECT_EQ(FindObjectOfType<Tagged>()->label, "first");
+    EXPECT_EQ(GameObject::Find("Off"), nullptr);
+    ASSERT_NE(GameObject::Find("First/Inner"), nullptr);
+    EXPECT_EQ(&GameObject::Find("Inner")->scene(), &SceneManager::GetActiveScene());
+    EXPECT_EQ(keeper.scene().name(), "DontDestroyOnLoad");
+    EXPECT_EQ(SceneManager::sceneCount(), 1);
+
+    // A reload replaces the scene's objects and keeps the persistent one.
+    Ref<Tagged> oldFirst(FindObjectOfType<Tagged>());
+    SceneManager::LoadScene("Menu");
+    EXPECT_FALSE(oldFirst);
+    EXPECT_EQ(FindObjectsOfType<Tagged>().size(), 4u);
+}
+
+TEST(FindAndPersistence, OnlyRootsBecomePersistentAndTagsAndLayersAreFound)
+{
+    TestWorld world;
+    GameObject& root = GameObject::Create("Root");
+    GameObject& child = GameObject::Create("Child", &root.transform());
+    DontDestroyOnLoad(child); // refused: not a root
+    EXPECT_EQ(child.scene().name(), "Untitled");
+    DontDestroyOnLoad(root.transform()); // a component of a root counts
+    EXPECT_EQ(child.scene().name(), "DontDestroyOnLoad");
+
+    child.tag = "Player";
+    EXPECT_EQ(GameObject::FindWithTag("Player"), &child);
+    EXPECT_EQ(GameObject::FindGameObjectsWithTag("Untagged").size(), 1u);
+    EXPECT_TRUE(child.CompareTag("Player"));
+
+    LayerMask::SetLayerName(8, "Cars");
+    EXPECT_EQ(LayerMask::NameToLayer("Cars"), 8);
+    EXPECT_EQ(LayerMask::NameToLayer("Default"), 0);
+    EXPECT_EQ(LayerMask::NameToLayer("Nope"), -1);
+    EXPECT_EQ(LayerMask::GetMask({"Cars", "UI"}), (1u << 8) | (1u << 5));
+    EXPECT_TRUE(LayerMask(LayerMask::GetMask({"Cars"})).Contains(8));
+    Engine::Reset();
+    EXPECT_EQ(LayerMask::NameToLayer("Cars"), -1);
+}
