@@ -60,6 +60,15 @@ ClipPtr AudioSource::Clip() const
     return Get<ClipPtr>(nullptr, [&](const Mixer::SourceState& s) { return s.main.clip; });
 }
 
+void AudioSource::SetNextClip(ClipPtr clip)
+{
+    Set([&](Mixer::SourceState& s) { s.next = std::move(clip); });
+}
+ClipPtr AudioSource::NextClip() const
+{
+    return Get<ClipPtr>(nullptr, [&](const Mixer::SourceState& s) { return s.next; });
+}
+
 void AudioSource::SetOutput(GroupId group)
 {
     Set([&](Mixer::SourceState& s) { s.output = group < mixer_->groups_.size() ? group : kMasterGroup; });
@@ -170,6 +179,7 @@ void AudioSource::Stop()
     Set([&](Mixer::SourceState& s) {
         s.main.position = 0.0;
         s.state = Mixer::PlayState::Stopped;
+        s.next = nullptr;
         s.oneShots.clear();
     });
 }

@@ -33,6 +33,10 @@ public:
 
     void SetClip(ClipPtr clip);
     ClipPtr Clip() const;
+    // A clip to play straight on from the end of the current one (unless looping), with no
+    // gap; it becomes the clip and the queue empties when the join happens.
+    void SetNextClip(ClipPtr clip);
+    ClipPtr NextClip() const;
     void SetOutput(GroupId group);
     GroupId Output() const;
 

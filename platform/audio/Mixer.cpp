@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <utility>
 
 namespace audio {
 
@@ -154,14 +155,15 @@ float Mixer::Attenuation(const SourceState& source) const
     return 1.0f + (attenuation - 1.0f) * source.spatialBlend;
 }
 
-bool Mixer::RenderVoice(Voice& voice, const SourceState& source, float gain, std::span<float> buffer) const
+bool Mixer::RenderVoice(Voice& voice, SourceState& source, float gain, std::span<float> buffer) const
 {
     const AudioClip& clip = *voice.clip;
     const std::size_t frames = clip.Frames();
     if (frames == 0) {
         return false;
     }
-    const bool loop = &voice == &source.main && source.loop;
+    const bool isMain = &voice == &source.main;
+    const bool loop = isMain && source.loop;
     const double step = static_cast<double>(source.pitch) * clip.sampleRate / sampleRate_;
     const float left = gain * std::min(1.0f, 1.0f - source.pan);
     const float right = gain * std::min(1.0f, 1.0f + source.pan);
@@ -171,10 +173,18 @@ bool Mixer::RenderVoice(Voice& voice, const SourceState& source, float gain, std
     const std::size_t outFrames = buffer.size() / kChannels;
     for (std::size_t i = 0; i < outFrames; ++i) {
         if (voice.position >= length) {
-            if (!loop) {
+            if (loop) {
+                voice.position = std::fmod(voice.position, length);
+            } else if (isMain && source.next) {
+                // Straight on into the queued clip, keeping the overshoot so the join is seamless.
+                const double overshoot =
+                    (voice.position - length) * source.next->sampleRate / clip.sampleRate;
+                voice.clip = std::exchange(source.next, nullptr);
+                voice.position = overshoot;
+                return RenderVoice(voice, source, gain, buffer.subspan(i * kChannels));
+            } else {
                 return false;
             }
-            voice.position = std::fmod(voice.position, length);
         }
         const auto i0 = static_cast<std::size_t>(voice.position);
         const auto frac = static_cast<float>(voice.position - static_cast<double>(i0));
@@ -193,7 +203,7 @@ bool Mixer::RenderVoice(Voice& voice, const SourceState& source, float gain, std
         buffer[kChannels * i + 1] += r * right;
         voice.position += step;
     }
-    return loop || voice.position < length;
+    return loop || voice.position < length || (isMain && source.next);
 }
 
 void Mixer::Mix(std::span<float> out)

@@ -69,6 +69,7 @@ private:
 
     struct SourceState {
         Voice main;
+        ClipPtr next; // plays on from the end of main's clip
         GroupId output = kMasterGroup;
         float volume = 1.0f;
         float pitch = 1.0f;
@@ -107,7 +108,7 @@ private:
 
     float Attenuation(const SourceState& source) const;
     // Adds one voice into the buffer; false once a non-looping voice has run out.
-    bool RenderVoice(Voice& voice, const SourceState& source, float gain, std::span<float> buffer) const;
+    bool RenderVoice(Voice& voice, SourceState& source, float gain, std::span<float> buffer) const;
 
     int sampleRate_;
     mutable std::mutex mutex_;

@@ -93,6 +93,7 @@ void SoundLibrary::StartTrack(Playlist& playlist, std::size_t track)
 {
     playlist.track = track;
     playlist.source.SetClip(playlist.loops[track]);
+    playlist.source.SetNextClip(playlist.loops[(track + 1) % playlist.loops.size()]);
     playlist.source.SetVolume(playlist.volume);
     playlist.source.Play();
 }
@@ -199,8 +200,15 @@ void SoundLibrary::Update(float deltaTime)
             playlist.volume = playlist.fadeFrom + (playlist.fadeTo - playlist.fadeFrom) * t;
             playlist.source.SetVolume(playlist.volume);
         }
-        // A loop that has run out hands over to the next one.
-        if (playlist.playing && !playlist.source.IsPlaying() && !playlist.source.IsPaused()) {
+        if (!playlist.playing) {
+            continue;
+        }
+        // The mixer joins each loop to the queued next one without a gap; once it has, the
+        // loop after that is queued.
+        if (playlist.source.IsPlaying() && !playlist.source.NextClip()) {
+            playlist.track = (playlist.track + 1) % playlist.loops.size();
+            playlist.source.SetNextClip(playlist.loops[(playlist.track + 1) % playlist.loops.size()]);
+        } else if (!playlist.source.IsPlaying() && !playlist.source.IsPaused()) {
             StartTrack(playlist, (playlist.track + 1) % playlist.loops.size());
         }
     }

@@ -183,6 +183,22 @@ TEST_F(MixerTest, LoopingSourceWrapsSeamlessly)
     EXPECT_NEAR(out[2 * 249], 0.49f, 1e-5f);
 }
 
+TEST_F(MixerTest, NextClipFollowsOnTheSameFrame)
+{
+    AudioSource source = Playing(RampClip(100), music, false);
+    source.SetPitch(1.5f);
+    source.SetNextClip(ConstantClip(0.5f, 100));
+    const auto out = Mix(80);
+    // Frame 66 reads ramp frame 99; frame 67 is past the ramp's end (100.5) and reads the queued
+    // clip at its frame 0.5.
+    EXPECT_NEAR(out[2 * 66], 0.99f, 1e-5f);
+    EXPECT_NEAR(out[2 * 67], 0.5f, 1e-6f);
+    EXPECT_EQ(source.NextClip(), nullptr);
+    EXPECT_NEAR(source.Time(), (0.5f + 13.0f * 1.5f) / kRate, 1e-6f); // frames 67 to 79
+    Mix(54);
+    EXPECT_FALSE(source.IsPlaying()) << "nothing queued after it";
+}
+
 TEST_F(MixerTest, PauseKeepsThePlaceAndStopRewinds)
 {
     AudioSource source = Playing(RampClip(100), music, false);

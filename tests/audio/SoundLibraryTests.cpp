@@ -143,17 +143,19 @@ TEST_F(PlaylistTest, PlaylistLevelShowsInItsGroup)
     EXPECT_NEAR(mixer.GroupRms(music), 0.05f, 1e-5f);
 }
 
-TEST_F(PlaylistTest, LoopsPlayInTurnAndRepeat)
+TEST_F(PlaylistTest, LoopsPlayInTurnWithoutAGapAndRepeat)
 {
     EXPECT_EQ(library.PlaylistTrack("Menu"), 0);
     RunFor(1.0f);
-    EXPECT_EQ(library.PlaylistTrack("Menu"), 0) << "the first loop has just run out";
+    Frame(1.0f / 64.0f); // the first frame of the second loop
+    for (float sample : device.LastBlock()) {
+        ASSERT_NEAR(sample, 0.25f, 1e-6f) << "no silence at the join";
+    }
     Frame(1.0f / 64.0f);
     EXPECT_EQ(library.PlaylistTrack("Menu"), 1);
-    Frame(1.0f / 64.0f);
-    EXPECT_NEAR(mixer.GroupRms(music), 0.25f, 1e-5f);
     RunFor(1.0f);
     EXPECT_EQ(library.PlaylistTrack("Menu"), 0);
+    EXPECT_NEAR(mixer.GroupRms(music), 0.5f, 1e-6f);
 }
 
 TEST_F(PlaylistTest, PauseHoldsThePlaceAndResumeContinues)
