@@ -144,8 +144,11 @@ AsyncOperation SceneManager::LoadSceneAsync(std::string_view name, LoadSceneMode
 
 void SceneManager::UnloadScene(std::string_view name)
 {
-    detail::GetWorld().pendingLoads.push_back({std::string(name), LoadSceneMode::Additive, true});
-    if (!Busy()) detail::ProcessSceneLoads();
+    if (Busy()) {
+        detail::GetWorld().pendingLoads.push_back({std::string(name), LoadSceneMode::Additive, true});
+        return;
+    }
+    detail::ExecuteUnload(std::string(name));
 }
 
 Scene& SceneManager::GetActiveScene() { return *detail::GetWorld().active; }
@@ -209,23 +212,30 @@ void ExecuteLoad(const std::string& name, LoadSceneMode mode)
     --world.frameDepth;
 }
 
+void ExecuteUnload(const std::string& name)
+{
+    World& world = GetWorld();
+    auto it = std::find_if(world.scenes.begin(), world.scenes.end(), [&](const auto& s) { return s->name() == name; });
+    // The last loaded scene stays: there is always an active scene.
+    if (it == world.scenes.end() || world.scenes.size() == 1) return;
+    BusyScope busy;
+    std::unique_ptr<Scene> scene = std::move(*it);
+    world.scenes.erase(it);
+    if (world.active == scene.get()) world.active = world.scenes.front().get();
+    UnloadScene(*scene);
+}
+
 void ProcessSceneLoads()
 {
     World& world = GetWorld();
     std::vector<PendingLoad> loads;
     loads.swap(world.pendingLoads);
     for (const PendingLoad& load : loads) {
-        if (!load.unload) {
+        if (load.unload) {
+            ExecuteUnload(load.name);
+        } else {
             ExecuteLoad(load.name, load.mode);
-            continue;
         }
-        auto it = std::find_if(world.scenes.begin(), world.scenes.end(),
-                               [&](const auto& s) { return s->name() == load.name; });
-        if (it == world.scenes.end() || world.scenes.size() == 1) continue;
-        std::unique_ptr<Scene> scene = std::move(*it);
-        world.scenes.erase(it);
-        if (world.active == scene.get()) world.active = world.scenes.front().get();
-        UnloadScene(*scene);
     }
 
     // Background loads run one at a time in request order; a held one holds those behind it.

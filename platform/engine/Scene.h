@@ -81,7 +81,8 @@ public:
     static void LoadScene(std::string_view name, LoadSceneMode mode = LoadSceneMode::Single);
     static void LoadScene(int buildIndex, LoadSceneMode mode = LoadSceneMode::Single);
     static AsyncOperation LoadSceneAsync(std::string_view name, LoadSceneMode mode = LoadSceneMode::Single);
-    // Unloads an additive scene at the end of the frame.
+    // Unloads a scene (at once, or at the end of the frame when asked from a callback). The last
+    // loaded scene is never unloaded.
     static void UnloadScene(std::string_view name);
 
     static Scene& GetActiveScene();

@@ -81,3 +81,25 @@ TEST(FindAndPersistence, OnlyRootsBecomePersistentAndTagsAndLayersAreFound)
     Engine::Reset();
     EXPECT_EQ(LayerMask::NameToLayer("Cars"), -1);
 }
+
+TEST(FindAndPersistence, AdditiveScenesLoadBesideTheActiveOneAndUnload)
+{
+    TestWorld world;
+    SceneManager::RegisterScene("Track", [](Scene&) { GameObject::Create("Track"); });
+    SceneManager::RegisterScene("Overlay", [](Scene&) { GameObject::Create("Overlay"); });
+    SceneManager::LoadScene("Track");
+    SceneManager::LoadScene("Overlay", LoadSceneMode::Additive);
+    EXPECT_EQ(SceneManager::sceneCount(), 2);
+    EXPECT_EQ(SceneManager::activeSceneName(), "Track");
+    ASSERT_NE(GameObject::Find("Overlay"), nullptr);
+    EXPECT_EQ(GameObject::Find("Overlay")->scene().name(), "Overlay");
+
+    // Objects made after an additive load go to the active scene.
+    EXPECT_EQ(GameObject::Create("Later").scene().name(), "Track");
+
+    SceneManager::UnloadScene("Overlay");
+    EXPECT_EQ(SceneManager::sceneCount(), 1);
+    EXPECT_EQ(GameObject::Find("Overlay"), nullptr);
+    SceneManager::UnloadScene("Track"); // the last scene stays
+    EXPECT_EQ(SceneManager::activeSceneName(), "Track");
+}

@@ -177,6 +177,7 @@ void UnloadScene(Scene& scene);
 void ProcessDestroys();
 void ProcessSceneLoads();
 void ExecuteLoad(const std::string& name, LoadSceneMode mode);
+void ExecuteUnload(const std::string& name);
 void ResetScenes();
 double RealSeconds();
 
