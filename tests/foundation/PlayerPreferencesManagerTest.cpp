@@ -5,7 +5,6 @@
 #include "tests/foundation/StoredStateTestSupport.h"
 
 #include <functional>
-#include <regex>
 
 namespace {
 
@@ -20,6 +19,16 @@ using GameConstants::SkinState;
 using GameConstants::Tracks;
 using storagetest::ReadAll;
 namespace fs = std::filesystem;
+
+// True when text is prefix followed by `digits` decimal digits, each at most maxDigit.
+bool Matches(const std::string& text, std::string_view prefix, std::size_t digits, char maxDigit = '9')
+{
+    if (!text.starts_with(prefix) || text.size() != prefix.size() + digits) {
+        return false;
+    }
+    return std::all_of(text.begin() + static_cast<long>(prefix.size()), text.end(),
+                       [&](char c) { return c >= '0' && c <= maxDigit; });
+}
 
 class PlayerPreferencesManagerTest : public storedstate::DataFolderFixture {
 protected:
@@ -87,10 +96,10 @@ TEST_F(PlayerPreferencesManagerTest, AFirstStartNamesThePlayerNumbersTheCarsAndF
 
     EXPECT_EQ(ftueShown, 1);
     EXPECT_FALSE(manager->HasDataLoaded());
-    EXPECT_TRUE(std::regex_match(manager->Prefs.Settings.PlayerName, std::regex("Player [1-9][0-9]{7}")))
-        << manager->Prefs.Settings.PlayerName;
+    EXPECT_TRUE(Matches(manager->Prefs.Settings.PlayerName, "Player ", 8)) << manager->Prefs.Settings.PlayerName;
+    EXPECT_NE(manager->Prefs.Settings.PlayerName[7], '0');
     for (const auto& skin : manager->Prefs.Cars.CarTypeSkin) {
-        EXPECT_TRUE(std::regex_match(skin->CarNumberStr, std::regex("[0-8]{3}"))) << skin->CarNumberStr;
+        EXPECT_TRUE(Matches(skin->CarNumberStr, "", 3, '8')) << skin->CarNumberStr;
     }
     EXPECT_EQ(manager->Prefs.Cars.BModCustomSkinsProgression.size(), 21u);
     EXPECT_EQ(PrefsWrites(), 2); // the default name and the top-up
@@ -301,7 +310,8 @@ TEST_F(PlayerPreferencesManagerTest, DefaultNameKeepsANameAndAForcedUpdateAddsAN
     manager->SetDefaultName(false);
     EXPECT_EQ(manager->Prefs.Settings.PlayerName, "Ann");
     manager->SetDefaultName(true);
-    EXPECT_TRUE(std::regex_match(manager->Prefs.Settings.PlayerName, std::regex("Ann [0-9]{1,2}")));
+    EXPECT_TRUE(Matches(manager->Prefs.Settings.PlayerName, "Ann ", 1) || Matches(manager->Prefs.Settings.PlayerName, "Ann ", 2))
+        << manager->Prefs.Settings.PlayerName;
     EXPECT_NE(manager->Prefs.Settings.PlayerName, "Ann 99");
     EXPECT_TRUE(log.Contains("Player name force updated to Ann "));
 }

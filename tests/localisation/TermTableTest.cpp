@@ -6,7 +6,6 @@
 #include <fmt/args.h>
 #include <fmt/format.h>
 
-#include <regex>
 #include <set>
 
 namespace {
@@ -66,13 +65,14 @@ TEST(TermTable, PlaceholdersMatchTheirUse)
         {GameConstants::FTUE_END_OF_RACE_BAD_OUTCOME_MESSAGE_KEY, 1},
     };
     TermTable english = English();
-    const std::regex placeholder(R"(\{(\d+)\})");
     for (std::string_view key : GameConstants::LOCALISATION_KEYS) {
         SCOPED_TRACE(key);
         const std::string text = english.Translate(key);
         std::set<int> used;
-        for (auto it = std::sregex_iterator(text.begin(), text.end(), placeholder); it != std::sregex_iterator(); ++it) {
-            used.insert(std::stoi((*it)[1]));
+        for (std::size_t open = text.find('{'); open != std::string::npos; open = text.find('{', open + 1)) {
+            const std::size_t close = text.find('}', open);
+            ASSERT_NE(close, std::string::npos) << text;
+            used.insert(std::stoi(text.substr(open + 1, close - open - 1)));
         }
         auto expected = formats.find(key);
         const int count = expected == formats.end() ? 0 : expected->second;
