@@ -26,7 +26,12 @@ void Behaviour::SetEnabled(bool enabled)
     if (!ComponentAccess::Awoken(*this) || !gameObject().activeInHierarchy()) return;
     bool& notified = ComponentAccess::EnableNotified(*this);
     if (enabled && !notified) {
-        detail::RequestActivate(gameObject());
+        detail::World& world = detail::GetWorld();
+        if (world.buildDepth > 0) {
+            world.pendingWake.emplace_back(gameObject());
+        } else {
+            detail::WakeComponent(*this);
+        }
     } else if (!enabled && notified) {
         notified = false;
         detail::SafeCall(*this, &Component::OnDisable);
