@@ -232,7 +232,8 @@ void VehicleModel::Step(float dt)
     target = std::clamp(target, -spec_.maxSteerAngle, spec_.maxSteerAngle);
     steerAngle_ = MoveTowards(steerAngle_, target, spec_.steerSpeed * dt);
 
-    const physics::QueryFilter filter{physics::kAllLayers, physics::TriggerQuery::Ignore, &body_};
+    // Wheels stand on every layer but "Ignore Raycast" (2), never on triggers or their own car.
+    const physics::QueryFilter filter{~(1u << 2), physics::TriggerQuery::Ignore, &body_};
     const std::size_t count = spec_.wheels.size();
     int groundedCount = 0;
     // Suspension first: the tyres need the loads.
