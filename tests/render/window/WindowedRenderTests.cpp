@@ -38,8 +38,11 @@ protected:
         settings.width = 640;
         settings.height = 360;
         settings.vsync = false;
+        std::string reason = "no display with OpenGL 3.3";
+        engine::Log::SetHandler([&reason](engine::LogType, const std::string& message) { reason = message; });
         renderer_ = render::GlRenderer::Create(settings);
-        if (!renderer_) GTEST_SKIP() << "No display with OpenGL 3.3";
+        engine::Log::SetHandler({});
+        if (!renderer_) GTEST_SKIP() << reason;
     }
 
     std::unique_ptr<render::GlRenderer> renderer_;
