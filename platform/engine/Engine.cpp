@@ -82,14 +82,14 @@ void RunPendingStarts()
 }
 
 // The callback for every started, active and enabled component, in scene order.
+// Raw pointers are safe for the length of a phase: destroys and scene loads only free objects
+// at the end of the frame.
 void RunCallback(void (Component::*callback)())
 {
-    std::vector<Component*> components;
+    std::vector<Component*>& components = GetWorld().phaseScratch;
     detail::CollectActiveComponents(components);
-    std::vector<Ref<Component>> alive(components.begin(), components.end());
-    for (const Ref<Component>& ref : alive) {
-        Component* c = ref.get();
-        if (!c || !ComponentAccess::Started(*c) || !c->isActiveAndEnabled()) continue;
+    for (Component* c : components) {
+        if (!ComponentAccess::Started(*c) || !c->isActiveAndEnabled()) continue;
         detail::SafeCall(*c, callback);
     }
 }

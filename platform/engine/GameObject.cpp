@@ -112,12 +112,14 @@ std::vector<Component*> GameObject::GetAllComponents() const
 
 void GameObject::VisitTree(bool includeInactive, const std::function<bool(Component&)>& visit) const
 {
-    // Depth first with an explicit stack of objects still to visit, in order.
+    // Depth first with an explicit stack of objects still to visit, in order. Below an active
+    // object, a child's own flag decides.
+    if (!includeInactive && !activeInHierarchy()) return;
     std::vector<const GameObject*> stack{this};
     while (!stack.empty()) {
         const GameObject* o = stack.back();
         stack.pop_back();
-        if (!includeInactive && !o->activeInHierarchy()) continue;
+        if (!includeInactive && !o->activeSelf_) continue;
         for (const auto& c : o->components_) {
             if (!visit(*c)) return;
         }

@@ -118,10 +118,31 @@ void TeardownCallbacks(GameObject& go)
 void CollectActiveComponents(std::vector<Component*>& out)
 {
     out.clear();
-    VisitLoadedComponents(false, [&out](Component& c) {
-        if (!dynamic_cast<Transform*>(&c)) out.push_back(&c);
-        return true;
-    });
+    World& world = GetWorld();
+    std::vector<GameObject*> stack;
+    auto pushRoots = [&stack](Scene& scene) {
+        auto& roots = HierarchyAccess::Roots(scene);
+        for (auto it = roots.rbegin(); it != roots.rend(); ++it) stack.push_back(it->get());
+    };
+    // Scenes are visited in order, so the stack is filled one scene at a time.
+    auto drain = [&] {
+        while (!stack.empty()) {
+            GameObject* o = stack.back();
+            stack.pop_back();
+            if (!o->activeSelf()) continue;
+            auto& components = HierarchyAccess::Components(*o);
+            // The Transform, always first, has no callbacks.
+            for (size_t i = 1; i < components.size(); ++i) out.push_back(components[i].get());
+            auto& children = HierarchyAccess::Children(o->transform());
+            for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(it->get());
+        }
+    };
+    for (const auto& scene : world.scenes) {
+        pushRoots(*scene);
+        drain();
+    }
+    pushRoots(*world.persistent);
+    drain();
 }
 
 void ProcessDestroys()

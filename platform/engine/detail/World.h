@@ -112,6 +112,7 @@ struct World {
     int frameDepth = 0;
     // Set whenever a component may have become due for Start; spares the search otherwise.
     bool startsPending = false;
+    std::vector<Component*> phaseScratch; // reused by the frame's phases
 
     // Time.
     int frameCount = 0;
