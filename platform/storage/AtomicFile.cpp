@@ -154,9 +154,21 @@ fs::path BackupPath(const fs::path& path)
 bool KeepAsBackup(const fs::path& path)
 {
     fs::path backup = BackupPath(path);
+    // A copy leaves the file in place until a whole new one replaces it, so a save that fails
+    // afterwards cannot leave the player with no file at all.
+    std::ifstream in(path, std::ios::binary);
+    if (in) {
+        std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        if (!in.bad()) {
+            if (WriteOutcome copied = WriteFileAtomic(backup, bytes); copied) {
+                engine::Log::Warning("Kept a copy of the unreadable file {0} as {1}.", path.string(), backup.string());
+                return true;
+            }
+        }
+    }
+    // A file that cannot even be opened can still be moved aside.
     if (::rename(path.c_str(), backup.c_str()) != 0) {
-        engine::Log::Error("Could not keep {0} as {1}: {2}", path.string(), backup.string(),
-                           std::strerror(errno));
+        engine::Log::Error("Could not keep {0} as {1}: {2}", path.string(), backup.string(), std::strerror(errno));
         return false;
     }
     engine::Log::Warning("Kept the unreadable file {0} as {1}.", path.string(), backup.string());

@@ -50,9 +50,10 @@ ReadOutcome ReadTextFile(const std::filesystem::path& path);
 // "<file>.bak" beside `path`.
 std::filesystem::path BackupPath(const std::filesystem::path& path);
 
-// Moves a file that could not be read or parsed aside as "<file>.bak" before defaults replace
-// it, so that the player's data can still be recovered by hand. Moving (not copying) works even
-// for a file that cannot be opened. Logs and returns false when the file could not be moved.
+// Keeps a file that could not be read or parsed as "<file>.bak" (replacing an older backup)
+// before defaults replace it, so that the player's data can still be recovered by hand. The
+// file is copied, so it stays in place until a whole new one replaces it; one that cannot be
+// opened is moved aside instead. Logs and returns false when neither worked.
 bool KeepAsBackup(const std::filesystem::path& path);
 
 } // namespace storage

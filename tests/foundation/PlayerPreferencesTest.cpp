@@ -248,6 +248,20 @@ TEST_F(PlayerPreferencesFileTest, BadFilesFallBackAndAreKeptAsBackup)
     }
 }
 
+// A partly usable file stays where it is until a whole new file replaces it: a save that fails
+// right after the read leaves it (and its backup) for the next start.
+TEST_F(PlayerPreferencesFileTest, AFileWithBadValuesSurvivesAFailedSaveAfterIt)
+{
+    const std::string text = R"({"Tracks":{"AIQuantity":"seven","HotLapsTrack":"ZVM"}})";
+    WriteAll(Path(), text);
+    PlayerPreferences prefs;
+    ASSERT_EQ(File().Read(prefs), PlayerPreferencesFile::ReadResult::Loaded);
+    *failWrites = true;
+    EXPECT_EQ(File().Save(prefs), "");
+    EXPECT_EQ(ReadAll(Path()), text);
+    EXPECT_EQ(ReadAll(folder / "PlayerPrefs.json.bak"), text);
+}
+
 TEST_F(PlayerPreferencesFileTest, AFileThatCannotBeOpenedIsKeptAsBackup)
 {
     if (::geteuid() == 0) {

@@ -171,19 +171,33 @@ TEST(ReadTextFile, AnUnreadableFileFails)
     EXPECT_EQ(storage::ReadTextFile(file).status, ReadOutcome::Status::Failed);
 }
 
-TEST(KeepAsBackup, MovesTheFileAsideAndReplacesAnOlderBackup)
+TEST(KeepAsBackup, CopiesTheFileAndReplacesAnOlderBackup)
 {
     TempFolder temp;
     fs::path file = temp / "Data.json";
-    WriteAll(file, "broken {");
+    WriteAll(file, "\xEF\xBB\xBF" "broken {");
     WriteAll(temp / "Data.json.bak", "older");
     storagetest::LogCapture log;
 
     EXPECT_TRUE(storage::KeepAsBackup(file));
 
-    EXPECT_FALSE(fs::exists(file));
-    EXPECT_EQ(ReadAll(temp / "Data.json.bak"), "broken {");
+    EXPECT_EQ(ReadAll(file), "\xEF\xBB\xBF" "broken {"); // in place until a new file replaces it
+    EXPECT_EQ(ReadAll(temp / "Data.json.bak"), "\xEF\xBB\xBF" "broken {");
     EXPECT_TRUE(log.Contains("Data.json.bak"));
+}
+
+TEST(KeepAsBackup, MovesAFileThatCannotBeOpened)
+{
+    if (::geteuid() == 0) {
+        GTEST_SKIP() << "root opens every file";
+    }
+    TempFolder temp;
+    fs::path file = temp / "Data.json";
+    WriteAll(file, "locked");
+    fs::permissions(file, fs::perms::none);
+    EXPECT_TRUE(storage::KeepAsBackup(file));
+    EXPECT_FALSE(fs::exists(file));
+    EXPECT_TRUE(fs::exists(temp / "Data.json.bak"));
 }
 
 } // namespace
