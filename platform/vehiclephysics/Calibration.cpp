@@ -1,5 +1,6 @@
 #include "platform/vehiclephysics/Calibration.h"
 
+#include "platform/vehiclephysics/OvalTrack.h"
 #include "platform/vehiclephysics/VehicleModel.h"
 
 #include <fmt/format.h>
@@ -43,13 +44,14 @@ std::shared_ptr<physics::TriangleMesh> FlatGround()
 
 // One car alone on the flat ground.
 struct Rig {
-    explicit Rig(const VehicleSpec& spec, const btTransform& pose = btTransform::getIdentity())
+    explicit Rig(const VehicleSpec& spec, const btTransform& pose = btTransform::getIdentity(),
+                 std::shared_ptr<physics::TriangleMesh> surface = FlatGround())
     {
         physics::Body::Settings settings;
         ground = std::make_unique<physics::Body>(world, settings);
         physics::Material dirt;
         dirt.staticFriction = dirt.dynamicFriction = 1.0f;
-        ground->AddCollider(physics::ShapeDesc::Mesh(FlatGround()), btTransform::getIdentity(), dirt);
+        ground->AddCollider(physics::ShapeDesc::Mesh(std::move(surface)), btTransform::getIdentity(), dirt);
         btTransform start = pose;
         start.getOrigin() += btVector3(0, 0.1f, 0);
         body = CreateVehicleBody(world, spec, start);
@@ -229,6 +231,44 @@ void MeasureSlide(const VehicleSpec& spec, CalibrationResult& result)
     result.slideSpeed = result.slideHeld > 0.0f ? bestSpeedSum / result.slideHeld : 0.0f;
 }
 
+// Laps the oval with a plain driver that brakes for a corner speed the measured grip and the
+// banking allow; times the second lap.
+void MeasureOvalLap(const VehicleSpec& spec, CalibrationResult& result)
+{
+    Rig rig(spec, oval::StartPose(0.0f, 0.0f), oval::Mesh());
+    rig.Settle();
+    const float mu = std::max(0.5f, result.lateralG);
+    const float bank = std::tan(oval::kBankDegrees * 0.0174533f);
+    const float cornerSpeed =
+        0.92f * std::sqrt(kGravity * oval::kTurnRadius * (bank + mu) / std::max(0.2f, 1.0f - mu * bank));
+    const float brakeDecel = 0.7f * std::max(0.5f, result.brakingG) * kGravity;
+    float travelled = 0.0f;
+    float last = oval::Progress(rig.body->Pose().getOrigin());
+    float lapStart = -1.0f;
+    while (rig.time < 120.0f) {
+        rig.car->input = oval::Drive(rig.body->Pose(), rig.body->Velocity(), cornerSpeed, brakeDecel);
+        rig.Step();
+        const btVector3 p = rig.body->Pose().getOrigin();
+        const float now = oval::Progress(p);
+        float delta = now - last;
+        if (delta < -oval::LapLength() * 0.5f) {
+            delta += oval::LapLength();
+        }
+        travelled += delta;
+        last = now;
+        if (lapStart < 0.0f && travelled >= oval::LapLength()) {
+            lapStart = rig.time;
+        }
+        if (lapStart >= 0.0f) {
+            result.ovalWorstOffset = std::max(result.ovalWorstOffset, std::fabs(oval::Offset(p)));
+            if (travelled >= 2.0f * oval::LapLength()) {
+                result.ovalLap = rig.time - lapStart;
+                return;
+            }
+        }
+    }
+}
+
 void MeasureRandomInputs(const VehicleSpec& spec, std::uint32_t seed, CalibrationResult& result)
 {
     Rig rig(spec);
@@ -265,6 +305,7 @@ CalibrationResult CalibrateVehicle(const VehicleSpec& spec, std::uint32_t seed)
     MeasureBraking(spec, result);
     MeasureCornering(spec, result);
     MeasureSlide(spec, result);
+    MeasureOvalLap(spec, result);
     MeasureRandomInputs(spec, seed, result);
     return result;
 }
@@ -280,13 +321,15 @@ std::vector<CalibrationResult> CalibrateCarClasses(std::uint32_t seed)
 
 std::string FormatCalibrationTable(const std::vector<CalibrationResult>& results)
 {
-    std::string text = fmt::format("{:<16} {:>8} {:>8} {:>10} {:>10} {:>14} {:>12}\n", "class", "top m/s",
-                                   "0-100 s", "braking g", "lateral g", "slide held s", "random 60 s");
+    std::string text = fmt::format("{:<16} {:>8} {:>8} {:>10} {:>10} {:>14} {:>16} {:>12}\n", "class", "top m/s",
+                                   "0-100 s", "braking g", "lateral g", "slide held s", "oval lap s", "random 60 s");
     for (const CalibrationResult& r : results) {
         const std::string accel = r.zeroToHundred < 0.0f ? "never" : fmt::format("{:.2f}", r.zeroToHundred);
         const std::string slide = fmt::format("{:.1f} @ {:.0f} m/s", r.slideHeld, r.slideSpeed);
-        text += fmt::format("{:<16} {:>8.1f} {:>8} {:>10.2f} {:>10.2f} {:>14} {:>12}\n", r.name, r.topSpeed, accel,
-                            r.brakingG, r.lateralG, slide, r.survivedRandomInputs ? "upright" : "FAILED");
+        const std::string lap = r.ovalLap > 0.0f ? fmt::format("{:.2f} (+-{:.1f} m)", r.ovalLap, r.ovalWorstOffset)
+                                                 : std::string("no lap");
+        text += fmt::format("{:<16} {:>8.1f} {:>8} {:>10.2f} {:>10.2f} {:>14} {:>16} {:>12}\n", r.name, r.topSpeed,
+                            accel, r.brakingG, r.lateralG, slide, lap, r.survivedRandomInputs ? "upright" : "FAILED");
     }
     return text;
 }

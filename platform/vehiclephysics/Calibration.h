@@ -18,6 +18,8 @@ struct CalibrationResult {
     float lateralG = 0.0f;         // steady cornering on a 40 m radius, in g
     float slideHeld = 0.0f;        // s a power slide of 10 to 45 degrees was held (at most 20)
     float slideSpeed = 0.0f;       // m/s, mean speed while it was held
+    float ovalLap = 0.0f;          // s for a flying lap of the calibration oval
+    float ovalWorstOffset = 0.0f;  // m, furthest from the centreline over that lap
     bool survivedRandomInputs = false; // upright and finite after 60 s of random inputs
 };
 

@@ -187,6 +187,11 @@ TEST(VehicleCalibration, FiveClassesGiveBelievableNumbers)
         EXPECT_GE(r.slideHeld, 8.0f); // every class can be held in a slide
         EXPECT_GT(r.slideSpeed, 8.0f);
         EXPECT_LT(streetStock.topSpeed, r.topSpeed + 0.01f);
+        // Drivable on a banked oval: a full flying lap that keeps well inside the 18 m width.
+        EXPECT_GT(r.ovalLap, 15.0f);
+        EXPECT_LT(r.ovalWorstOffset, 5.0f);
+        EXPECT_LE(superLate.ovalLap, r.ovalLap);
+        EXPECT_GE(streetStock.ovalLap, r.ovalLap);
     }
     EXPECT_GT(superLate.topSpeed, streetStock.topSpeed + 5.0f);
     EXPECT_GT(results[2].topSpeed, results[3].topSpeed); // crate late model over B-mod
