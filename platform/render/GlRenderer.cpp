@@ -162,14 +162,10 @@ const gl::ShaderProgram& GlRenderer::ProgramFor(const std::string& shader)
     std::string_view name = shader == shaders::Outline ? shaders::Unlit : std::string_view(shader);
     auto it = programs_.find(name);
     if (it != programs_.end()) return it->second;
-    engine::Log::Warning("Unknown shader {0}; drawing with {1}", shader, shaders::Lit);
-    // Remember the stand-in so the warning is written once per shader name.
-    const gl::ShaderProgram& lit = programs_.find(shaders::Lit)->second;
-    auto copy = gl::ShaderProgram::Build(shader, gl::sources::MeshVertex,
-                                         std::string("#version 330 core\n") + std::string(gl::sources::Common) +
-                                             std::string(gl::sources::LitFragment));
-    if (!copy) return lit;
-    return programs_.emplace(shader, std::move(*copy)).first->second;
+    if (unknownShaders_.insert(shader).second) {
+        engine::Log::Warning("Unknown shader {0}; drawing with {1}", shader, shaders::Lit);
+    }
+    return programs_.find(shaders::Lit)->second;
 }
 
 bool GlRenderer::DefineShader(std::string_view name, std::string_view fragmentMain)

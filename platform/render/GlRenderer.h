@@ -7,6 +7,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <unordered_map>
 
@@ -77,6 +78,7 @@ private:
     // Destroyed last: every GL object below needs the context.
     Window window_;
     std::map<std::string, gl::ShaderProgram, std::less<>> programs_;
+    std::set<std::string, std::less<>> unknownShaders_; // warned about once each
     std::unordered_map<const Mesh*, GpuMesh> meshes_;
     std::unordered_map<const Texture*, GpuTexture> textures_;
     gl::TextureObject white_;

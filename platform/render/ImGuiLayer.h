@@ -15,7 +15,8 @@ class Window;
 
 // The Dear ImGui context the UI draws through. With a window it runs on the SDL2 and OpenGL 3
 // back ends and Render draws over the frame; headless it keeps a context with a built font
-// atlas so the same UI code runs and its draw lists can be inspected.
+// atlas so the same UI code runs and its draw lists can be inspected. Destroy it before the
+// renderer it was made for.
 class ImGuiLayer {
 public:
     static constexpr const char* DefaultFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";

@@ -355,3 +355,23 @@ TEST_F(WindowedRender, MeshesOutsideTheViewAreSkipped)
     renderer_->Present();
     EXPECT_EQ(renderer_->lastMeshDrawCount(), 2u);
 }
+
+TEST_F(WindowedRender, AnUnknownShaderDrawsLitWithOneWarning)
+{
+    int warnings = 0;
+    engine::Log::SetHandler([&warnings](engine::LogType type, const std::string&) {
+        if (type == engine::LogType::Warning) ++warnings;
+    });
+    Frame frame;
+    frame.camera.position = {0, 0, -4};
+    frame.camera.backgroundColor = Color::black;
+    frame.meshes.push_back({std::make_shared<Mesh>(meshes::Box({2, 2, 2})), Paint(Color::white, "NoSuchShader"), Matrix4x4::identity});
+    renderer_->Render(frame);
+    renderer_->Render(frame);
+    std::optional<Image> image = renderer_->ReadScreen();
+    renderer_->Present();
+    engine::Log::SetHandler({});
+    EXPECT_EQ(warnings, 1);
+    ASSERT_TRUE(image.has_value());
+    EXPECT_FALSE(Near(image->GetPixel(image->width / 2, image->height / 2), Color::black));
+}
