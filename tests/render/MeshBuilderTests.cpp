@@ -155,3 +155,18 @@ TEST(Mesh, IndicesPastTheVerticesAreInvalid)
     mesh.SetColors({Color::red});
     EXPECT_FALSE(mesh.IsValid());
 }
+
+TEST(MeshBuilder, RibbonFollowsTheBankingOfEachPoint)
+{
+    const std::vector<Vector3> path = {{0, 0, 0}, {0, 0, 10}};
+    // Banked 30 degrees: the up axis leans towards -x, so the right edge rises.
+    const Vector3 banked = engine::Quaternion::Euler(0, 0, 30) * Vector3::up;
+    const std::vector<Vector3> ups = {banked, banked};
+    meshes::ExtrudeOptions options;
+    options.ups = ups;
+    Mesh ribbon = meshes::Ribbon(path, 2.0f, options);
+    float leftY = 0, rightY = 0;
+    for (const Vector3& v : ribbon.vertices()) (v.x < 0 ? leftY : rightY) = v.y;
+    EXPECT_NEAR(rightY - leftY, 2.0f * std::sin(30.0f * engine::Mathf::Deg2Rad), 1e-4f);
+    for (const Vector3& n : ribbon.normals()) EXPECT_EQ(n, banked);
+}
