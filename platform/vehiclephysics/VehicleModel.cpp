@@ -173,11 +173,12 @@ void VehicleModel::UpdateEngineRpm(float dt, float driveSpeed, float throttle)
         ratio = spec_.reverseRatio;
     }
     const float fromWheels = (std::fabs(driveSpeed) + wheelSpin_) / radius * ratio * spec_.finalDrive * kRpmPerRadS;
-    // The clutch slips at launch: the engine holds revs above the wheels' speed.
-    const float launch = spec_.idleRpm + std::fabs(throttle) * (spec_.shiftDownRpm - spec_.idleRpm);
-    const float target = std::clamp(std::max(fromWheels, gear_ == 0 ? spec_.idleRpm : launch * (gear_ == 1 || gear_ < 0 ? 1.0f : 0.0f)),
-                                    spec_.idleRpm, spec_.maxRpm);
-    rpm_ = MoveTowards(rpm_, target, 30000.0f * dt);
+    float target = fromWheels;
+    if (gear_ == 1 || gear_ < 0) {
+        // The clutch slips at launch: the engine holds revs above the wheels' speed.
+        target = std::max(target, spec_.idleRpm + std::fabs(throttle) * (spec_.shiftDownRpm - spec_.idleRpm));
+    }
+    rpm_ = MoveTowards(rpm_, std::clamp(target, spec_.idleRpm, spec_.maxRpm), 30000.0f * dt);
 }
 
 void VehicleModel::Step(float dt)
