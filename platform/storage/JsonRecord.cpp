@@ -35,10 +35,10 @@ void JsonWriter::Key(std::string_view key)
     out_ += ':';
 }
 
-bool JsonReader::Parse(std::string_view text, nlohmann::json& root, ReadReport& report)
+bool JsonReader::Parse(std::string_view text, nlohmann::ordered_json& root, ReadReport& report)
 {
     try {
-        root = nlohmann::json::parse(text);
+        root = nlohmann::ordered_json::parse(text);
     } catch (const nlohmann::json::parse_error& error) {
         // Only the position: the message itself quotes the text, which may hold a secret.
         report.error = "not valid JSON at byte " + std::to_string(error.byte);
@@ -72,7 +72,7 @@ void JsonReader::Fallback(std::string_view why)
     engine::Log::Warning("Stored value of {0} {1}; keeping its default.", Path(), why);
 }
 
-bool JsonReader::Integer(const nlohmann::json& json, std::int64_t minimum, std::int64_t maximum,
+bool JsonReader::Integer(const nlohmann::ordered_json& json, std::int64_t minimum, std::int64_t maximum,
                          std::int64_t& out)
 {
     if (json.is_number_unsigned()) {
@@ -100,7 +100,7 @@ bool JsonReader::Integer(const nlohmann::json& json, std::int64_t minimum, std::
     return false;
 }
 
-bool JsonReader::Float(const nlohmann::json& json, float& out)
+bool JsonReader::Float(const nlohmann::ordered_json& json, float& out)
 {
     if (!json.is_number()) {
         return false;
@@ -113,7 +113,7 @@ bool JsonReader::Float(const nlohmann::json& json, float& out)
     return true;
 }
 
-bool JsonReader::EnumNumber(const nlohmann::json& json, std::int64_t& out)
+bool JsonReader::EnumNumber(const nlohmann::ordered_json& json, std::int64_t& out)
 {
     constexpr std::int64_t minimum = std::numeric_limits<std::int32_t>::min();
     constexpr std::int64_t maximum = std::numeric_limits<std::int32_t>::max();

@@ -66,6 +66,13 @@ struct IsVector : std::false_type {};
 template <class T>
 struct IsVector<std::vector<T>> : std::true_type {};
 
+// Maps from text keep their entries in insertion order and are written as JSON objects in that
+// order (a career cup's points per driver).
+template <class T>
+struct IsOrderedMap : std::false_type {};
+template <class T, class... Rest>
+struct IsOrderedMap<nlohmann::ordered_map<std::string, T, Rest...>> : std::true_type {};
+
 // Records shared by reference (a stored skin that screens edit in place) are held by shared_ptr.
 template <class T>
 struct IsShared : std::false_type {};
@@ -130,6 +137,15 @@ private:
                 Value(element);
             }
             out_ += ']';
+        } else if constexpr (IsOrderedMap<T>::value) {
+            out_ += '{';
+            firstKey_.push_back(true);
+            for (const auto& [key, element] : value) {
+                Key(key);
+                Value(element);
+            }
+            firstKey_.pop_back();
+            out_ += '}';
         } else if constexpr (IsShared<T>::value) {
             if (value) {
                 Value(*value);
@@ -168,7 +184,7 @@ public:
     static ReadReport Read(std::string_view text, R& record)
     {
         ReadReport report;
-        nlohmann::json root;
+        nlohmann::ordered_json root;
         if (!Parse(text, root, report)) {
             return report;
         }
@@ -198,26 +214,26 @@ public:
 private:
     explicit JsonReader(ReadReport& report) : report_(report) {}
 
-    static bool Parse(std::string_view text, nlohmann::json& root, ReadReport& report);
+    static bool Parse(std::string_view text, nlohmann::ordered_json& root, ReadReport& report);
     void Fallback(std::string_view why);
     std::string Path() const;
 
     template <class R>
-    void Record(const nlohmann::json& object, R& record)
+    void Record(const nlohmann::ordered_json& object, R& record)
     {
-        const nlohmann::json* outer = current_;
+        const nlohmann::ordered_json* outer = current_;
         current_ = &object;
         R::Fields(record, *this);
         current_ = outer;
     }
 
-    bool Integer(const nlohmann::json& json, std::int64_t minimum, std::int64_t maximum,
+    bool Integer(const nlohmann::ordered_json& json, std::int64_t minimum, std::int64_t maximum,
                  std::int64_t& out);
-    bool Float(const nlohmann::json& json, float& out);
-    bool EnumNumber(const nlohmann::json& json, std::int64_t& out);
+    bool Float(const nlohmann::ordered_json& json, float& out);
+    bool EnumNumber(const nlohmann::ordered_json& json, std::int64_t& out);
 
     template <class T>
-    void Value(const nlohmann::json& json, T& field)
+    void Value(const nlohmann::ordered_json& json, T& field)
     {
         if constexpr (std::is_same_v<T, bool>) {
             if (!json.is_boolean()) {
@@ -273,6 +289,19 @@ private:
                 path_.pop_back();
             }
             field = std::move(list);
+        } else if constexpr (IsOrderedMap<T>::value) {
+            if (!json.is_object()) {
+                return Fallback("is not an object");
+            }
+            T map;
+            for (const auto& [key, item] : json.items()) {
+                path_.push_back("[" + key + "]");
+                typename T::mapped_type element{};
+                Value(item, element);
+                map.emplace(key, std::move(element));
+                path_.pop_back();
+            }
+            field = std::move(map);
         } else if constexpr (IsShared<T>::value) {
             // A shared record is never left null: readers dereference it.
             using Element = typename T::element_type;
@@ -296,7 +325,7 @@ private:
     }
 
     ReadReport& report_;
-    const nlohmann::json* current_ = nullptr;
+    const nlohmann::ordered_json* current_ = nullptr;
     std::vector<std::string> path_;
 };
 

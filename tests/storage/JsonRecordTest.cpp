@@ -218,6 +218,38 @@ TEST(JsonRecord, TextThatIsNotAJsonObjectIsReportedWithoutItsContent)
     }
 }
 
+struct Scores {
+    nlohmann::ordered_map<std::string, std::int32_t> Points;
+
+    template <class Self, class V>
+    static void Fields(Self& self, V& v)
+    {
+        v("Points", self.Points);
+    }
+};
+
+TEST(JsonRecord, OrderedMapsKeepTheirEntryOrderBothWays)
+{
+    Scores scores;
+    scores.Points.emplace("(Player)", 20);
+    scores.Points.emplace("Zed Last", 18);
+    scores.Points.emplace("Amy First", 0);
+    const std::string text = JsonWriter::Write(scores);
+    EXPECT_EQ(text, R"j({"Points":{"(Player)":20,"Zed Last":18,"Amy First":0}})j");
+
+    Scores read;
+    ASSERT_TRUE(JsonReader::Read(text, read).Clean());
+    EXPECT_EQ(read.Points, scores.Points);
+
+    storagetest::LogCapture log;
+    Scores partly;
+    storage::ReadReport report = JsonReader::Read(R"({"Points":{"B":1,"A":"x"}})", partly);
+    EXPECT_EQ(report.fallbacks, 1);
+    EXPECT_TRUE(log.Contains("Points[A]"));
+    ASSERT_EQ(partly.Points.size(), 2u);
+    EXPECT_EQ(partly.Points.begin()->first, "B");
+}
+
 TEST(JsonRecord, InvalidUtf8InATextStillWritesValidJson)
 {
     Outer record;
