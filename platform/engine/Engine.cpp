@@ -293,6 +293,16 @@ float Time::realtimeSinceStartup()
 float Time::timeSinceLevelLoad() { return static_cast<float>(GetWorld().time - GetWorld().levelLoadTime); }
 bool Time::inFixedTimeStep() { return GetWorld().inFixedStep; }
 
+float Mathf::SmoothDamp(float current, float target, float& currentVelocity, float smoothTime, float maxSpeed)
+{
+    return SmoothDamp(current, target, currentVelocity, smoothTime, maxSpeed, Time::deltaTime());
+}
+
+float Mathf::SmoothDampAngle(float current, float target, float& currentVelocity, float smoothTime, float maxSpeed)
+{
+    return SmoothDampAngle(current, target, currentVelocity, smoothTime, maxSpeed, Time::deltaTime());
+}
+
 int Application::targetFrameRate() { return GetWorld().targetFrameRate; }
 void Application::SetTargetFrameRate(int fps) { GetWorld().targetFrameRate = fps; }
 void Application::Quit() { GetWorld().quitRequested = true; }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/math/Mathf.h"
+
 namespace engine {
 
 // The frame clock. During a fixed step, time and deltaTime read as fixedTime and fixedDeltaTime
@@ -46,5 +48,12 @@ public:
     static void SetHeadless(bool headless);
     static bool isPaused();
 };
+
+namespace Mathf {
+// SmoothDamp over the current frame's (or fixed step's) deltaTime.
+float SmoothDamp(float current, float target, float& currentVelocity, float smoothTime, float maxSpeed = Infinity);
+float SmoothDampAngle(float current, float target, float& currentVelocity, float smoothTime,
+                      float maxSpeed = Infinity);
+} // namespace Mathf
 
 } // namespace engine

@@ -171,6 +171,12 @@ TEST_F(RoutineTime, FixedStepsFollowTheFrameRateAndTheCap)
     EXPECT_FLOAT_EQ(stepper.seenDelta, 0.02f);
     EXPECT_NEAR(Time::time(), 60.0f, 1e-3f);
 
+    // The frame-time SmoothDamp reads this frame's deltaTime.
+    float velocity = 0.0f;
+    float viaFrame = Mathf::SmoothDamp(0.0f, 10.0f, velocity, 1.0f);
+    float velocity2 = 0.0f;
+    EXPECT_FLOAT_EQ(viaFrame, Mathf::SmoothDamp(0.0f, 10.0f, velocity2, 1.0f, Mathf::Infinity, 1.0f / 30.0f));
+
     // A long frame is capped: at most maximumDeltaTime / fixedDeltaTime steps.
     Application::SetTargetFrameRate(1);
     int before = stepper.fixed;
