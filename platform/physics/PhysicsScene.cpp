@@ -72,8 +72,16 @@ void PhysicsScene::SyncIn()
         if (!body.Enabled()) {
             continue;
         }
-        if (body.Layer() != rb.gameObject().layer) {
-            body.SetLayer(rb.gameObject().layer);
+        // One Bullet object has one layer: that of its first collider's object (a car's body
+        // collider), else the rigidbody's own.
+        int layer = rb.gameObject().layer;
+        if (!body.Colliders().empty()) {
+            if (const Collider* first = Find(body.Colliders().front()->id)) {
+                layer = first->gameObject().layer;
+            }
+        }
+        if (body.Layer() != layer) {
+            body.SetLayer(layer);
         }
         const Transform& t = rb.transform();
         const Vector3 position = t.position();

@@ -127,6 +127,12 @@ TEST(PhysicsComponents, ChildCollidersJoinTheBodyAndBoundsFollowIt)
     EXPECT_NEAR(b.size().z, 4.0f, 1e-3f);
     EXPECT_GT(car.transform().position().x, 0.9f);
 
+    // The body takes its collider's layer, as a car on its own collision layer does.
+    child.layer = 9;
+    world.RunFrames(2);
+    EXPECT_FALSE(Physics::Raycast(car.transform().position() + Vector3(0, 5, 0), Vector3::down, 20.0f, 1u << 0));
+    EXPECT_TRUE(Physics::Raycast(car.transform().position() + Vector3(0, 5, 0), Vector3::down, 20.0f, 1u << 9));
+
     Destroy(body);
     world.RunFrames(1);
     EXPECT_EQ(box.attachedRigidbody(), nullptr);
