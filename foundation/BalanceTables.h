@@ -8,6 +8,7 @@
 #include "foundation/DriversSettings.h"
 #include "foundation/GameConstants.h"
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <map>

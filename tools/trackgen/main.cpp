@@ -107,6 +107,7 @@ int main(int argc, char** argv)
 {
     bool check = false;
     bool tables = false;
+    bool understood = true;
     std::filesystem::path directory;
     for (int i = 1; i < argc; ++i) {
         const std::string_view argument = argv[i];
@@ -114,12 +115,15 @@ int main(int argc, char** argv)
             check = true;
         } else if (argument == "--tables") {
             tables = true;
-        } else if (argument.starts_with("-") || (check && tables)) {
-            fmt::print(stderr, "usage: trackgen [--check | --tables] [DIR]\n");
-            return 2;
+        } else if (argument.starts_with("-") || !directory.empty()) {
+            understood = false;
         } else {
             directory = argument;
         }
+    }
+    if (!understood || (check && tables)) {
+        fmt::print(stderr, "usage: trackgen [--check | --tables] [DIR]\n");
+        return 2;
     }
     if (tables) {
         return Tables(directory.empty() ? std::filesystem::path(TRACKGEN_TABLES_DIR) : directory);
