@@ -21,6 +21,7 @@ const char* const kWheelNames[] = {"WheelFL", "WheelFR", "WheelRL", "WheelRR"};
 
 void BuildCar(engine::GameObject& root, const VehicleSpec& spec)
 {
+    root.tag = "Player"; // every car's root carries the cars' tag
     auto& rigidbody = root.AddComponent<engine::Rigidbody>();
     rigidbody.SetMass(spec.mass);
     rigidbody.SetNeverSleep(true);

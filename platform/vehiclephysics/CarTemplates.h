@@ -11,7 +11,7 @@ class GameObject;
 
 namespace vehiclephysics {
 
-// Builds a drivable car on root: Rigidbody, body collider on the child "Body", four wheels
+// Builds a drivable car on root (tagged "Player", the cars' tag): Rigidbody, body collider on the child "Body", four wheels
 // ("WheelFL", "WheelFR", "WheelRL", "WheelRR", each with a WheelCollider and a "Visual"
 // child), VehicleController, VehicleStandardInput, VehicleAudio and VehicleTireEffects.
 void BuildCar(engine::GameObject& root, const VehicleSpec& spec);

@@ -44,6 +44,7 @@ TEST_F(TrackFixture, EveryClassTemplateDrivesForwardsBackwardsAndStops)
         auto* controller = car.GetComponent<VehicleController>();
         ASSERT_NE(controller, nullptr);
         ASSERT_NE(car.GetComponent<VehicleStandardInput>(), nullptr);
+        EXPECT_EQ(car.tag, "Player");
         world.RunFor(1.0f);
         EXPECT_EQ(controller->groundedWheels(), 4);
         const float startZ = car.transform().position().z;
