@@ -182,3 +182,27 @@ TEST(VehicleDeterminism, SameInputsGiveBitIdenticalCarPositions)
 
 } // namespace
 } // namespace vehiclephysics
+
+namespace vehiclephysics {
+namespace {
+
+TEST_F(TrackFixture, RemoteCopyIsAKinematicProxyMovedByItsTransform)
+{
+    GameObject& car = Spawn("Cars/AMod");
+    world.RunFor(0.5f);
+    auto* controller = car.GetComponent<VehicleController>();
+    auto& body = *car.GetComponent<engine::Rigidbody>();
+    body.SetIsKinematic(true);
+    controller->SetEnabled(false);
+    controller->throttleInput = 1.0f; // streamed, drives nothing
+    car.transform().SetPosition({30, 0.3f, 40});
+    world.RunFor(0.5f);
+    EXPECT_NEAR(car.transform().position().x, 30.0f, 1e-3f);
+    EXPECT_NEAR(car.transform().position().z, 40.0f, 1e-3f);
+    engine::RaycastHit hit;
+    ASSERT_TRUE(engine::Physics::Raycast({30, 10, 40}, Vector3::down, hit, 20.0f));
+    EXPECT_EQ(hit.rigidbody(), &body);
+}
+
+} // namespace
+} // namespace vehiclephysics
