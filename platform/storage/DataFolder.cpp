@@ -30,7 +30,8 @@ std::filesystem::path ChooseFolder()
         return home / ".local" / "share" / "zorvex2";
     }
     // No home at all (a bare service account): fall back to the working folder.
-    return std::filesystem::current_path() / "zorvex2";
+    std::error_code ignored;
+    return std::filesystem::current_path(ignored) / "zorvex2";
 }
 
 } // namespace
