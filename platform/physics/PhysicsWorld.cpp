@@ -19,6 +19,9 @@ const Body* BodyOf(const btCollisionObject* object)
     return static_cast<const Body*>(object->getUserPointer());
 }
 
+// Bullet needs a finite end for every ray and sweep; endless queries stop this far out.
+constexpr float kMaxQueryLength = 1.0e6f;
+
 // Contact points closer than this count as touching; Bullet keeps points a little
 // apart in the manifold until they separate past its breaking threshold.
 constexpr float kTouchDistance = 0.005f;
@@ -435,7 +438,7 @@ std::optional<RayHit> World::Raycast(const btVector3& origin, const btVector3& d
     if (dir.isZero() || !(maxDistance > 0.0f)) {
         return std::nullopt;
     }
-    const float length = std::min(maxDistance, 1.0e6f);
+    const float length = std::min(maxDistance, kMaxQueryLength);
     const btVector3 to = origin + dir * length;
     RayCallback callback(*this, filter, origin, to, false);
     world_->rayTest(origin, to, callback);
@@ -452,7 +455,7 @@ std::vector<RayHit> World::RaycastAll(const btVector3& origin, const btVector3& 
     if (dir.isZero() || !(maxDistance > 0.0f)) {
         return {};
     }
-    const float length = std::min(maxDistance, 1.0e6f);
+    const float length = std::min(maxDistance, kMaxQueryLength);
     const btVector3 to = origin + dir * length;
     RayCallback callback(*this, filter, origin, to, true);
     world_->rayTest(origin, to, callback);
@@ -490,7 +493,7 @@ std::vector<RayHit> World::SphereCastAll(const btVector3& origin, float radius, 
     if (dir.isZero() || !(maxDistance > 0.0f)) {
         return hits;
     }
-    const float length = std::min(maxDistance, 1.0e6f);
+    const float length = std::min(maxDistance, kMaxQueryLength);
     btSphereShape sphere(std::max(radius, 1e-4f));
     const btTransform from(btQuaternion::getIdentity(), origin);
     const btTransform to(btQuaternion::getIdentity(), origin + dir * length);

@@ -111,6 +111,12 @@ TEST(PhysicsWorld, RaycastHitsMeshAndSkipsTriggersAndCaster)
     EXPECT_EQ(all[0].body, trigger.get());
     EXPECT_EQ(all[1].body, track.get());
 
+    // An endless ray is as precise as a short one.
+    const auto far = world.Raycast(origin, {0, -1, 0}, 1.0e30f, {kAllLayers, TriggerQuery::Ignore, caster.get()});
+    ASSERT_TRUE(far.has_value());
+    EXPECT_NEAR(far->point.y(), 1.0f, 1e-3f);
+    EXPECT_NEAR(far->distance, 6.0f, 1e-3f);
+
     // Too short, or masked out: nothing.
     EXPECT_FALSE(world.Raycast(origin, {0, -1, 0}, 5.9f, {kAllLayers, TriggerQuery::Ignore, caster.get()}));
     EXPECT_FALSE(world.Raycast(origin, {0, -1, 0}, 10, {~1u, TriggerQuery::Ignore, caster.get()}));
