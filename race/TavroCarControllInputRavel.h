@@ -48,4 +48,7 @@ private:
     bool AnyAid() const;
     void ComputerStep();
     void AidedHumanStep();
+
+    float keyedThrottle_ = 0.0f;
+    float keyedBrake_ = 0.0f;
 };

@@ -329,6 +329,8 @@ public:
     bool CheckFlipCar();
     void CheckDirection(const std::array<int, 3>& o);
     void UnstuckCar(const std::array<int, 3>& o);
+    // The driver step's pause after a reverse-out, while _justUnstuck is on.
+    void PauseAfterReversing();
 
     // ---- Opponents ----
     std::array<int, 3> GetOpponentsAvoidance();
@@ -351,6 +353,7 @@ private:
     void Hold();
     void OutputToHub();
     float TargetSpeed(float limit) const;
+    float SpeedLimit(int i, float Radius, const TransformList& Waypoints, const std::vector<float>* bankedAngle) const;
     float LapLength() const;
     bool HasCollaborators() const;
 

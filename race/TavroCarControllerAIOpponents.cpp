@@ -1,0 +1,364 @@
+// How a computer driver senses the other cars: a scan that refreshes the per-opponent state and
+// picks the car to brake for, the car alongside and the car to overtake; the overtaking and
+// side-car offsets of the aim point; and the brake filter that keeps it off the car ahead.
+
+#include "race/TavroCarControllerAI.h"
+
+#include "platform/physics/Rigidbody.h"
+#include "race/TavroCarControllInput.h"
+#include "race/TavroNavigateTWaypoints.h"
+#include "race/TavroStatistics.h"
+#include "race/TavroWPManager.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+constexpr float kLargest = std::numeric_limits<float>::max();
+
+template <typename T>
+bool InRange(const std::vector<T>& list, int index)
+{
+    return index >= 0 && index < static_cast<int>(list.size());
+}
+
+float MoveTowards(float value, float target, float step)
+{
+    if (std::abs(target - value) <= step) return target;
+    return value + (target > value ? step : -step);
+}
+
+std::size_t At(int i)
+{
+    return static_cast<std::size_t>(i);
+}
+
+} // namespace
+
+engine::Vector3 TavroCarControllerAI::RotateAroundPoint(engine::Vector3 point, engine::Vector3 pivot,
+                                                        engine::Quaternion angle)
+{
+    return angle * (point - pivot) + pivot;
+}
+
+float TavroCarControllerAI::LapLength() const
+{
+    if (!_navigateToWaypoints || _navigateToWaypoints->SegmentDistanceFromStart.empty()) return 0.0f;
+    return _navigateToWaypoints->SegmentDistanceFromStart.back();
+}
+
+std::array<int, 3> TavroCarControllerAI::GetOpponentsAvoidance()
+{
+    std::array<int, 3> result{-1, -1, -1};
+    copPatrolMode = false;
+    if (_carInputs) _carInputs->activatePoliceSiren = false;
+    if (OpponentsVar.empty()) return result;
+
+    const float v = GetCarSpeed();
+    float nearestAhead = kLargest;
+    float nearestSide = kLargest;
+    float bestOvertake = kLargest;
+    for (int i = 0; i < static_cast<int>(OpponentsVar.size()); ++i) {
+        CheckOpponentState(i);
+        if (!InRange(_opponentInFront, i) || !OpponentsVar[At(i)]) continue;
+        const TavroCarControllerAI& other = *OpponentsVar[At(i)];
+        const float vj = other.GetCarSpeed();
+        const float vjSafe = vj == 0.0f ? 0.001f : vj;
+        if (_opponentInFront[At(i)] && _opponentColl[At(i)] && _frontDistance[At(i)] < nearestAhead) {
+            nearestAhead = _frontDistance[At(i)];
+            result[0] = i;
+        }
+        if ((_opponentInRight[At(i)] || _opponentInLeft[At(i)]) && std::abs(_catchdist[At(i)]) < nearestSide) {
+            nearestSide = std::abs(_catchdist[At(i)]);
+            result[1] = i;
+        }
+        if (_opponentInFront[At(i)] && _overTakeOP[At(i)] && !yellowFlag) {
+            const float score = vjSafe / (v + 1.0f) * _frontDistance[At(i)];
+            if (score < bestOvertake) {
+                bestOvertake = score;
+                result[2] = i;
+                _opponentToOvertake = true;
+            }
+        }
+        if (blueFlag && !_opponentInFront[At(i)] && _overTakeOP[At(i)] && other._lapIndex > _lapIndex) {
+            const float score = (v + 1.0f) / vjSafe * _frontDistance[At(i)];
+            if (score < bestOvertake) {
+                bestOvertake = score;
+                result[2] = i;
+                _opponentToOvertake = true;
+            }
+        }
+    }
+    return result;
+}
+
+void TavroCarControllerAI::GetOpponentWidth(int i)
+{
+    if (!InRange(OpponentsVar, i) || !OpponentsVar[At(i)] || !InRange(_width, i)) return;
+    const TavroCarControllerAI& other = *OpponentsVar[At(i)];
+    const auto& list = _navigateToWaypoints->waypoints;
+    const int s = _navigateToWaypoints->currentWaypointS;
+    const engine::Vector3 along =
+        InRange(list, s) && list[At(s)] ? list[At(s)]->forward() : transform().forward();
+    const float d = std::abs(engine::Vector3::Dot(along, other.transform().forward()));
+    _width[At(i)] = std::abs(d * other._carWidth + (1.0f - d) * other._carDepth);
+}
+
+void TavroCarControllerAI::CheckOpponentState(int i)
+{
+    if (!InRange(_opponentInFront, i) || !InRange(OpponentsVar, i)) return;
+    const auto slot = At(i);
+    _opponentColl[slot] = _opponentInLeft[slot] = _opponentInRight[slot] = false;
+    _opponentInFront[slot] = _overTakeOP[slot] = false;
+    const float t0 = lastOvertakeTime[slot];
+    const float now = engine::Time::time();
+
+    const auto& otherRef = OpponentsVar[slot];
+    engine::Transform* mine = GetCenter();
+    engine::Transform* theirs = otherRef ? otherRef->GetCenter() : nullptr;
+    if (!otherRef || !mine || !theirs || !_navigateToWaypoints) return;
+    const TavroCarControllerAI& other = *otherRef;
+
+    const float length = other._carDepth * 0.5f + halfCarDepth;
+    const engine::Vector3 r = mine->InverseTransformPoint(theirs->position());
+    const float sd = r.z < 0.0f ? -r.magnitude() : r.magnitude();
+
+    // The gap along the lap, the shorter way round, positive ahead.
+    const float lap = LapLength();
+    const TavroNavigateTWaypoints* otherNav = other._navigateToWaypoints.get();
+    float f = sd;
+    if (otherNav) {
+        float x;
+        float y;
+        if (_navigateToWaypoints->currentWaypointS < otherNav->currentWaypointS) {
+            x = myDistance - other.myDistance;
+            y = lap + other.myDistance - myDistance;
+        } else {
+            x = lap + myDistance - other.myDistance;
+            y = other.myDistance - myDistance;
+        }
+        f = y < x ? -y : x;
+        if (otherNav->currentTrack != _navigateToWaypoints->currentTrack) f = sd;
+    }
+    if (!_onTrack) f = sd;
+
+    if (sd > frontCollDist || sd < -backCollDist) return;
+    if (!(f > -backCollDist && f < frontCollDist)) return;
+
+    const float vj = other.GetCarSpeed();
+    const float v = GetCarSpeed();
+    _sidedist[slot] = r.x;
+    _oppSpeed[slot] = vj;
+    const engine::Vector3 n = r.magnitude() > 0.0f ? r / r.magnitude() : engine::Vector3::zero;
+    f -= length;
+    _frontDistance[slot] = f;
+    GetOpponentWidth(i);
+
+    const float k = std::max(1.5f, v - (vj + overtakeSpeedDiference));
+    const float margin = v < 5.0f ? 20.0f : LENGTH_MARGIN * k;
+    const float need = vj < 2.0f ? 0.0f : vj + overtakeSpeedDiference;
+    const float closingRange = (_currentSpeedSqr - vj * vj) / (2.0f * _c) + k * LENGTH_MARGIN;
+    const bool closing = f > 0.0f && (f < closingRange || f < margin);
+    if (closing) {
+        const auto* theirNav = other._navigateToWaypoints.get();
+        const int theirS = theirNav ? theirNav->currentWaypointS : 0;
+        const float limitThere = InRange(maxSpeed, theirS) ? maxSpeed[At(theirS)] : kLargest;
+        const int mySteer = _navigateToWaypoints->currentWaypoint;
+        const float limitHere = InRange(maxSpeed, mySteer) ? maxSpeed[At(mySteer)] : kLargest;
+        const bool worth = vj <= limitThere || need <= v || (_carInputs->actualInputTorque < 0.9f && limitHere > v);
+        if (worth) {
+            const bool pastTheStart = now - _startTime > 10.0f || _lapIndex > 1;
+            if (pastTheStart || other.IsDrivenByHuman()) _overTakeOP[slot] = true;
+            _opponentInFront[slot] = true;
+            lastOvertakeTime[slot] = now;
+            _catchdist[slot] = r.x;
+        }
+    }
+
+    if (f >= -halfCarDepth) {
+        _opponentInFront[slot] = true;
+        const engine::Quaternion wheels = engine::Quaternion::Euler(0.0f, -(_steering * _maxSteerLock), 0.0f);
+        const engine::Vector3 turned = RotateAroundPoint(r, engine::Vector3::zero, wheels);
+        if (n.z > 0.0f && std::abs(turned.x) < halfCarWidth + _width[slot] / 2.0f) {
+            _frontDistance[slot] = sd - length;
+            _opponentColl[slot] = true;
+            if (_frontDistance[slot] < 3.0f * LENGTH_MARGIN) {
+                _overTakeOP[slot] = true;
+                lastOvertakeTime[slot] = now;
+            }
+        } else {
+            _opponentColl[slot] = false;
+            if (now - t0 > 2.0f) _overTakeOP[slot] = false;
+        }
+    } else if (f < -2.0f * length) {
+        _opponentColl[slot] = false;
+        _opponentInFront[slot] = false;
+        _overTakeOP[slot] = true;
+    } else {
+        _overTakeOP[slot] = true;
+        _catchdist[slot] = r.x;
+        _sidedist[slot] = n.x;
+        if (n.x < 0.0f) {
+            _opponentInLeft[slot] = true;
+            _opponentInRight[slot] = false;
+        } else if (n.x > 0.0f) {
+            _opponentInRight[slot] = true;
+            _opponentInLeft[slot] = false;
+        }
+    }
+}
+
+float TavroCarControllerAI::OpponentOvertake(const std::array<int, 3>& o)
+{
+    TavroNavigateTWaypoints& nav = *_navigateToWaypoints;
+    const int j = o[2];
+    float& X = _overtakeOffsetX;
+    float i = _overtakeOffsetIncrement;
+    const float h = halfCarWidth;
+    _overlapSideways = false;
+    const bool haveTarget = !OpponentsVar.empty() && InRange(OpponentsVar, j) && OpponentsVar[At(j)] && InRange(_width, j);
+
+    if (haveTarget) {
+        const TavroCarControllerAI& other = *OpponentsVar[At(j)];
+        if (_opponentToOvertake && RaceOpen()) {
+            if (!other.isExternalCarPhysics) {
+                // Not a car of the vehicle physics: straight to the clamp below.
+            } else if (!other._onTrack && !copMode) {
+                // Leave the offset while the other car is off the track.
+            } else if (other._navigateToWaypoints) {
+                const TavroNavigateTWaypoints& theirs = *other._navigateToWaypoints;
+                const float w0 = _width[At(j)] / 2.0f;
+                const float roomL = std::max(0.0f, theirs.RelativeWaypointPositionLeftOnCar.x - w0);
+                const float roomR = std::min(0.0f, w0 + theirs.RelativeWaypointPositionRightOnCar.x);
+                _opponentToOvertake = false;
+                const float vj = other.GetCarSpeed();
+                const float v = GetCarSpeed();
+                if (vj < 5.0f) i = std::clamp(i * 5.0f / (vj + 1.0f), overtakeOffsetIncrementMin, 2.0f * overtakeOffsetIncrementMax);
+                const float w = std::max(w0, other.halfCarWidth);
+                if (copMode && !other.copMode) {
+                    copCurrentTarget = OpponentsVar[At(j)];
+                    if (v > vj + 5.0f) {
+                        _resetTimer1 = 0.0f;
+                        i *= copAgressivenessMultiplier;
+                        X = theirs.RelativeWaypointPositionSideways.x;
+                        return X;
+                    }
+                }
+                const float sideways = theirs.RelativeWaypointPositionSideways.x - nav.RelativeWaypointPositionSideways.x;
+                const float gap = std::abs(sideways) - (h + SIDE_MARGIN + w);
+                _overlapSideways = gap < 0.0f;
+                if (gap < h || h + SIDE_MARGIN + w > std::abs(_catchdist[At(j)])) {
+                    const float m = h + sideMargin;
+                    const bool rightOk = std::abs(roomR) > sideMargin + _carDepth && nav.relativeRWPosition.x < -m &&
+                                         nav.RelativeWaypointPositionRightOnCar.x < -m;
+                    const bool leftOk = std::abs(roomL) > sideMargin + _carDepth && nav.relativeLWPosition.x > m &&
+                                        nav.RelativeWaypointPositionLeftOnCar.x > m;
+                    const auto goRight = [&] { X += (X <= 0.0f && vj < 5.0f) ? std::max(i, overtakeOffsetIncrementMax) : i; };
+                    const auto goLeft = [&] { X -= (X >= 0.0f && vj < 5.0f) ? std::max(i, overtakeOffsetIncrementMax) : i; };
+                    if (sideways > 0.0f) {
+                        if (leftOk) goLeft();
+                        else if (rightOk) goRight();
+                    } else {
+                        if (rightOk) goRight();
+                        else if (leftOk) goLeft();
+                    }
+                }
+            }
+        } else {
+            X = MoveTowards(X, 0.0f, backToLineIncrement);
+            if (X == 0.0f) _opponentToOvertake = false;
+        }
+    } else if (!(threeWideStyle && _startTime >= 10.0f)) {
+        if (std::abs(X) > backToLineIncrement) X += X > 0.0f ? -backToLineIncrement : backToLineIncrement;
+    }
+
+    float upper = nav.clampOffsetR;
+    float lower = -nav.clampOffsetL;
+    if (haveTarget) {
+        const TavroCarControllerAI& other = *OpponentsVar[At(j)];
+        if (!other.isExternalCarPhysics) return X;
+        float hi = upper;
+        float lo = lower;
+        if (_overlapSideways && other.GetCarSpeed() >= 5.0f && other._navigateToWaypoints) {
+            const float theirSide = other._navigateToWaypoints->RelativeWaypointPositionSideways.x;
+            hi = theirSide + _width[At(j)] / 2.0f + h + SIDE_MARGIN;
+            lo = theirSide - (_width[At(j)] / 2.0f + h) - SIDE_MARGIN;
+        }
+        if (InRange(_opponentInLeft, o[1])) {
+            if (_opponentInLeft[At(o[1])]) lo -= _carWidth;
+            if (_opponentInRight[At(o[1])]) hi += _carWidth;
+        }
+        upper = std::min(upper, hi);
+        lower = std::max(lower, lo);
+    }
+    X = std::clamp(X, std::min(lower, upper), upper);
+    return X;
+}
+
+float TavroCarControllerAI::SteerFilterSCollition(int s)
+{
+    TavroNavigateTWaypoints& nav = *_navigateToWaypoints;
+    float& X1 = _overtakeOffsetX1;
+    if (OpponentsVar.empty()) {
+        X1 = 0.0f;
+    } else if (!InRange(OpponentsVar, s) || !InRange(_catchdist, s) || !OpponentsVar[At(s)] || (!RaceOpen() && !rollingStart)) {
+        X1 = MoveTowards(X1, 0.0f, backToLineIncrement);
+    } else {
+        const TavroCarControllerAI& other = *OpponentsVar[At(s)];
+        const float h = halfCarWidth;
+        _catchdist[At(s)] = std::max(0.0f, std::abs(_catchdist[At(s)]) - (h + _width[At(s)] / 2.0f));
+        const float clearance = _catchdist[At(s)];
+        // A clearance of 0 takes the largest step.
+        const float ratio = clearance > 0.0f ? std::abs(SIDE_MARGIN / clearance) : kLargest;
+        const float step = std::clamp(_overtakeOffsetIncrement * ratio, overtakeOffsetIncrementMin, overtakeOffsetIncrementMax);
+        engine::Vector3 mine;
+        engine::Vector3 theirs;
+        if (_rigidBodyRef) mine = _rigidBodyRef->velocity();
+        if (other._rigidBodyRef) theirs = other._rigidBodyRef->velocity();
+        const float cy = engine::Vector3::Cross(mine, theirs).y;
+        const float m = sideMargin + h;
+        const bool ignored = copMode && waypointscharged && waypointscharged->copModeActive && !other.copMode;
+        if (!ignored) {
+            if (_opponentInRight[At(s)] && nav.relativeLWPosition.x > m && nav.RelativeWaypointPositionLeftOnCar.x > m &&
+                (clearance < SIDE_MARGIN || cy < -5.0f)) {
+                X1 -= step;
+            } else if (_opponentInLeft[At(s)] && (cy > 5.0f || clearance < SIDE_MARGIN) && nav.relativeRWPosition.x < -m &&
+                       nav.RelativeWaypointPositionRightOnCar.x < -m) {
+                X1 += step;
+            }
+        }
+    }
+    X1 = std::clamp(X1, -nav.clampOffsetL, std::max(-nav.clampOffsetL, nav.clampOffsetR));
+    return X1;
+}
+
+float TavroCarControllerAI::CollisionPreventBrakeFilter(float brake, const std::array<int, 3>& o)
+{
+    const int j = o[0];
+    if (OpponentsVar.empty() || !InRange(OpponentsVar, j) || !OpponentsVar[At(j)] || !InRange(_frontDistance, j)) return brake;
+    const TavroCarControllerAI& other = *OpponentsVar[At(j)];
+    if (copMode && waypointscharged && waypointscharged->copModeActive && !other.copMode) return brake;
+
+    const float v = GetCarSpeed();
+    const float vj = other.GetCarSpeed();
+    float D;
+    if (_d > 0.0f && std::isfinite(_d)) {
+        D = LENGTH_MARGIN + std::log((_c + _d * other._currentSpeedSqr) / (_c + _d * _currentSpeedSqr)) / (-2.0f * _d);
+    } else {
+        D = LENGTH_MARGIN + (_currentSpeedSqr - other._currentSpeedSqr) / (2.0f * _c);
+    }
+    if (v - vj > 10.0f || (vj < 10.0f && v > 1.0f)) D += std::clamp(v / 80.0f, 0.0f, 1.0f) * v;
+    const float e = _frontDistance[At(j)];
+    // A zero (or negative) distance would divide by zero below; nothing to brake for then.
+    if (!(D > 0.0f) || e > D) return brake;
+
+    const float ratio = vj != 0.0f ? v / vj : 0.0f;
+    float g = 1.0f - e / D + (ratio == 0.0f ? 1.0f : vj);
+    if (vj < 5.0f && v > 10.0f) g *= 2.0f;
+    _throttle = std::clamp(_throttle / (10.0f * g), 0.0f, 1.0f);
+    if (v - vj < 5.0f) return brake;
+    const float upper = tireBrakeForce > 0.0f ? _c / tireBrakeForce : kLargest;
+    return std::clamp(std::max(brake, g), 0.0f, upper);
+}

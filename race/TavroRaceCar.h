@@ -1,0 +1,38 @@
+#pragma once
+
+// The game's race cars: the vehicle physics' car of a class carrying the race engine's parts.
+//
+// Physics-step order on a car. The engine calls FixedUpdate in the order the components were
+// added, so the order is fixed here, and only here:
+//   1. TavroCarControllInput       the hub: measures the speed and body velocity that the last
+//                                  physics step left, and copies the requested pedals into the
+//                                  actual ones
+//   2. TavroCarControllerAI        the race record and the computer driver: reads the fresh
+//                                  measurements and writes its requests into the hub
+//   3. TavroCarControllInputRavel  the adapter: feeds the VehicleController from the hub
+//   4. VehicleController           applies the inputs; the physics step follows all of them
+//   5. VehicleStandardInput        a human's hands, taken by the controller in the next step
+// The driver's throttle and brake reach the controller one step after it asked for them (the hub
+// copied them before the driver ran); its steering reaches it in the same step.
+
+#include "foundation/GameConstants.h"
+
+#include <string>
+
+namespace engine {
+class GameObject;
+}
+namespace vehiclephysics {
+struct VehicleSpec;
+}
+
+// Adds the race parts and then the vehicle of spec to root, in the order above. The root is
+// tagged "Player", the tag by which the respawn recognises a car.
+void BuildRaceCar(engine::GameObject& root, const vehiclephysics::VehicleSpec& spec);
+
+// "Cars/<class>" for a human's car and "Cars/<class>AI" for a computer's.
+std::string RaceCarTemplatePath(GameConstants::CarTypes car, bool computer);
+
+// Registers both templates of every class (again after an engine reset). They replace the
+// vehicle physics' bare cars of the same path.
+void RegisterRaceCarTemplates();
