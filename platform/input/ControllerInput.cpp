@@ -1,6 +1,7 @@
 #include "platform/input/ControllerInput.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace input {
 
@@ -65,6 +66,88 @@ void Player::ApplyLayoutManager()
         owned.map.enabled = owned.map.LayoutId() == layout;
     }
     ++layoutApplications_;
+}
+
+void Player::UpdateActions(const std::vector<int>& actionIds, const ElementReader& read)
+{
+    std::vector<ControllerIdentifier> controllers{{ControllerType::Keyboard, 0}};
+    for (int id : joystickIds) {
+        controllers.push_back({ControllerType::Joystick, id});
+    }
+    std::map<int, float> values;
+    for (int id : actionIds) {
+        values[id] = 0.0f;
+    }
+    for (const OwnedMap& owned : maps_) {
+        if (!owned.map.enabled ||
+            std::find(controllers.begin(), controllers.end(), owned.controller) == controllers.end()) {
+            continue;
+        }
+        for (const ActionElementMap& binding : owned.map.AllMaps()) {
+            auto slot = values.find(binding.actionId);
+            if (slot == values.end()) {
+                continue;
+            }
+            float v = read(owned.controller, binding);
+            if (!std::isfinite(v)) {
+                v = 0.0f;
+            }
+            if (binding.elementType == ControllerElementType::Axis) {
+                if (binding.axisRange == AxisRange::Positive) {
+                    v = std::max(v, 0.0f);
+                } else if (binding.axisRange == AxisRange::Negative) {
+                    v = -std::min(v, 0.0f);
+                }
+            }
+            if (binding.axisContribution == Pole::Negative) {
+                v = -v;
+            }
+            if (binding.invert) {
+                v = -v;
+            }
+            if (std::fabs(v) > std::fabs(slot->second)) {
+                slot->second = v;
+            }
+        }
+    }
+    for (const auto& [id, value] : values) {
+        ActionValues& entry = actionValues_[id];
+        entry.previous = entry.current;
+        entry.current = value;
+    }
+}
+
+Player::ActionValues Player::Values(int actionId) const
+{
+    auto it = actionValues_.find(actionId);
+    return it == actionValues_.end() ? ActionValues{} : it->second;
+}
+
+bool Player::GetButtonDown(int actionId) const
+{
+    const ActionValues v = Values(actionId);
+    return v.current > kPressed && v.previous <= kPressed;
+}
+
+bool Player::GetButtonUp(int actionId) const
+{
+    const ActionValues v = Values(actionId);
+    return v.current <= kPressed && v.previous > kPressed;
+}
+
+bool Player::GetNegativeButtonDown(int actionId) const
+{
+    const ActionValues v = Values(actionId);
+    return v.current < -kPressed && v.previous >= -kPressed;
+}
+
+void ControllerInput::AssignDefaultMaps(Player& player, ControllerIdentifier controller) const
+{
+    for (const ControllerMap& map : defaultMaps) {
+        if (map.GetControllerType() == controller.controllerType) {
+            player.AddMap(controller, map);
+        }
+    }
 }
 
 Player* ControllerInput::GetPlayer(int playerId)

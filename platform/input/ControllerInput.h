@@ -6,6 +6,8 @@
 
 #include "platform/input/ControllerMap.h"
 
+#include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -51,7 +53,30 @@ public:
     void SetLayoutForCategory(int categoryId, int layoutId);
     int LayoutManagerApplications() const { return layoutApplications_; }
 
+    // The joysticks this player reads, in the order they connected.
+    std::vector<int> joystickIds;
+
+    // What one binding reads this frame, before its range, contribution and inversion.
+    using ElementReader = std::function<float(ControllerIdentifier, const ActionElementMap&)>;
+    // Takes this frame's value of every action from the player's enabled maps of its keyboard and
+    // joysticks: per action the binding of largest magnitude wins.
+    void UpdateActions(const std::vector<int>& actionIds, const ElementReader& read);
+
+    float GetAxis(int actionId) const { return Values(actionId).current; }
+    bool GetButton(int actionId) const { return Values(actionId).current > kPressed; }
+    bool GetButtonDown(int actionId) const;
+    bool GetButtonUp(int actionId) const;
+    bool GetNegativeButton(int actionId) const { return Values(actionId).current < -kPressed; }
+    bool GetNegativeButtonDown(int actionId) const;
+
 private:
+    static constexpr float kPressed = 0.5f;
+    struct ActionValues {
+        float current = 0.0f;
+        float previous = 0.0f;
+    };
+    ActionValues Values(int actionId) const;
+
     struct OwnedMap {
         ControllerIdentifier controller;
         ControllerMap map;
@@ -62,6 +87,7 @@ private:
     std::vector<OwnedMap> maps_;
     std::vector<std::pair<int, int>> layoutRules_; // category to layout
     int layoutApplications_ = 0;
+    std::map<int, ActionValues> actionValues_;
 };
 
 class ControllerInput {
@@ -73,7 +99,12 @@ public:
     std::vector<ControllerIdentifier> controllers; // connected controllers
     std::vector<Player> players;
 
+    // Set once the layer has its actions, maps and players (the game's control set-up).
+    bool isReady = false;
+
     Player* GetPlayer(int playerId);
+    // Gives a controller's player the default maps of its controller type.
+    void AssignDefaultMaps(Player& player, ControllerIdentifier controller) const;
     bool HasController(ControllerIdentifier controller) const;
     std::vector<MapLayout> LayoutsFor(ControllerType controllerType) const;
     // A copy of the default map of that controller type, category and layout, if one is defined.

@@ -1,0 +1,171 @@
+#include "platform/input/InputSystem.h"
+
+#include <algorithm>
+
+namespace input {
+
+InputSystem& InputSystem::Current()
+{
+    static InputSystem system;
+    return system;
+}
+
+InputSystem::InputSystem()
+{
+    system_ = engine::Engine::AddSystem(engine::FramePhase::BeginFrame, [this] { BeginFrame(); }, ApplyOrder);
+    engine::Engine::onReset().Add([this] { Reset(); });
+}
+
+const Joystick* InputSystem::FindJoystick(int id) const
+{
+    auto it = std::find_if(joysticks_.begin(), joysticks_.end(), [id](const Joystick& j) { return j.id() == id; });
+    return it == joysticks_.end() ? nullptr : &*it;
+}
+
+Joystick* InputSystem::FindJoystickMutable(int id)
+{
+    return const_cast<Joystick*>(std::as_const(*this).FindJoystick(id));
+}
+
+void InputSystem::SetVibration(int controllerId, float lowFrequency, float highFrequency, float seconds)
+{
+    if (FindJoystick(controllerId) == nullptr || !rumbleHandler) {
+        return;
+    }
+    rumbleHandler({controllerId, std::clamp(lowFrequency, 0.0f, 1.0f), std::clamp(highFrequency, 0.0f, 1.0f),
+                   std::max(seconds, 0.0f)});
+}
+
+void InputSystem::BeginFrame()
+{
+    keyboard.BeginFrame();
+    std::erase_if(touches_, [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
+    for (Touch& touch : touches_) {
+        touch.phase = TouchPhase::Stationary;
+        touch.deltaPosition = {};
+    }
+    // Handlers of the connection events may queue more; those wait for the next frame.
+    std::vector<DeviceEvent> events = std::exchange(queued_, {});
+    for (const DeviceEvent& event : events) {
+        Apply(event);
+    }
+    for (Player& player : controls.players) {
+        player.UpdateActions(controls.actionIds, [this](ControllerIdentifier c, const ActionElementMap& b) {
+            return ReadElement(c, b);
+        });
+    }
+}
+
+float InputSystem::ReadElement(ControllerIdentifier controller, const ActionElementMap& binding) const
+{
+    if (controller.controllerType == ControllerType::Keyboard) {
+        return keyboard.GetKey(static_cast<Key>(binding.keyCode)) ? 1.0f : 0.0f;
+    }
+    if (controller.controllerType != ControllerType::Joystick) {
+        return 0.0f;
+    }
+    const Joystick* joystick = FindJoystick(controller.controllerId);
+    if (joystick == nullptr) {
+        return 0.0f;
+    }
+    if (binding.elementType == ControllerElementType::Axis) {
+        return joystick->GetAxis(static_cast<Axis>(binding.elementIdentifierId));
+    }
+    return joystick->GetButton(static_cast<Button>(binding.elementIdentifierId)) ? 1.0f : 0.0f;
+}
+
+void InputSystem::Apply(const DeviceEvent& event)
+{
+    using Kind = DeviceEvent::Kind;
+    switch (event.kind) {
+    case Kind::KeyDown:
+        keyboard.Press(static_cast<Key>(event.code));
+        break;
+    case Kind::KeyUp:
+        keyboard.Release(static_cast<Key>(event.code));
+        break;
+    case Kind::FocusLost:
+        keyboard.ReleaseAll();
+        for (Touch& touch : touches_) {
+            touch.phase = TouchPhase::Canceled;
+        }
+        break;
+    case Kind::PointerDown: {
+        auto it = std::find_if(touches_.begin(), touches_.end(), [&](const Touch& t) { return t.fingerId == event.code; });
+        if (it == touches_.end()) {
+            touches_.push_back({event.code, event.position, {}, TouchPhase::Began});
+        }
+        break;
+    }
+    case Kind::PointerMove:
+    case Kind::PointerUp:
+        for (Touch& touch : touches_) {
+            if (touch.fingerId != event.code || touch.phase == TouchPhase::Ended) {
+                continue;
+            }
+            touch.deltaPosition += event.position - touch.position;
+            touch.position = event.position;
+            if (event.kind == Kind::PointerUp) {
+                touch.phase = TouchPhase::Ended;
+            } else if (touch.phase != TouchPhase::Began) {
+                touch.phase = TouchPhase::Moved;
+            }
+        }
+        break;
+    case Kind::ControllerAdded:
+        if (FindJoystick(event.device) == nullptr) {
+            joysticks_.emplace_back(event.controller);
+            if (!controls.players.empty()) {
+                Player& player = controls.players.front();
+                player.joystickIds.push_back(event.device);
+                controls.AssignDefaultMaps(player, {ControllerType::Joystick, event.device});
+            }
+            controls.controllers.push_back({ControllerType::Joystick, event.device});
+            connected_.Invoke(event.controller);
+        }
+        break;
+    case Kind::ControllerRemoved: {
+        auto it = std::find_if(joysticks_.begin(), joysticks_.end(), [&](const Joystick& j) { return j.id() == event.device; });
+        if (it == joysticks_.end()) {
+            break;
+        }
+        const ControllerInfo info{it->id(), it->name(), it->hardwareName(), it->hardwareIdentifier()};
+        joysticks_.erase(it);
+        for (Player& player : controls.players) {
+            std::erase(player.joystickIds, event.device);
+        }
+        std::erase(controls.controllers, ControllerIdentifier{ControllerType::Joystick, event.device});
+        disconnected_.Invoke(info);
+        break;
+    }
+    case Kind::ButtonDown:
+    case Kind::ButtonUp:
+        if (Joystick* joystick = FindJoystickMutable(event.device)) {
+            joystick->SetButton(static_cast<Button>(event.code), event.kind == Kind::ButtonDown);
+        }
+        break;
+    case Kind::AxisMotion:
+        if (Joystick* joystick = FindJoystickMutable(event.device)) {
+            joystick->SetAxis(static_cast<Axis>(event.code), event.value);
+        }
+        break;
+    case Kind::Acceleration:
+        accelerometer.present = true;
+        accelerometer.acceleration = event.acceleration;
+        break;
+    }
+}
+
+void InputSystem::Reset()
+{
+    keyboard = Keyboard{};
+    accelerometer = Accelerometer{};
+    controls = ControllerInput{};
+    queued_.clear();
+    touches_.clear();
+    joysticks_.clear();
+    connected_.Clear();
+    disconnected_.Clear();
+}
+
+} // namespace input
