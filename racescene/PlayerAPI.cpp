@@ -1,0 +1,292 @@
+#include "racescene/PlayerAPI.h"
+
+#include "foundation/GameConstants.h"
+#include "foundation/MonobehaviourHelpers.h"
+#include "foundation/PlayerPreferences.h"
+#include "foundation/PlayerPreferencesManager.h"
+#include "foundation/TuningTables.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/vehiclephysics/VehicleAudio.h"
+#include "platform/vehiclephysics/VehicleController.h"
+#include "platform/vehiclephysics/VehicleStandardInput.h"
+#include "race/TavroCarCamera.h"
+#include "race/TavroCarControllInput.h"
+#include "race/TavroCarControllInputRavel.h"
+#include "race/TavroCarControllerAI.h"
+#include "race/TavroStatistics.h"
+#include "racescene/TrackManager.h"
+#include "shell/AudioManager.h"
+
+#include <algorithm>
+#include <chrono>
+#include <fmt/chrono.h>
+
+namespace helpers = KVD::Util::Helpers::MonobehaviourHelpers;
+
+void PlayerAPI::Awake()
+{
+    KVDSingleton<PlayerAPI>::Awake();
+    if (PlayerPreferencesManager* preferences = PlayerPreferencesManager::Instance()) {
+        gameObject().name = preferences->Prefs.Settings.PlayerName;
+    }
+    // (The driver figure, the mud and the car look are required here too once those parts of
+    // the car exist.)
+    CarControllerAiInstance = &helpers::CheckComponentExists<TavroCarControllerAI>(*this);
+    _rigidbody = &helpers::CheckComponentExists<engine::Rigidbody>(*this);
+    VehicleAudioInstance = &helpers::CheckComponentExists<vehiclephysics::VehicleAudio>(*this);
+    VechicleControllerInstance = &helpers::CheckComponentExists<vehiclephysics::VehicleController>(*this);
+
+    TavroCarControllerAI& record = *CarControllerAiInstance;
+    listeners_ = {record.onLapCompletedValue.Add([this](int lap) { OnLapComplete(lap); }),
+                  record.onPositionChanged.Add([this] { OnPositionChange(); }),
+                  record.onRaceEnd.Add([this] { OnRaceEnded(); }),
+                  record.onRaceStart.Add([this] { OnRaceStarted(); })};
+
+    if (AudioManager* audio = AudioManager::Instance()) {
+        audio->PlayMusic(false);
+    }
+    for (TavroCameraPosition* mount : GetComponentsInChildren<TavroCameraPosition>(true)) {
+        _cameraPositions.emplace_back(mount);
+    }
+    // (The car's shadow-casting renderers are collected here once the car has a look.)
+}
+
+void PlayerAPI::OnDestroy()
+{
+    if (CarControllerAiInstance && listeners_.size() == 4) {
+        CarControllerAiInstance->onLapCompletedValue.Remove(listeners_[0]);
+        CarControllerAiInstance->onPositionChanged.Remove(listeners_[1]);
+        CarControllerAiInstance->onRaceEnd.Remove(listeners_[2]);
+        CarControllerAiInstance->onRaceStart.Remove(listeners_[3]);
+    }
+}
+
+void PlayerAPI::Start()
+{
+    SetAssists();
+    VechicleControllerInstance->tireFrictionBalance = GameConstants::TireFrictionBalance();
+    // (The touch controls are hidden here until the countdown, once the input manager exists.)
+    GameConstants::CarCameraTypes camera = PlayerPreferences{}.Cars.CameraLocation;
+    if (PlayerPreferencesManager* preferences = PlayerPreferencesManager::Instance()) {
+        camera = preferences->Prefs.Cars.CameraLocation;
+    }
+    ChangeCamera(std::string(zorvex::EnumName(camera)));
+    SetCarShadowsState();
+    if (AudioManager* audio = AudioManager::Instance()) {
+        audio->FadeVehicleSounds(false);
+    }
+    // (The personal best of this track and class goes to the in-race and results screens.)
+}
+
+void PlayerAPI::SetAssists()
+{
+    vehiclephysics::VehicleController& controller = *VechicleControllerInstance;
+    controller.aeroDrag = GameConstants::AeroDrag();
+    controller.steeringLimit = GameConstants::SteerLimitRatio();
+    controller.steeringAssist = GameConstants::SteerAssistRatio();
+    controller.tractionControl = GameConstants::TractionControlRatio();
+}
+
+TavroCameraPosition* PlayerAPI::GetCurrentCamera() const
+{
+    if (_currentCameraIndex < 0 || _currentCameraIndex >= static_cast<int>(_cameraPositions.size())) {
+        return nullptr;
+    }
+    return _cameraPositions[_currentCameraIndex].get();
+}
+
+TavroCameraPosition* PlayerAPI::GetCameraFromName(const std::string& cameraName)
+{
+    for (std::size_t i = 0; i < _cameraPositions.size(); ++i) {
+        if (_cameraPositions[i] && _cameraPositions[i]->gameObject().name == cameraName) {
+            _currentCameraIndex = static_cast<int>(i);
+            return _cameraPositions[i].get();
+        }
+    }
+    _currentCameraIndex = 0;
+    TavroCameraPosition* first = _cameraPositions.front().get();
+    engine::Log::Message("Camera {0} not found. Returning first one in list: {1}.", cameraName,
+                         first ? first->gameObject().name : std::string());
+    return first;
+}
+
+std::string PlayerAPI::ChangeCamera(const std::string& cameraName)
+{
+    TavroCarCamera* chase = nullptr;
+    if (TrackManager* track = TrackManager::Instance()) {
+        chase = track->TavroCarCameraInstance.get();
+    }
+    if (_cameraPositions.empty()) {
+        // A car without mounts still has to be the standings' followed car.
+        engine::Log::Warning("The player's car has no camera mounts; the camera follows nothing");
+        TavroStatistics::CurrentCar = CarControllerAiInstance;
+        return {};
+    }
+    if (TavroCameraPosition* current = GetCurrentCamera()) {
+        current->gameObject().SetActive(false);
+    }
+    TavroCameraPosition* mount = nullptr;
+    if (cameraName.empty()) {
+        _currentCameraIndex = (_currentCameraIndex + 1) % static_cast<int>(_cameraPositions.size());
+        mount = GetCurrentCamera();
+    } else {
+        mount = GetCameraFromName(cameraName);
+    }
+    if (!mount) {
+        return {};
+    }
+    if (chase) {
+        chase->SetCamera(*mount);
+    } else {
+        TavroStatistics::CurrentCar = CarControllerAiInstance;
+    }
+    mount->gameObject().SetActive(true);
+    return mount->gameObject().name;
+}
+
+void PlayerAPI::SetCarShadowsState()
+{
+    // (Shadows and the helmet follow the stored camera once the car has a look and a driver
+    // figure.)
+}
+
+void PlayerAPI::SetRaceStartTime()
+{
+    // Wall-clock on purpose: other players' clients compare it with their own.
+    const auto now = std::chrono::system_clock::now();
+    _raceStartTime = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count();
+    engine::Log::Message("Setting race start time to: {0}", fmt::format("{:%Y-%m-%d %H:%M:%S}", now));
+}
+
+void PlayerAPI::SetAutoPilot(bool isAutoPilot)
+{
+    TavroCarControllInput* hub = CarControllerAiInstance->GetCarInputs();
+    if (hub) {
+        hub->carPilot = !isAutoPilot;
+    }
+    TavroStatistics::canRace = !isAutoPilot;
+    bool adapterOn = false;
+    if (TavroCarControllInputRavel* adapter = CarControllerAiInstance->TavroCarControllInputRavelInstance.get()) {
+        adapter->SetEnabled(isAutoPilot);
+        adapterOn = adapter->enabled();
+        if (adapter->VehicleStandardInputInstance) {
+            adapter->VehicleStandardInputInstance->SetEnabled(!isAutoPilot);
+        }
+    }
+    engine::Log::Message("CarPilot {0}. Ravel: {1}. CanRace? {2}. ", hub && hub->carPilot, adapterOn,
+                         TavroStatistics::canRace);
+}
+
+void PlayerAPI::SetPreferredControls()
+{
+    // (Sets the input manager's touch steering mode from the stored preference once the input
+    // manager exists.)
+}
+
+float PlayerAPI::CurrentLapTime() const
+{
+    return CarControllerAiInstance->GetCurrentLapTime();
+}
+
+float PlayerAPI::FastestLapTime() const
+{
+    return CarControllerAiInstance->fastestLapTime;
+}
+
+bool PlayerAPI::IsInRankedMPRace() const
+{
+    const TrackManager* track = TrackManager::Instance();
+    return track && track->TavroStatisticsInstance && track->TavroStatisticsInstance->OpponentsVar.size() > 3;
+}
+
+void PlayerAPI::LateUpdate()
+{
+    if (_shouldChangePlayerPosition) {
+        _currentPosition = _futurePosition;
+        _shouldChangePlayerPosition = false;
+        // (The in-race screen's position visuals are flagged for a refresh here.)
+    }
+    // (Multiplayer races sample the ping here once the multiplayer manager exists; the car
+    // look's body roll is animated here once it exists.)
+}
+
+void PlayerAPI::OnPositionChange()
+{
+    _futurePosition = CarControllerAiInstance->racePosition;
+    _shouldChangePlayerPosition = true;
+}
+
+void PlayerAPI::OnLapComplete(int currentLap)
+{
+    int lap = currentLap - 1;
+    if (_lapTimesDictionary.contains(lap)) {
+        lap = currentLap;
+    }
+    if (lap <= 0) {
+        return;
+    }
+    _currentLap = lap;
+    _lapTimesDictionary[lap] = CarControllerAiInstance->GetElapsedTime();
+    if (lap == TavroStatistics::totalLaps) {
+        return;
+    }
+    // (The in-race screen is told of the lap here once it exists.)
+    if (TrackManager* track = TrackManager::Instance()) {
+        track->UpdateFlagStatus(_currentPosition, lap);
+    }
+}
+
+void PlayerAPI::OnRaceStarted()
+{
+    // (Enables the input manager's controls, and in a multiplayer race decides whether it is
+    // ranked, once the input manager and the multiplayer manager exist.)
+    _isCurrentRaceMpRanked = false;
+}
+
+void PlayerAPI::SortLapTimes()
+{
+    SortedLapTimes.assign(_lapTimesDictionary.begin(), _lapTimesDictionary.end());
+    // In every mode but hot laps the table is by lap time, fastest first, ties in lap order.
+    // (The race mode is the application state's; until it exists no race is hot laps.)
+    std::stable_sort(SortedLapTimes.begin(), SortedLapTimes.end(),
+                     [](const auto& a, const auto& b) { return a.second < b.second; });
+}
+
+void PlayerAPI::OnRaceEnded()
+{
+    SortLapTimes();
+    // (Multiplayer publishes the total and fastest lap here, the results screen is shown, and
+    // the leaderboard, career and statistics are told of the finish by race mode; those
+    // services arrive with the shell, the results screens and the online layer.)
+    if (TrackManager* track = TrackManager::Instance()) {
+        track->BlockAds(true);
+    }
+    SetAutoPilot(true);
+}
+
+std::map<int, float> PlayerAPI::GetLastLaps(int numberOfLaps) const
+{
+    const int count = static_cast<int>(_lapTimesDictionary.size());
+    const int start = std::max(0, count - numberOfLaps);
+    const int take = std::min(count, numberOfLaps);
+    std::map<int, float> laps;
+    for (int lap = start + 1; lap <= start + take; ++lap) {
+        if (const auto found = _lapTimesDictionary.find(lap); found != _lapTimesDictionary.end()) {
+            laps.insert(*found);
+        }
+    }
+    return laps;
+}
+
+float PlayerAPI::CalculateLapDeltaFromPreviousLap(int currentLapIndex) const
+{
+    if (currentLapIndex <= 1) {
+        return 0.0f;
+    }
+    const auto current = _lapTimesDictionary.find(currentLapIndex);
+    const auto previous = _lapTimesDictionary.find(currentLapIndex - 1);
+    if (current == _lapTimesDictionary.end() || previous == _lapTimesDictionary.end()) {
+        return 0.0f;
+    }
+    return current->second - previous->second;
+}

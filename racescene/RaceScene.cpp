@@ -1,0 +1,39 @@
+#include "racescene/RaceScene.h"
+
+#include "race/TavroCarCamera.h"
+#include "race/TavroManager.h"
+#include "race/TavroPlaceCars.h"
+#include "race/TavroStatistics.h"
+#include "racescene/TavroManagerKVDAssistant.h"
+#include "racescene/TrackManager.h"
+
+void AddRaceSceneObjects(const TrackData&, TrackSceneObjects& objects)
+{
+    TavroManager& manager = *objects.manager;
+    manager.gameObject().AddComponent<TavroManagerKVDAssistant>();
+
+    auto& track = engine::GameObject::Create("TrackManager").AddComponent<TrackManager>();
+    auto& standings = engine::GameObject::Create("TavroStatistics").AddComponent<TavroStatistics>();
+    auto& placer = engine::GameObject::Create("TavroPlaceCars").AddComponent<TavroPlaceCars>();
+    auto& camera = engine::GameObject::Create("TavroCarCamera").AddComponent<TavroCarCamera>();
+
+    manager.stadistics = &standings;
+    standings.manager = &manager;
+    standings.carCameraScript = &camera;
+
+    track.TavroManagerInstance = &manager;
+    track.TavroCarCameraInstance = &camera;
+    track.TavroStatisticsInstance = &standings;
+    track.OutsideCornerWall = objects.colliders.cornerWallMaterial;
+    track.OutsideFullTrackWall = objects.colliders.fullTrackWallMaterial;
+
+    placer.GridPositions = objects.gridPositions;
+    placer.TavroManagerRef = &manager;
+    placer.TavroWPManagerRef = manager.waypointsManager;
+    placer.TavroStatisticsRef = &standings;
+}
+
+void RegisterRaceScenes(const std::filesystem::path& assetsDir)
+{
+    RegisterTrackScenes(assetsDir, {AddRaceSceneObjects});
+}
