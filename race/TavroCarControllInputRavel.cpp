@@ -16,9 +16,9 @@ void TavroCarControllInputRavel::Awake()
     if (!carAI) carAI = GetComponent<TavroCarControllerAI>();
     if (carAI) {
         carAI->_kFriction = kfriction;
-        carAI->_h = kGroundEffectHeight;
-        carAI->_cl = kLiftCoefficient;
-        carAI->_wingca = kWingCoefficient;
+        carAI->_h = groundEffectHeight;
+        carAI->_cl = liftCoefficient;
+        carAI->_wingca = wingCoefficient;
     }
     if (carInputs) carInputs->topSpeed = kTopSpeed;
 }

@@ -21,9 +21,6 @@ class TavroCarControllInput;
 class TavroCarControllInputRavel : public engine::Behaviour {
 public:
     // What the adapter tells the driver about the vehicle physics.
-    static constexpr float kGroundEffectHeight = 0.2f;
-    static constexpr float kLiftCoefficient = 0.3f;
-    static constexpr float kWingCoefficient = 1.0f;
     static constexpr float kTopSpeed = 150.0f;
     static constexpr float kMaxSteerLock = 28.0f;
     static constexpr int kGearCount = 3;
@@ -34,8 +31,13 @@ public:
     float airDrag = 0.0f;
     std::vector<engine::Ref<engine::Transform>> frontWheels;
     engine::Ref<TavroCarControllerAI> carAI;
-    // Grip the driver plans with: [0] cornering, [1] braking, as multiples of gravity.
+    // Grip the driver plans with: [0] cornering, [1] braking, as multiples of gravity; and the
+    // ground-effect, lift and wing coefficients of its downforce term. Template data: the race
+    // car templates set them per class from the vehicle's measured handling.
     std::vector<float> kfriction{1.0f, 1.0f};
+    float groundEffectHeight = 0.2f;
+    float liftCoefficient = 0.3f;
+    float wingCoefficient = 1.0f;
     engine::Ref<vehiclephysics::VehicleController> drivetrain;
     engine::Ref<TavroCarControllInput> carInputs;
     engine::Ref<vehiclephysics::VehicleStandardInput> VehicleStandardInputInstance;

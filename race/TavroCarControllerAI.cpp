@@ -178,9 +178,13 @@ void TavroCarControllerAI::FixedUpdate()
 
     GeneralCalculations();
 
+    // The load in units of gravity, smoothed over about five steps: the change of velocity
+    // over the step, not the bare change, is the acceleration.
     const engine::Vector3 v = hub.bodyVelocity;
-    const float k = std::clamp(10.0f * StepTime(), 0.0f, 1.0f);
-    _totalGForce = engine::Vector2(k * (v.x - _lastVelocity.x), k * (v.z - _lastVelocity.z)) / _gravity;
+    const float step = StepTime();
+    const float k = std::clamp(10.0f * step, 0.0f, 1.0f);
+    const engine::Vector2 load((v.x - _lastVelocity.x) / step / _gravity, (v.z - _lastVelocity.z) / step / _gravity);
+    _totalGForce = _totalGForce + (load - _totalGForce) * k;
     if (!std::isfinite(_totalGForce.x)) _totalGForce.x = 0.0f;
     if (!std::isfinite(_totalGForce.y)) _totalGForce.y = 0.0f;
     _lastVelocity = v;

@@ -17,6 +17,7 @@
 
 #include "foundation/GameConstants.h"
 
+#include <array>
 #include <string>
 
 namespace engine {
@@ -25,6 +26,25 @@ class GameObject;
 namespace vehiclephysics {
 struct VehicleSpec;
 }
+class TavroCarControllInputRavel;
+class TavroCarControllerAI;
+
+// What the vehicle physics measures of a class (its `vehiclecal` run), in multiples of gravity.
+struct MeasuredHandling {
+    const char* carClass;
+    float lateralG; // steady cornering
+    float brakingG; // mean deceleration under full brake
+};
+const std::array<MeasuredHandling, 5>& MeasuredCarHandling();
+
+// The cornering factor (drawn per driver from the balance table, 1.3 Easy to 1.68 Insane) at
+// which a driver plans corners at exactly the car's measured grip; faster drivers slide.
+inline constexpr float kReferenceCorneringFactor = 1.5f;
+
+// Tells the driver the vehicle it drives: cornering grip (measured grip over the reference
+// cornering factor), braking grip, downforce and drag.
+void TellDriverTheVehicle(TavroCarControllInputRavel& adapter, TavroCarControllerAI& record,
+                          const vehiclephysics::VehicleSpec& spec);
 
 // Adds the race parts and then the vehicle of spec to root, in the order above. The root is
 // tagged "Player", the tag by which the respawn recognises a car.

@@ -2,6 +2,8 @@
 
 #include "platform/engine/TestWorld.h"
 #include "platform/physics/Collider.h"
+#include "foundation/TuningTables.h"
+#include "platform/vehiclephysics/Calibration.h"
 #include "platform/vehiclephysics/VehicleController.h"
 #include "platform/vehiclephysics/VehicleSpec.h"
 #include "platform/vehiclephysics/VehicleStandardInput.h"
@@ -76,8 +78,12 @@ TEST(TavroCarControllInputRavel, TellsTheDriverAndTheHubTheVehiclePhysics)
     EXPECT_EQ(f.hub->gearSpeedsExternalCarPhysics, (std::vector<float>{0, 0, 0}));
     EXPECT_FLOAT_EQ(f.record->_maxSteerLock, 28.0f);
     EXPECT_EQ(f.record->_kFriction, f.adapter->kfriction);
-    EXPECT_FLOAT_EQ(f.record->_cl, 0.3f);
-    EXPECT_FLOAT_EQ(f.record->_wingca, 1.0f);
+    EXPECT_FLOAT_EQ(f.record->_cl, f.adapter->liftCoefficient);
+    EXPECT_FLOAT_EQ(f.record->_wingca, 0.0f);
+    // The driver's downforce and drag terms are the vehicle's (its first frame works them out).
+    f.record->ComputeDownforceConstants();
+    EXPECT_NEAR(f.record->_ca, vehiclephysics::SuperLateModelSpec().downforceCoefficient, 1e-4f);
+    EXPECT_FLOAT_EQ(f.record->CW, vehiclephysics::SuperLateModelSpec().dragCoefficient);
     EXPECT_NE(f.car->transform().Find("FrontTavroWheelsCenter"), nullptr);
 }
 
@@ -157,6 +163,28 @@ TEST(TavroCarControllInputRavel, HandsTheStandardInputBackToAHumanWithoutAids)
     f.world.RunFor(0.1f);
     EXPECT_FLOAT_EQ(f.controller->steerInput, 0.4f);
     EXPECT_FLOAT_EQ(f.controller->throttleInput, 1.0f);
+}
+
+TEST(TavroRaceCar, TheDriversGripIsTheVehiclesMeasuredGrip)
+{
+    // The table the templates carry against a fresh run of the vehicle's calibration.
+    const auto measured = vehiclephysics::CalibrateCarClasses(1);
+    ASSERT_EQ(measured.size(), MeasuredCarHandling().size());
+    for (std::size_t i = 0; i < measured.size(); ++i) {
+        SCOPED_TRACE(measured[i].name);
+        EXPECT_EQ(measured[i].name, MeasuredCarHandling()[i].carClass);
+        EXPECT_NEAR(measured[i].lateralG, MeasuredCarHandling()[i].lateralG, 0.02f);
+        EXPECT_NEAR(measured[i].brakingG, MeasuredCarHandling()[i].brakingG, 0.02f);
+    }
+    // A driver at the reference cornering factor plans corners at the measured grip.
+    engine::TestWorld world;
+    RegisterRaceCarTemplates();
+    auto& car = engine::Instantiate("Cars/StreetStockAI");
+    const auto* adapter = car.GetComponent<TavroCarControllInputRavel>();
+    EXPECT_NEAR(adapter->kfriction[0] * kReferenceCorneringFactor, 0.82f, 1e-4f);
+    EXPECT_FLOAT_EQ(adapter->kfriction[1], 0.97f);
+    EXPECT_FLOAT_EQ(car.GetComponent<vehiclephysics::VehicleController>()->tractionControl,
+                    GameConstants::NormalAssistTractionRatio);
 }
 
 } // namespace
