@@ -55,10 +55,11 @@ void BuildRaceCar(engine::GameObject& root, const vehiclephysics::VehicleSpec& s
     // The placer switches the tracker on once the car is on the grid.
     root.AddComponent<TavroNavigateTWaypoints>().SetEnabled(false);
     vehiclephysics::BuildCar(root, spec);
-    // The settings under which the handling above was measured; a human's car gets the player's
-    // assists from the race glue instead.
+    // Computer drivers give full throttle out of every corner: with full traction control the
+    // rear steps out without spinning (races of every class on six tracks: about a third of the
+    // respawns of the game's 0.4). A human's car gets the player's assists from the race glue.
     if (auto* vehicle = root.GetComponent<vehiclephysics::VehicleController>()) {
-        vehicle->tractionControl = GameConstants::NormalAssistTractionRatio;
+        vehicle->tractionControl = kComputerTractionControl;
         vehicle->tireFrictionBalance = GameConstants::DEFAULT_TIRE_FRICTION_BALANCE_NON_WINGED;
     }
     for (const char* name : {"WheelFL", "WheelFR"}) {

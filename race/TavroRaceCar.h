@@ -41,6 +41,9 @@ const std::array<MeasuredHandling, 5>& MeasuredCarHandling();
 // which a driver plans corners at exactly the car's measured grip; faster drivers slide.
 inline constexpr float kReferenceCorneringFactor = 1.5f;
 
+// Traction control of the vehicle on the race car templates.
+inline constexpr float kComputerTractionControl = 1.0f;
+
 // Tells the driver the vehicle it drives: cornering grip (measured grip over the reference
 // cornering factor), braking grip, downforce and drag.
 void TellDriverTheVehicle(TavroCarControllInputRavel& adapter, TavroCarControllerAI& record,

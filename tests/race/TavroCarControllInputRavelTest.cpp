@@ -183,8 +183,7 @@ TEST(TavroRaceCar, TheDriversGripIsTheVehiclesMeasuredGrip)
     const auto* adapter = car.GetComponent<TavroCarControllInputRavel>();
     EXPECT_NEAR(adapter->kfriction[0] * kReferenceCorneringFactor, 0.82f, 1e-4f);
     EXPECT_FLOAT_EQ(adapter->kfriction[1], 0.97f);
-    EXPECT_FLOAT_EQ(car.GetComponent<vehiclephysics::VehicleController>()->tractionControl,
-                    GameConstants::NormalAssistTractionRatio);
+    EXPECT_FLOAT_EQ(car.GetComponent<vehiclephysics::VehicleController>()->tractionControl, kComputerTractionControl);
 }
 
 } // namespace
