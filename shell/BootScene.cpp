@@ -1,0 +1,137 @@
+#include "shell/BootScene.h"
+
+#include "foundation/ImportSpreadSheetDataManager.h"
+#include "foundation/PlayerPreferencesManager.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/UiBuilder.h"
+#include "shell/ApplicationManager.h"
+#include "shell/AudioManager.h"
+#include "shell/AudioSetupOnStartUp.h"
+#include "shell/Localisation.h"
+#include "shell/SceneConstants.h"
+#include "shell/ShellScreens.h"
+#include "shell/Splash.h"
+#include "shell/UIManager.h"
+
+namespace Build = ui::Build;
+using engine::GameObject;
+
+namespace {
+
+localisation::TermTable LoadTerms(const std::filesystem::path& assetsDir)
+{
+    return localisation::TermTable::Load(assetsDir / "localisation");
+}
+
+void BuildSplashScene(const std::filesystem::path& assetsDir)
+{
+    GameObject::Create("LocalisationManager").AddComponent<LocalisationManager>().Terms = LoadTerms(assetsDir);
+    GameObject::Create("LoadingTipsManager").AddComponent<LoadingTipsManager>();
+    GameObject::Create("SplashScreenLoader").AddComponent<SplashScreenLoader>();
+    auto& loader = GameObject::Create("WaitThenLoad").AddComponent<WaitThenLoad>();
+    loader.SceneToLoad = SceneConstants::BuildSceneName::Bootstrap;
+
+    GameObject& canvas = Build::CanvasRoot("SplashCanvas", 100);
+    auto& splash = canvas.AddComponent<InitLoadingUI>();
+    splash.InitLoadingCanvasGroup = &canvas.AddComponent<ui::CanvasGroup>();
+    splash.WaitThenLoadInstance = &loader;
+    GameObject& root = Build::Element(canvas, "Background");
+    Build::AddImage(root, engine::Color(0.05f, 0.05f, 0.06f, 1.0f));
+    splash.MainBackgroundButton = &root.AddComponent<ui::Button>();
+    splash.SplashBgRatioFitter = &root.AddComponent<ui::AspectRatioFitter>();
+    GameObject& logo = Build::Element(canvas, "KVDLogo");
+    Build::Place(logo, {0, 40}, {360, 200});
+    splash.KVDLogoImage = &Build::AddImage(logo, engine::Color(0.85f, 0.55f, 0.1f, 1.0f));
+    splash.LoadingTipsText = &Build::AddLabel(canvas, "LoadingTipsText", "", {0, -250}, {1000, 60});
+}
+
+void BuildBootScene(const std::filesystem::path& assetsDir, bool headless)
+{
+    // Creation order matters: the preferences manager builds its record before the statistics
+    // and the application state read it.
+    GameObject& managers = GameObject::Create("Managers");
+    managers.AddComponent<DontDestroyObject>();
+    auto child = [&managers](const char* name) -> GameObject& { return GameObject::Create(name, &managers.transform()); };
+
+    child("LocalisationManager").AddComponent<LocalisationManager>().Terms = LoadTerms(assetsDir);
+    auto& prefs = child("PlayerPreferencesManager").AddComponent<PlayerPreferencesManager>();
+    auto& tables = child("ImportSpreadSheetDataManager").AddComponent<ImportSpreadSheetDataManager>();
+    tables.tablesDirectory = assetsDir / "tables";
+    child("LoadingTipsManager").AddComponent<LoadingTipsManager>();
+
+    GameObject& audioObject = child("AudioManager");
+    auto& audio = audioObject.AddComponent<AudioManager>();
+    audio.AudioMixerInstance = LoadGameAudio(assetsDir / "sounds", headless);
+    audioObject.AddComponent<AudioSetupOnStartUp>().AudioMixerInstance = audio.AudioMixerInstance;
+
+    GameObject& appObject = child("ApplicationManager");
+    auto& loader = appObject.AddComponent<TavroLevelLoadVariables>();
+    loader.destroy = false;
+    // One colour per computer slot, for the largest field of twenty.
+    for (int i = 0; i < 21; ++i) {
+        float t = static_cast<float>(i) / 21.0f;
+        loader.carAiColors.push_back(engine::Color(0.3f + 0.7f * t, 0.9f - 0.6f * t, 0.2f + 0.5f * (1.0f - t)));
+    }
+    GameObject& firstAds = child("AnzuManager");
+    GameObject& secondAds = child("AdvertyManager");
+    auto& app = appObject.AddComponent<ApplicationManager>();
+    app.TavroLoader = &loader;
+    app.FirstAdManagerRef = &firstAds;
+    app.SecondAdManagerRef = &secondAds;
+
+    GameObject& showroom = child("CarRenderTexture");
+    auto& cars = showroom.AddComponent<CarRenderTexture>();
+    GameObject& showroomCars = GameObject::Create("ShowroomCars", &showroom.transform());
+    showroomCars.SetActive(false);
+    cars.Parent = &showroomCars;
+
+    GameObject& events = child("EventSystem");
+    events.AddComponent<ui::EventSystem>();
+
+    PlayerPreferencesManager::Neighbours links;
+    links.currentRaceMode = [] { return ApplicationManager::Instance()->CurrentRaceMode; };
+    links.setCurrentRaceMode = [](GameConstants::RaceType mode) { ApplicationManager::Instance()->CurrentRaceMode = mode; };
+    links.currentRaceWeekendPhase = [] { return ApplicationManager::Instance()->CurrentRaceWeekendPhase; };
+    links.setCurrentAIDifficulty = [](GameConstants::AIDifficulty level) {
+        ApplicationManager::Instance()->CurrentAIDifficulty = level;
+    };
+    links.hasInternet = [] { return ApplicationManager::Instance()->HasInternet(); };
+    links.isInFTUE = [] {
+        UIManager* screens = UIManager::Instance();
+        return screens && screens->IsInFTUE();
+    };
+    links.showFTUE = [] {
+        if (UIManager* screens = UIManager::Instance()) screens->ShowFTUE();
+    };
+    links.applyVolume = [](PlayerPreferencesManager::Volume channel, float volume) {
+        AudioManager* sound = AudioManager::Instance();
+        if (!sound) return;
+        switch (channel) {
+        case PlayerPreferencesManager::Volume::Music: sound->SetMusicVolume(volume); break;
+        case PlayerPreferencesManager::Volume::VehicleSounds: sound->SetVehicleSoundsVolume(volume); break;
+        case PlayerPreferencesManager::Volume::SFX: sound->SetSFXVolume(volume); break;
+        case PlayerPreferencesManager::Volume::UI: sound->SetUIVolume(volume); break;
+        }
+    };
+    prefs.SetNeighbours(std::move(links));
+    tables.nextRandom = [](int low, int high) { return ApplicationManager::Instance()->GetNextRandom(low, high); };
+
+    GameObject& uiObject = GameObject::Create("UIManager");
+    uiObject.AddComponent<UIManager>();
+    BuildShellScreens(uiObject);
+}
+
+} // namespace
+
+void RegisterShellScenes(const std::filesystem::path& assetsDir, bool headless)
+{
+    RegisterShellTemplates();
+    engine::SceneManager::RegisterScene(std::string(SceneConstants::SceneName(SceneConstants::BuildSceneName::SplashScreen)),
+                                        [assetsDir](engine::Scene&) { BuildSplashScene(assetsDir); });
+    engine::SceneManager::RegisterScene(std::string(SceneConstants::SceneName(SceneConstants::BuildSceneName::Bootstrap)),
+                                        [assetsDir, headless](engine::Scene&) { BuildBootScene(assetsDir, headless); });
+    engine::SceneManager::RegisterScene(std::string(SceneConstants::SceneName(SceneConstants::BuildSceneName::Empty)),
+                                        [](engine::Scene&) {});
+    engine::SceneManager::RegisterScene(std::string(SceneConstants::SceneName(SceneConstants::BuildSceneName::EndOfCareer)),
+                                        [](engine::Scene&) {});
+}

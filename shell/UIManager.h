@@ -1,0 +1,117 @@
+#pragma once
+
+#include "foundation/GameConstants.h"
+#include "foundation/KVDSingleton.h"
+#include "platform/ui/Widgets.h"
+#include "shell/HomeScreenUI.h"
+#include "shell/LoadingScreenUI.h"
+#include "shell/MultiplayerMenuUI.h"
+#include "shell/screens/FrontEndScreens.h"
+#include "shell/screens/MenuBars.h"
+#include "shell/screens/OnlineScreens.h"
+#include "shell/screens/Popups.h"
+#include "shell/screens/RaceScreens.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace UIManagerEnums {
+ZORVEX_ENUM(UIScreen, std::int32_t,
+            None = 0, HomeScreen = 1, InGame = 2, CarSelection = 3, TrackSelection = 4, RaceSetup = 5,
+            MultiPlayerMenu = 6, MultiPlayerLobby = 7, MultiPlayerWaitingRoom = 8, MultiPlayerFilter = 9,
+            CareerScreen = 10, EndOfCareerCup = 11, GarageScreen = 12, Store = 13, LoadingScreen = 14,
+            PauseMenu = 15, EndOfRace = 16, VersionError = 17, LinkError = 18, LeaderboardsScreen = 19,
+            ControlsScreen = 20, AppSettingsScreen = 21, StatisticsScreen = 22, AFKWarningScreen = 23,
+            GenericWarning = 24, BannedWarningScreen = 25, FailedJoinRoomWarning = 26)
+ZORVEX_ENUM(TrackIconType, std::int32_t, Transparent = 0, Small = 1, Big = 2)
+} // namespace UIManagerEnums
+
+// Every screen change goes through this persistent manager: it keeps the navigation history
+// from which Back and Home are derived, switches the menu chrome per screen, hides every screen
+// before showing the one asked for and hands the controller focus to it.
+class UIManager : public KVDSingleton<UIManager> {
+public:
+    using UIScreen = UIManagerEnums::UIScreen;
+    using TrackIconType = UIManagerEnums::TrackIconType;
+
+    static constexpr std::string_view TRACK_SELECTION_ICONS_TRANSPARENT = "TrackSelectionIconsTransparent";
+    static constexpr std::string_view TRACK_SELECTION_ICONS_SMALL = "TrackSelectionIconsSmall";
+    static constexpr std::string_view TRACK_SELECTION_ICONS_BIG = "TrackSelectionIconsBig";
+    static constexpr std::string_view TIME_OF_DAY_ICONS = "TimeOfDayIcons";
+    static constexpr std::string_view DC_PLAYER_APPEND = "_DC";
+    static constexpr std::string_view NEWS_ID = "7SkinStoreRelease";
+
+    // Screen references: set by the scene, or found among the descendants when created.
+    engine::Ref<HomeScreenUI> HomeScreenUIInstance;
+    engine::Ref<TopBarUI> TopBarUIInstance;
+    engine::Ref<BottomBarUI> BottomBarUIInstance;
+    engine::Ref<CarSelectionUI> CarSelectionUIInstance;
+    engine::Ref<TrackSelectionUI> TrackSelectionUIInstance;
+    engine::Ref<RaceSetupUI> RaceSetupUIInstance;
+    engine::Ref<LoadingScreenUI> LoadingScreenUIInstance;
+    engine::Ref<InGameScreenUI> InGameScreenUIInstance;
+    engine::Ref<PauseMenuUI> PauseMenuUIInstance;
+    engine::Ref<ControlsUI> ControlsUIInstance;
+    engine::Ref<AppSettingsUI> AppSettingsUIInstance;
+    engine::Ref<EndOfRaceUI> EndOfRaceUIInstance;
+    engine::Ref<VersionErrorUI> VersionErrorUIInstance;
+    engine::Ref<LinkErrorUI> LinkErrorUInstance;
+    engine::Ref<LeaderboardsUI> LeaderboardsUInstance;
+    engine::Ref<CareerUI> CareerUIInstance;
+    engine::Ref<GarageUI> GarageUIInstance;
+    engine::Ref<StoreUI> StoreUIInstance;
+    engine::Ref<StatisticsUI> StatisticsUIInstance;
+    engine::Ref<MultiplayerMenuUI> MultiplayerMenuUIInstance;
+    engine::Ref<MultiPlayerLobbyUI> MultiPlayerLobbyUIInstance;
+    engine::Ref<MultiPlayerWaitingRoomUI> MultiPlayerWaitingRoomUIInstance;
+    engine::Ref<GenericWarningUI> GenericWarningUIInstance; // set by the scene
+    engine::Ref<HelpPopup> HelpPopupInstance;
+
+    // Template paths of the first-time flow screen and its introduction popup.
+    std::string FTUEUITemplate;
+    std::string FTUEPopupTemplate;
+    engine::Ref<NewsUI> NewsParentPanel;
+    engine::Ref<engine::GameObject> MainBackgroundCanvas;
+    engine::Ref<engine::GameObject> NoInternetConnectionBlocker;
+    engine::Ref<ui::Canvas> DirtOnScreenCanvas;
+
+    FTUEPopup* FtuePopupInstance() const { return _ftuePopupInstance.get(); }
+    bool IsFTUEPopupShown = false;
+    FTUEUI* FtueUiInstance() const { return _ftueUiInstance.get(); }
+
+    void Awake() override;
+    void Start() override;
+
+    UIScreen CurrentUIScreen() const;
+    UIScreen PreviousUIScreen() const;
+    const std::vector<UIScreen>& NavigationHistory() const { return _navigationHistory; }
+    std::string TitleKey() const;
+    bool IsInFTUE() const { return static_cast<bool>(_ftueUiInstance); }
+
+    void ShowUI(UIScreen uiscreen);
+    void ShowPreviousScreen() { ShowUI(PreviousUIScreen()); }
+    void ClearNavigationHistory() { _navigationHistory.clear(); }
+    void ClearNavigationHistoryFromScreen(UIScreen screen);
+    void OnExitingRace();
+
+    void ShowFTUE();
+    void ShowFTUEPopup();
+
+    // The resource path of a track's icon ("{0}/{1}": icon folder, track member name).
+    std::string GetSpriteForTrack(GameConstants::Tracks trackName, TrackIconType iconType) const;
+    std::string GetTimeOfDayIcon(GameConstants::DayNight timeOfDay) const;
+
+    // Every screen shown, in order, for those who follow the flow (the script runner).
+    engine::Event<UIScreen> OnScreenShown;
+
+private:
+    void HideAllUI();
+    void ShowHomeScreenWork();
+    void ShowChrome(bool state);
+
+    engine::Ref<FTUEPopup> _ftuePopupInstance;
+    engine::Ref<FTUEUI> _ftueUiInstance;
+    std::vector<UIScreen> _navigationHistory;
+    bool _isNewsShown = false;
+};

@@ -1,0 +1,172 @@
+#include "ShellFixture.h"
+
+#include "platform/ui/TestDriver.h"
+
+using Screen = UIManager::UIScreen;
+using History = std::vector<Screen>;
+
+namespace {
+constexpr const char* kBack = "UIManager/BarsCanvas/TopBarUI/Bar/BackButton";
+constexpr const char* kHome = "UIManager/BarsCanvas/TopBarUI/Bar/HomeButton";
+} // namespace
+
+class Navigation : public ShellTest {};
+
+TEST_F(Navigation, BootShowsTheHomeScreenWithItsChromeAndTitle)
+{
+    EXPECT_EQ(screens().NavigationHistory(), History{Screen::HomeScreen});
+    EXPECT_EQ(screens().CurrentUIScreen(), Screen::HomeScreen);
+    EXPECT_TRUE(screens().HomeScreenUIInstance->IsShowing());
+    EXPECT_TRUE(screens().TopBarUIInstance->IsShowing());
+    EXPECT_TRUE(screens().MainBackgroundCanvas->activeSelf());
+    EXPECT_EQ(ui::TestDriver::ReadText("UIManager/BarsCanvas/TopBarUI/Bar/ScreenTitleText"), "Home");
+    // Home and Back are off on the home screen.
+    EXPECT_NE(ui::TestDriver::Click(kBack).find("disabled"), std::string::npos);
+}
+
+TEST_F(Navigation, AStepBackToThePreviousScreenDropsTheCurrentOne)
+{
+    screens().ShowUI(Screen::RaceSetup);
+    screens().ShowUI(Screen::TrackSelection);
+    ASSERT_EQ(screens().NavigationHistory(), (History{Screen::HomeScreen, Screen::RaceSetup, Screen::TrackSelection}));
+    log.clear();
+    screens().ShowUI(Screen::RaceSetup);
+    EXPECT_EQ(screens().NavigationHistory(), (History{Screen::HomeScreen, Screen::RaceSetup}));
+    EXPECT_TRUE(Logged(engine::LogType::Log, "Setting UI to first layer to avoid cyclic flow. RaceSetup"));
+    EXPECT_TRUE(screens().RaceSetupUIInstance->IsShowing());
+    EXPECT_FALSE(screens().TrackSelectionUIInstance->IsShowing());
+
+    // The same screen again does nothing at all, not even a log line.
+    log.clear();
+    screens().ShowUI(Screen::RaceSetup);
+    EXPECT_TRUE(log.empty());
+}
+
+TEST_F(Navigation, BackAndHomeButtonsOfTheTopBar)
+{
+    screens().ShowUI(Screen::MultiPlayerMenu);
+    screens().ShowUI(Screen::MultiPlayerLobby);
+    ASSERT_EQ(ui::TestDriver::Click(kBack), "");
+    EXPECT_EQ(screens().CurrentUIScreen(), Screen::MultiPlayerMenu);
+    EXPECT_TRUE(screens().MultiplayerMenuUIInstance->IsShowing());
+    screens().ShowUI(Screen::MultiPlayerLobby);
+    ASSERT_EQ(ui::TestDriver::Click(kHome), "");
+    EXPECT_EQ(screens().NavigationHistory(), History{Screen::HomeScreen});
+    EXPECT_TRUE(screens().HomeScreenUIInstance->IsShowing());
+}
+
+TEST_F(Navigation, AScreenAlreadyInTheHistoryIsNotAppendedSoExitingARaceCutsTheHistoryFirst)
+{
+    bool playerCar = true;
+    app().neighbours.playerCarExists = [&] { return playerCar; };
+    for (Screen s : {Screen::RaceSetup, Screen::TrackSelection, Screen::LoadingScreen, Screen::InGame}) screens().ShowUI(s);
+    History race{Screen::HomeScreen, Screen::RaceSetup, Screen::TrackSelection, Screen::LoadingScreen, Screen::InGame};
+    screens().ShowUI(Screen::RaceSetup);
+    EXPECT_EQ(screens().NavigationHistory(), race);
+    EXPECT_EQ(screens().CurrentUIScreen(), Screen::InGame);
+
+    app().CurrentRaceMode = GameConstants::RaceType::SinglePlayer;
+    screens().OnExitingRace();
+    EXPECT_EQ(screens().NavigationHistory(), (History{Screen::HomeScreen, Screen::RaceSetup}));
+    EXPECT_TRUE(screens().RaceSetupUIInstance->IsShowing());
+    EXPECT_TRUE(screens().MainBackgroundCanvas->activeSelf());
+
+    // Without a player car the race reads as the home screen, and the controls go off.
+    bool controlsOff = false;
+    app().neighbours.disableAllControls = [&](bool reset) { controlsOff = reset; };
+    screens().ShowUI(Screen::InGame);
+    playerCar = false;
+    EXPECT_EQ(screens().CurrentUIScreen(), Screen::HomeScreen);
+    screens().ShowUI(Screen::PauseMenu);
+    EXPECT_TRUE(controlsOff);
+}
+
+TEST_F(Navigation, OneEntryReadsAsHomeAndCutsOfTheFirstOrAMissingEntryChangeNothing)
+{
+    EXPECT_EQ(screens().CurrentUIScreen(), Screen::HomeScreen);
+    EXPECT_EQ(screens().PreviousUIScreen(), Screen::HomeScreen);
+    log.clear();
+    screens().ShowUI(Screen::HomeScreen);
+    EXPECT_TRUE(log.empty());
+
+    screens().ShowUI(Screen::CareerScreen);
+    History before = screens().NavigationHistory();
+    screens().ClearNavigationHistoryFromScreen(Screen::HomeScreen);
+    screens().ClearNavigationHistoryFromScreen(Screen::GarageScreen);
+    EXPECT_EQ(screens().NavigationHistory(), before);
+    screens().ClearNavigationHistory();
+    EXPECT_EQ(screens().CurrentUIScreen(), Screen::None);
+}
+
+TEST_F(Navigation, UnsupportedScreensLogAnErrorAfterHidingEverything)
+{
+    screens().ShowUI(Screen::GarageScreen);
+    screens().ShowUI(Screen::MultiPlayerFilter);
+    EXPECT_TRUE(Logged(engine::LogType::Error, "No support for screen: MultiPlayerFilter"));
+    EXPECT_FALSE(screens().GarageUIInstance->IsShowing());
+    screens().ShowUI(static_cast<Screen>(99));
+    EXPECT_TRUE(Logged(engine::LogType::Error, "No support for screen: 99"));
+}
+
+TEST_F(Navigation, EveryScreenIdentifierReachesItsScreen)
+{
+    struct Case {
+        Screen screen;
+        std::function<bool()> shown;
+        bool chrome;
+    };
+    UIManager& s = screens();
+    std::vector<Case> cases = {
+        {Screen::CarSelection, [&] { return s.CarSelectionUIInstance->IsShowing() && CarRenderTexture::Instance()->IsShowing(); }, true},
+        {Screen::TrackSelection, [&] { return s.TrackSelectionUIInstance->IsShowing(); }, true},
+        {Screen::RaceSetup, [&] { return s.RaceSetupUIInstance->IsShowing(); }, true},
+        {Screen::MultiPlayerMenu, [&] { return s.MultiplayerMenuUIInstance->IsShowing(); }, true},
+        {Screen::MultiPlayerLobby, [&] { return s.MultiPlayerLobbyUIInstance->IsShowing(); }, true},
+        {Screen::MultiPlayerWaitingRoom, [&] { return s.MultiPlayerWaitingRoomUIInstance->IsShowing(); }, true},
+        {Screen::CareerScreen, [&] { return s.CareerUIInstance->IsShowing(); }, true},
+        {Screen::GarageScreen, [&] { return s.GarageUIInstance->IsShowing(); }, true},
+        {Screen::Store, [&] { return s.StoreUIInstance->IsShowing(); }, true},
+        {Screen::LoadingScreen, [&] { return s.LoadingScreenUIInstance->IsShowing(); }, false},
+        {Screen::PauseMenu, [&] { return s.PauseMenuUIInstance->IsShowing() && s.ControlsUIInstance->IsShowing(); }, false},
+        {Screen::EndOfRace, [&] { return s.EndOfRaceUIInstance->IsShowing(); }, false},
+        {Screen::VersionError, [&] { return s.VersionErrorUIInstance->IsShowing(); }, true},
+        {Screen::LinkError, [&] { return s.LinkErrorUInstance->IsShowing(); }, true},
+        {Screen::LeaderboardsScreen, [&] { return s.LeaderboardsUInstance->IsShowing(); }, true},
+        {Screen::ControlsScreen, [&] { return s.ControlsUIInstance->IsShowing(); }, true},
+        {Screen::AppSettingsScreen, [&] { return s.AppSettingsUIInstance->IsShowing(); }, true},
+        {Screen::StatisticsScreen, [&] { return s.StatisticsUIInstance->IsShowing(); }, true},
+        {Screen::AFKWarningScreen, [&] { return s.GenericWarningUIInstance->IsShowing(); }, true},
+        {Screen::GenericWarning, [&] { return s.GenericWarningUIInstance->IsShowing(); }, true},
+        {Screen::BannedWarningScreen, [&] { return s.GenericWarningUIInstance->IsShowing(); }, true},
+        {Screen::FailedJoinRoomWarning, [&] { return s.GenericWarningUIInstance->IsShowing(); }, true},
+        {Screen::InGame, [&] { return s.InGameScreenUIInstance->IsShowing(); }, false},
+        {Screen::EndOfCareerCup, [&] { return CarRenderTexture::Instance()->IsShowing(); }, false},
+    };
+    for (const Case& c : cases) {
+        s.ClearNavigationHistory();
+        s.ShowUI(Screen::HomeScreen);
+        s.ShowUI(c.screen);
+        EXPECT_TRUE(c.shown()) << zorvex::EnumName(c.screen);
+        EXPECT_EQ(s.MainBackgroundCanvas->activeSelf(), c.chrome) << zorvex::EnumName(c.screen);
+        EXPECT_FALSE(s.HomeScreenUIInstance->IsShowing()) << zorvex::EnumName(c.screen);
+    }
+}
+
+TEST_F(Navigation, HomeScreenButtonsSetTheModesBeforeTheNextScreen)
+{
+    const char* root = "UIManager/ScreensCanvas/HomeScreenUI/Background/";
+    ASSERT_EQ(ui::TestDriver::Click(std::string(root) + "SingleRaceButton"), "");
+    EXPECT_EQ(app().CurrentRaceMode, GameConstants::RaceType::SinglePlayer);
+    EXPECT_EQ(screens().RaceSetupUIInstance->CurrentUIMode, RaceSetupUI::RaceSetupUIMode::SingleRace);
+    EXPECT_EQ(screens().TitleKey(), "SingleRaceTitleKey");
+    ASSERT_EQ(ui::TestDriver::Click(kHome), "");
+    ASSERT_EQ(ui::TestDriver::Click(std::string(root) + "HotLapButton"), "");
+    EXPECT_EQ(screens().TitleKey(), "HotLapTitleKey");
+    EXPECT_EQ(screens().HomeScreenUIInstance->FirstSelectedGo.get(), &screens().HomeScreenUIInstance->HotLapButton->gameObject());
+    ASSERT_EQ(ui::TestDriver::Click(kHome), "");
+    ASSERT_EQ(ui::TestDriver::Click(std::string(root) + "MultiplayerButton"), "");
+    EXPECT_EQ(screens().CurrentUIScreen(), Screen::MultiPlayerMenu);
+    ASSERT_EQ(ui::TestDriver::Click("UIManager/ScreensCanvas/MultiplayerMenuUI/Background/CreateNewGameButton"), "");
+    EXPECT_EQ(screens().RaceSetupUIInstance->CurrentUIMode, RaceSetupUI::RaceSetupUIMode::Multiplayer);
+    EXPECT_EQ(screens().TitleKey(), "MultiplayerTitleKey");
+}
