@@ -1,0 +1,358 @@
+#include "racescene/visuals/CarModel.h"
+
+#include "foundation/EnumReflection.h"
+#include "platform/engine/Engine.h"
+#include "platform/physics/BulletConvert.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshBuilder.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/vehiclephysics/VehicleSpec.h"
+#include "race/TavroCarCamera.h"
+#include "race/TavroRaceCar.h"
+
+#include <array>
+#include <charconv>
+#include <memory>
+
+using engine::Color;
+using engine::Matrix4x4;
+using engine::Quaternion;
+using engine::Vector3;
+namespace meshes = render::meshes;
+
+namespace {
+
+constexpr Color kTyre{0.06f, 0.06f, 0.06f};
+constexpr Color kGlass{0.08f, 0.09f, 0.11f};
+
+bool IsLateModel(GameConstants::CarTypes type)
+{
+    return type == GameConstants::CarTypes::SuperLateModel || type == GameConstants::CarTypes::CrateLateModel;
+}
+
+bool IsModified(GameConstants::CarTypes type)
+{
+    return type == GameConstants::CarTypes::AMod || type == GameConstants::CarTypes::BMod;
+}
+
+// One box of a part, placed and turned in the car's frame.
+void AddBox(render::Mesh& mesh, Vector3 size, Vector3 at, Vector3 euler = Vector3::zero)
+{
+    mesh.Append(meshes::Box(size), Matrix4x4::TRS(at, Quaternion::Euler(euler), Vector3::one));
+}
+
+// The bars of a seven-segment digit (a b c d e f g), bit 0 = a.
+constexpr std::array<unsigned, 10> kDigitSegments = {0x3F, 0x06, 0x5B, 0x4F, 0x66, 0x6D, 0x7D, 0x07, 0x7F, 0x6F};
+
+// The digits of a car number as flat bars in the x-y plane, read from -z, centred on the origin.
+render::Mesh NumberDigits(std::string_view number, float height)
+{
+    render::Mesh mesh;
+    const float w = height * 0.55f;
+    const float t = height * 0.14f;
+    const float gap = height * 0.2f;
+    const float total = static_cast<float>(number.size()) * (w + gap) - gap;
+    float x = -total * 0.5f + w * 0.5f;
+    const float half = height * 0.5f;
+    const Vector3 horizontal(w, t, 0.02f);
+    const Vector3 vertical(t, half, 0.02f);
+    for (char c : number) {
+        if (c >= '0' && c <= '9') {
+            const unsigned bits = kDigitSegments[static_cast<std::size_t>(c - '0')];
+            const std::array<std::pair<Vector3, Vector3>, 7> bars = {{
+                {horizontal, {x, half - t * 0.5f, 0}},                   // a
+                {vertical, {x + (w - t) * 0.5f, half * 0.5f, 0}},        // b
+                {vertical, {x + (w - t) * 0.5f, -half * 0.5f, 0}},       // c
+                {horizontal, {x, -half + t * 0.5f, 0}},                  // d
+                {vertical, {x - (w - t) * 0.5f, -half * 0.5f, 0}},       // e
+                {vertical, {x - (w - t) * 0.5f, half * 0.5f, 0}},        // f
+                {horizontal, {x, 0, 0}},                                 // g
+            }};
+            for (std::size_t s = 0; s < bars.size(); ++s) {
+                if (bits & (1u << s)) AddBox(mesh, bars[s].first, bars[s].second);
+            }
+        }
+        x += w + gap;
+    }
+    return mesh;
+}
+
+std::shared_ptr<render::Material> Paint(Color colour)
+{
+    auto material = std::make_shared<render::Material>(render::shaders::Lit);
+    material->SetMainColor(colour);
+    return material;
+}
+
+void AddPart(engine::Transform& model, std::string_view name, render::Mesh mesh, Color colour = Color::white)
+{
+    engine::GameObject& part = engine::GameObject::Create(std::string(name), &model);
+    part.AddComponent<render::MeshRenderer>(std::make_shared<render::Mesh>(std::move(mesh)), Paint(colour));
+}
+
+// Where the number panels sit: on both doors and on the roof.
+struct NumberPlaces {
+    Vector3 left, right, roof;
+    float doorHeight, roofHeight;
+};
+
+NumberPlaces BuildBody(engine::Transform& model, GameConstants::CarTypes type, const vehiclephysics::VehicleSpec& spec)
+{
+    const Vector3 half = engine::FromBullet(spec.bodyHalfExtents);
+    const Vector3 centre = engine::FromBullet(spec.bodyCenter);
+    const float trackHalf = spec.wheels.empty() ? half.x : std::abs(spec.wheels.front().position.x());
+    const float bottom = centre.y - half.y;
+    const bool late = IsLateModel(type);
+    const bool modified = IsModified(type);
+
+    // The body tub: narrower on a modified, whose wheels stand outside it.
+    const float width = modified ? std::min(2.0f * half.x, 2.0f * trackHalf - 0.45f) : 2.0f * half.x;
+    const float length = 2.0f * half.z;
+    const float tubHeight = type == GameConstants::CarTypes::StreetStock ? half.y * 1.3f : half.y * 1.0f;
+    const float top = bottom + 0.12f + tubHeight;
+    const float front = centre.z + half.z;
+    const float rear = centre.z - half.z;
+
+    render::Mesh body, hood, roof, nose, deck, wing, skirt, glass;
+    AddBox(body, {width, tubHeight, length * 0.92f}, {0, bottom + 0.12f + tubHeight * 0.5f, centre.z});
+    AddBox(hood, {width * 0.94f, 0.05f, length * 0.3f}, {0, top + 0.02f, front - length * 0.22f});
+
+    // The cabin: dark glass under a painted roof, set back on the wedge-shaped late models.
+    const float cabinWidth = modified ? width * 0.85f : width * 0.78f;
+    const float cabinLength = late ? 1.25f : (modified ? 1.1f : 1.6f);
+    const float cabinHeight = type == GameConstants::CarTypes::StreetStock ? 0.5f : 0.42f;
+    const float cabinZ = centre.z - (late ? 0.35f : 0.15f);
+    AddBox(glass, {cabinWidth, cabinHeight, cabinLength}, {0, top + cabinHeight * 0.5f, cabinZ});
+    AddBox(roof, {cabinWidth + 0.04f, 0.06f, cabinLength + 0.1f}, {0, top + cabinHeight + 0.03f, cabinZ});
+
+    // Nose: the sloped wedge of a late model, a low plate between the wheels of a modified, a
+    // bumper on a street stock.
+    if (late) {
+        AddBox(nose, {width * 0.96f, 0.08f, 0.9f}, {0, top - 0.1f, front - 0.35f}, {12.0f, 0, 0});
+    } else if (modified) {
+        AddBox(nose, {2.0f * trackHalf, 0.1f, 0.45f}, {0, bottom + 0.2f, front + 0.2f});
+    } else {
+        AddBox(nose, {width * 1.02f, 0.22f, 0.18f}, {0, bottom + 0.25f, front});
+    }
+    AddBox(deck, {width * 0.94f, 0.05f, length * 0.25f}, {0, top + 0.02f, rear + length * 0.16f});
+
+    // Rear spoiler: the tall blade of a late model, shorter on the others.
+    const float blade = late ? 0.5f : (modified ? 0.22f : 0.12f);
+    AddBox(wing, {width * 0.96f, blade, 0.04f}, {0, top + blade * 0.45f, rear + 0.08f}, {-22.0f, 0, 0});
+    if (late) {
+        for (float side : {-1.0f, 1.0f}) {
+            AddBox(wing, {0.03f, blade * 0.8f, 0.5f}, {side * width * 0.48f, top + blade * 0.4f, rear + 0.3f});
+        }
+    }
+    for (float side : {-1.0f, 1.0f}) {
+        AddBox(skirt, {0.04f, 0.22f, length * 0.8f}, {side * (width * 0.5f + 0.02f), bottom + 0.16f, centre.z});
+    }
+
+    AddPart(model, "Body", std::move(body));
+    AddPart(model, "Hood", std::move(hood));
+    AddPart(model, "Roof", std::move(roof));
+    AddPart(model, "Nose", std::move(nose));
+    AddPart(model, "Deck", std::move(deck));
+    AddPart(model, "Wing", std::move(wing));
+    AddPart(model, "Skirt", std::move(skirt));
+    AddPart(model, "Glass", std::move(glass), kGlass);
+
+    NumberPlaces places;
+    places.doorHeight = std::min(0.45f, tubHeight * 0.8f);
+    places.roofHeight = std::min(0.6f, cabinLength * 0.5f);
+    places.left = {-(width * 0.5f + 0.03f), bottom + 0.12f + tubHeight * 0.5f, centre.z + 0.1f};
+    places.right = {width * 0.5f + 0.03f, places.left.y, places.left.z};
+    places.roof = {0, top + cabinHeight + 0.07f, cabinZ};
+    return places;
+}
+
+void BuildWheels(engine::GameObject& car, const vehiclephysics::VehicleSpec& spec)
+{
+    const float radius = spec.wheels.empty() ? 0.34f : spec.wheels.front().radius;
+    for (const char* name : {"WheelFL", "WheelFR", "WheelRL", "WheelRR"}) {
+        engine::Transform* visual = car.transform().Find(std::string(name) + "/Visual");
+        auto* collider = car.transform().Find(name);
+        if (!visual || !collider) continue;
+        const float side = collider->localPosition().x < 0.0f ? -1.0f : 1.0f;
+        engine::GameObject& tyre = engine::GameObject::Create("Tyre", visual);
+        tyre.AddComponent<render::MeshRenderer>(
+            std::make_shared<render::Mesh>(meshes::Cylinder(radius, 0.3f, 16, Color::white, meshes::Axis::X)), Paint(kTyre));
+        // The painted cover on the outside of the wheel, the part the skin's wheel colour shows on.
+        engine::GameObject& cover = engine::GameObject::Create("WheelCover", visual);
+        cover.transform().SetLocalPosition({side * 0.151f, 0, 0});
+        cover.AddComponent<render::MeshRenderer>(
+            std::make_shared<render::Mesh>(meshes::Cylinder(radius * 0.62f, 0.02f, 16, Color::white, meshes::Axis::X)),
+            Paint(Color::white));
+    }
+}
+
+void BuildNumberPanels(engine::Transform& model, const NumberPlaces& places)
+{
+    engine::GameObject& panels = engine::GameObject::Create("NumberPanel", &model);
+    render::Mesh panel;
+    AddBox(panel, {0.02f, places.doorHeight, places.doorHeight * 1.6f}, places.left);
+    AddBox(panel, {0.02f, places.doorHeight, places.doorHeight * 1.6f}, places.right);
+    AddBox(panel, {places.roofHeight * 1.5f, 0.02f, places.roofHeight}, places.roof);
+    panels.AddComponent<render::MeshRenderer>(std::make_shared<render::Mesh>(std::move(panel)), Paint(Color::black));
+    // The digits themselves are rebuilt for each skin's number.
+    engine::GameObject& number = engine::GameObject::Create("Number", &model);
+    number.AddComponent<render::MeshRenderer>(std::make_shared<render::Mesh>(), Paint(Color::white));
+}
+
+struct MountSetting {
+    GameConstants::CarCameraTypes type;
+    Vector3 at;
+    float height, distance;
+    int fieldOfView;
+};
+
+void BuildCameraMounts(engine::GameObject& car, const vehiclephysics::VehicleSpec& spec)
+{
+    const Vector3 half = engine::FromBullet(spec.bodyHalfExtents);
+    const Vector3 centre = engine::FromBullet(spec.bodyCenter);
+    const float top = centre.y + half.y;
+    using C = GameConstants::CarCameraTypes;
+    const MountSetting mounts[] = {
+        {C::ExteriorNear, {0, 1.1f, 0}, 1.5f, 5.5f, 55},
+        {C::ExteriorFar, {0, 1.2f, 0}, 2.6f, 8.5f, 55},
+        {C::WheelRight, {half.x + 0.15f, 0.55f, -0.4f}, 0, 0, 60},
+        {C::WheelLeft, {-half.x - 0.15f, 0.55f, -0.4f}, 0, 0, 60},
+        {C::Front, {0, 0.55f, centre.z + half.z + 0.25f}, 0, 0, 60},
+        {C::Interior, {-0.3f, top + 0.3f, centre.z - 0.3f}, 0, 0, 60},
+        {C::Hood, {0, top + 0.2f, centre.z + half.z * 0.4f}, 0, 0, 60},
+        {C::Hood2, {0, top + 0.55f, centre.z - 0.2f}, 0, 0, 60},
+        {C::Interior2, {-0.3f, top + 0.3f, centre.z - 0.3f}, 0, 0, 70},
+    };
+    for (const MountSetting& m : mounts) {
+        engine::GameObject& object = engine::GameObject::Create(std::string(zorvex::EnumName(m.type)), &car.transform());
+        object.transform().SetLocalPosition(m.at);
+        auto& mount = object.AddComponent<TavroCameraPosition>();
+        mount.height = m.height;
+        mount.distance = m.distance;
+        mount.fieldOfView = m.fieldOfView;
+    }
+}
+
+const vehiclephysics::VehicleSpec* SpecOf(GameConstants::CarTypes type)
+{
+    static const std::vector<vehiclephysics::VehicleSpec> specs = vehiclephysics::CarClassSpecs();
+    for (const auto& spec : specs) {
+        if (spec.name == zorvex::EnumName(type)) return &spec;
+    }
+    return nullptr;
+}
+
+void SetPartColour(engine::GameObject& car, std::string_view part, Color colour)
+{
+    for (auto* renderer : car.GetComponentsInChildren<render::MeshRenderer>(true)) {
+        if (renderer->gameObject().name == part && renderer->material) renderer->material->SetMainColor(colour);
+    }
+}
+
+} // namespace
+
+Color SkinColour(std::string_view hex)
+{
+    if (hex.starts_with('#')) hex.remove_prefix(1);
+    unsigned value = 0;
+    const auto [end, error] = std::from_chars(hex.data(), hex.data() + hex.size(), value, 16);
+    if (error != std::errc() || end != hex.data() + hex.size() || (hex.size() != 6 && hex.size() != 8)) {
+        return Color::white;
+    }
+    if (hex.size() == 6) value = (value << 8) | 0xFFu;
+    const auto channel = [value](int shift) { return static_cast<float>((value >> shift) & 0xFFu) / 255.0f; };
+    return {channel(24), channel(16), channel(8), channel(0)};
+}
+
+void BuildCarModel(engine::GameObject& car, GameConstants::CarTypes carType)
+{
+    const vehiclephysics::VehicleSpec* spec = SpecOf(carType);
+    if (!spec) {
+        engine::Log::Error("No support for {0}", static_cast<int>(carType));
+        return;
+    }
+    engine::GameObject& model = engine::GameObject::Create("Model", &car.transform());
+    const NumberPlaces places = BuildBody(model.transform(), carType, *spec);
+    BuildNumberPanels(model.transform(), places);
+    BuildWheels(car, *spec);
+    BuildCameraMounts(car, *spec);
+    PaintCarModel(car, PlayerPreferences::CarData::SkinData{});
+}
+
+void PaintCarModel(engine::GameObject& car, const PlayerPreferences::CarData::SkinData& skin)
+{
+    const std::pair<std::string_view, const std::string*> parts[] = {
+        {"Hood", &skin.HoodColor},   {"Roof", &skin.RoofColor},         {"Body", &skin.BodyColor},
+        {"Nose", &skin.NoseColor},   {"WheelCover", &skin.WheelCoverColor}, {"Deck", &skin.DeckColor},
+        {"Wing", &skin.WingColor},   {"Skirt", &skin.SkirtColor},       {"Number", &skin.NumberColor},
+        {"NumberPanel", &skin.NumberOutlineColor},
+    };
+    for (const auto& [part, colour] : parts) SetPartColour(car, part, SkinColour(*colour));
+
+    engine::Transform* number = car.transform().Find("Model/Number");
+    engine::Transform* panel = car.transform().Find("Model/NumberPanel");
+    auto* renderer = number ? number->gameObject().GetComponent<render::MeshRenderer>() : nullptr;
+    auto* panelRenderer = panel ? panel->gameObject().GetComponent<render::MeshRenderer>() : nullptr;
+    if (!renderer || !panelRenderer || !panelRenderer->mesh) return;
+    // The panels' boxes tell where the digits go: door, door, roof.
+    const auto& v = panelRenderer->mesh->vertices();
+    if (v.size() < 72) return;
+    const auto centreOf = [&v](std::size_t box) {
+        Vector3 sum;
+        for (std::size_t i = box * 24; i < box * 24 + 24; ++i) sum += v[i];
+        return sum / 24.0f;
+    };
+    const auto heightOf = [&v](std::size_t box, int axis) {
+        float lo = 1e9f, hi = -1e9f;
+        for (std::size_t i = box * 24; i < box * 24 + 24; ++i) {
+            const float c = axis == 1 ? v[i].y : v[i].z;
+            lo = std::min(lo, c);
+            hi = std::max(hi, c);
+        }
+        return hi - lo;
+    };
+    const std::string_view digits = skin.CarNumberStr;
+    render::Mesh mesh;
+    const float door = heightOf(0, 1) * 0.75f;
+    const float roof = heightOf(2, 2) * 0.75f;
+    mesh.Append(NumberDigits(digits, door), Matrix4x4::TRS(centreOf(0) + Vector3(-0.02f, 0, 0), Quaternion::Euler(0, 90, 0), Vector3::one));
+    mesh.Append(NumberDigits(digits, door), Matrix4x4::TRS(centreOf(1) + Vector3(0.02f, 0, 0), Quaternion::Euler(0, -90, 0), Vector3::one));
+    mesh.Append(NumberDigits(digits, roof), Matrix4x4::TRS(centreOf(2) + Vector3(0, 0.02f, 0), Quaternion::Euler(90, 0, 0), Vector3::one));
+    renderer->mesh = std::make_shared<render::Mesh>(std::move(mesh));
+}
+
+PlayerPreferences::CarData::SkinData ComputerCarSkin(GameConstants::CarTypes carType, int index, std::string number)
+{
+    // Classic dirt-track liveries: main colour, second colour, number colour.
+    static constexpr std::array<std::array<const char*, 3>, 10> liveries = {{
+        {"#C8102E", "#FFFFFF", "#FFFFFF"}, {"#FFD100", "#000000", "#000000"}, {"#0033A0", "#FF6A13", "#FFFFFF"},
+        {"#00843D", "#FFFFFF", "#FFFFFF"}, {"#F2F2F2", "#C8102E", "#C8102E"}, {"#FF6A13", "#000000", "#000000"},
+        {"#6D2077", "#FFD100", "#FFD100"}, {"#111111", "#E4002B", "#FFFFFF"}, {"#00A3E0", "#FFFFFF", "#FFFFFF"},
+        {"#8A8D8F", "#0033A0", "#0033A0"},
+    }};
+    const auto& livery = liveries[static_cast<std::size_t>(std::abs(index)) % liveries.size()];
+    PlayerPreferences::CarData::SkinData skin;
+    skin.CarType = carType;
+    skin.HasCustomSkin = true;
+    skin.BodyColor = skin.HoodColor = skin.RoofColor = skin.NoseColor = livery[0];
+    skin.DeckColor = skin.WingColor = skin.SkirtColor = livery[1];
+    skin.WheelCoverColor = livery[1];
+    skin.NumberColor = livery[2];
+    skin.NumberOutlineColor = livery[0] == std::string_view("#111111") ? "#333333" : "#111111";
+    skin.CarNumberStr = std::move(number);
+    return skin;
+}
+
+void RegisterCarModelTemplates()
+{
+    for (const vehiclephysics::VehicleSpec& spec : vehiclephysics::CarClassSpecs()) {
+        const auto type = zorvex::EnumFromName<GameConstants::CarTypes>(spec.name);
+        if (!type) continue;
+        const auto build = [spec, carType = *type](engine::GameObject& root) {
+            BuildRaceCar(root, spec);
+            BuildCarModel(root, carType);
+        };
+        engine::Templates::Register(RaceCarTemplatePath(*type, false), build);
+        engine::Templates::Register(RaceCarTemplatePath(*type, true), build);
+    }
+}

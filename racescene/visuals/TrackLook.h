@@ -1,0 +1,25 @@
+#pragma once
+
+// What makes a track scene visible: the dirt surface with its verges, the outer walls, the
+// infield, the ground around it, light poles, the racing-line display, the view of the chase
+// camera and one lighting set per time of day.
+//
+// The lighting sets are the objects "TimeOfDay/Day", "TimeOfDay/SunSet" and "TimeOfDay/Night",
+// each with its sun (or floodlight) and scene lighting, the night one also with the lamps' glow;
+// only the chosen one is active.
+
+#include "foundation/GameConstants.h"
+#include "race/TrackScene.h"
+
+#include <functional>
+
+namespace engine {
+class GameObject;
+}
+
+// A track-scene step that builds the look; timeOfDay is asked once per scene build.
+TrackSceneStep TrackLookStep(std::function<GameConstants::DayNight()> timeOfDay);
+
+// Activates the lighting set of one time of day under a "TimeOfDay" object and deactivates the
+// others.
+void ApplyTimeOfDay(engine::GameObject& timeOfDayRoot, GameConstants::DayNight time);
