@@ -1,5 +1,8 @@
 #include "app/CommandLine.h"
+#include "app/Presentation.h"
+#include "app/RaceCommand.h"
 #include "app/SceneList.h"
+#include "app/ScriptRunner.h"
 
 #include "platform/engine/Engine.h"
 
@@ -7,6 +10,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -20,6 +24,7 @@ extern "C" void OnInterrupt(int) { interrupted = true; }
 
 int main(int argc, char** argv)
 {
+    if (argc > 1 && std::string(argv[1]) == "race") return app::RunRaceCommand(std::vector<std::string>(argv + 2, argv + argc));
     app::Options options = app::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
     if (options.error) {
         std::fprintf(stderr, "zorvex: %s (see zorvex --help)\n", options.error->c_str());
@@ -34,15 +39,24 @@ int main(int argc, char** argv)
     bool windowWanted = !options.headless && display && *display;
     // Headless runs echo every log line, with its level, to standard error.
     engine::Log::SetEchoToStderr(true);
-    if (windowWanted) engine::Log::Warning("No window renderer is wired into the game yet; running headless");
-    engine::Application::SetHeadless(true);
-    engine::Engine::UseVirtualClock();
+    // The window (or the null renderer), the engine's clock, a quick race and a screenshot.
+    app::Presentation presentation(options, windowWanted);
+    if (!presentation.Problem().empty()) {
+        std::fprintf(stderr, "zorvex: %s (see zorvex --help)\n", presentation.Problem().c_str());
+        return 2;
+    }
 
     std::signal(SIGINT, OnInterrupt);
     std::signal(SIGTERM, OnInterrupt);
 
     app::RegisterScenes();
-    engine::SceneManager::LoadScene(app::BootScene);
+    if (!presentation.LoadQuickRace()) engine::SceneManager::LoadScene(app::FirstScene);
+
+    if (options.script) {
+        int code = app::RunScript(*options.script, std::cout);
+        engine::Engine::Shutdown();
+        return code;
+    }
 
     int framesRun = 0;
     auto keepRunning = [&] {
@@ -56,5 +70,5 @@ int main(int argc, char** argv)
     engine::Engine::Shutdown();
 
     std::printf("frames: %d\ngame time: %.3f s\n", engine::Time::frameCount(), engine::Time::time());
-    return 0;
+    return presentation.ExitCode();
 }

@@ -1,5 +1,6 @@
 #include "racescene/RaceScene.h"
 
+#include "platform/render/Camera.h"
 #include "race/TavroCarCamera.h"
 #include "race/TavroManager.h"
 #include "race/TavroPlaceCars.h"
@@ -15,7 +16,9 @@ void AddRaceSceneObjects(const TrackData&, TrackSceneObjects& objects)
     auto& track = engine::GameObject::Create("TrackManager").AddComponent<TrackManager>();
     auto& standings = engine::GameObject::Create("TavroStatistics").AddComponent<TavroStatistics>();
     auto& placer = engine::GameObject::Create("TavroPlaceCars").AddComponent<TavroPlaceCars>();
-    auto& camera = engine::GameObject::Create("TavroCarCamera").AddComponent<TavroCarCamera>();
+    engine::GameObject& cameraObject = engine::GameObject::Create("TavroCarCamera");
+    cameraObject.AddComponent<render::Camera>();
+    auto& camera = cameraObject.AddComponent<TavroCarCamera>();
 
     manager.stadistics = &standings;
     standings.manager = &manager;

@@ -1,0 +1,264 @@
+#include "app/RaceCommand.h"
+
+#include "foundation/BalanceTables.h"
+#include "foundation/DriverRoster.h"
+#include "foundation/EnumReflection.h"
+#include "foundation/GameConstants.h"
+#include "foundation/TuningTables.h"
+#include "platform/engine/Engine.h"
+#include "race/TavroCarControllerAI.h"
+#include "race/TavroLevelLoadVariables.h"
+#include "race/TavroRaceCar.h"
+#include "race/TavroStatistics.h"
+#include "racescene/PlayerAPI.h"
+#include "racescene/RaceScene.h"
+
+#include <fmt/format.h>
+
+#include <chrono>
+#include <charconv>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <sstream>
+
+#ifndef ZORVEX_ASSETS_DIR
+#define ZORVEX_ASSETS_DIR "assets"
+#endif
+
+namespace app {
+
+namespace {
+
+struct RaceRequest {
+    GameConstants::Tracks track = GameConstants::Tracks::RichmondRaceway;
+    GameConstants::CarTypes car = GameConstants::CarTypes::SuperLateModel;
+    int ai = 19;
+    int laps = 5;
+    std::uint32_t seed = 1;
+    TavroLevelLoadVariables::RaceStartType start = TavroLevelLoadVariables::RaceStartType::Standing;
+};
+
+template <typename E>
+std::string MemberList()
+{
+    std::string names;
+    for (const auto& member : zorvex::EnumMembers<E>()) {
+        names += (names.empty() ? "" : ", ") + std::string(member.name);
+    }
+    return names;
+}
+
+std::optional<long long> ParseWhole(const std::string& text)
+{
+    long long value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
+// Returns the error message, empty when the request is usable.
+std::string ParseRequest(const std::vector<std::string>& arguments, RaceRequest& request)
+{
+    bool haveTrack = false;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& name = arguments[i];
+        if (i + 1 >= arguments.size()) return name + " needs a value";
+        const std::string& value = arguments[++i];
+        if (name == "--track") {
+            const auto track = zorvex::EnumFromName<GameConstants::Tracks>(value);
+            if (!track) return "unknown track '" + value + "' (tracks: " + MemberList<GameConstants::Tracks>() + ")";
+            request.track = *track;
+            haveTrack = true;
+        } else if (name == "--car") {
+            const auto car = zorvex::EnumFromName<GameConstants::CarTypes>(value);
+            if (!car) return "unknown car class '" + value + "' (classes: " + MemberList<GameConstants::CarTypes>() + ")";
+            request.car = *car;
+        } else if (name == "--ai") {
+            const auto n = ParseWhole(value);
+            if (!n || *n < 0 || *n > 100) return "--ai needs a whole number from 0 to 100, not '" + value + "'";
+            request.ai = static_cast<int>(*n);
+        } else if (name == "--laps") {
+            const auto n = ParseWhole(value);
+            if (!n || *n < 1 || *n > 1000) return "--laps needs a whole number from 1 to 1000, not '" + value + "'";
+            request.laps = static_cast<int>(*n);
+        } else if (name == "--seed") {
+            const auto n = ParseWhole(value);
+            if (!n || *n < 0 || *n > 0xffffffffLL) return "--seed needs a whole number from 0 to 4294967295, not '" + value + "'";
+            request.seed = static_cast<std::uint32_t>(*n);
+        } else if (name == "--start") {
+            if (value == "standing") {
+                request.start = TavroLevelLoadVariables::RaceStartType::Standing;
+            } else if (value == "rolling") {
+                request.start = TavroLevelLoadVariables::RaceStartType::Rolling;
+            } else {
+                return "--start is standing or rolling, not '" + value + "'";
+            }
+        } else {
+            return "unknown race argument '" + name + "'";
+        }
+    }
+    return haveTrack ? std::string() : std::string("race needs --track");
+}
+
+DriversSettings ShippedDriverSettings(const RaceRequest& request)
+{
+    BalanceTables tables;
+    std::ifstream file(std::string(ZORVEX_ASSETS_DIR) + "/tables/AIDriverSettings.csv");
+    std::stringstream text;
+    text << file.rdbuf();
+    if (file) {
+        tables.ParseAIData(text.str());
+    } else {
+        engine::Log::Warning("The shipped driver settings could not be read; every driver uses the defaults");
+    }
+    return tables.GetDriverSettings(request.track, request.car, GameConstants::AIDifficulty::Easy);
+}
+
+// The race configuration the menus would hand over: the player's slot is a demonstration car
+// driven by the computer, the others are drawn from the class's roster by the seed.
+void Configure(TavroLevelLoadVariables& settings, const RaceRequest& request)
+{
+    const std::string carClass(zorvex::EnumName(request.car));
+    settings.trackToRace = zorvex::EnumName(request.track);
+    settings.selectedCar = carClass;
+    settings.laps = request.laps;
+    settings.numberOfAiCars = request.ai;
+    settings.AIcarDemo = true;
+    settings.initialPreviewOnRace = false;
+    settings.raceStartType = request.start;
+    settings.startRaceManually = false;
+    settings.CarsForRace = {RaceCarTemplatePath(request.car, false), RaceCarTemplatePath(request.car, true)};
+    settings.driverSettings = {ShippedDriverSettings(request)};
+    settings.levelOfAICarsMin = settings.levelOfAICarsMax = 0;
+
+    // Drivers: the class's roster first, then the others', shuffled by the seed.
+    std::vector<std::string> names = GameConstants::GetDriverNamesForCarType(request.car);
+    for (const auto& member : zorvex::EnumMembers<GameConstants::CarTypes>()) {
+        if (member.value == request.car) continue;
+        for (std::string& name : GameConstants::GetDriverNamesForCarType(member.value)) {
+            if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(std::move(name));
+        }
+    }
+    for (std::size_t i = names.size(); i > 1; --i) {
+        std::swap(names[i - 1], names[engine::Random::Shared().Next(static_cast<int>(i))]);
+    }
+    settings.playerName = names.empty() ? "Player" : names.front();
+    settings.assignCarsToAIDrivers = true;
+    settings.driversNames.clear();
+    settings.carsDrivers.clear();
+    for (int k = 0; k < request.ai; ++k) {
+        AICarsDrivers driver;
+        driver.car = carClass + "AI";
+        driver.driverName = names.empty() ? "Driver" : names[(static_cast<std::size_t>(k) + 1) % names.size()];
+        driver.randomCarNumber = true;
+        driver.gridPosNumber = k;
+        driver.driverSettings = settings.driverSettings.front();
+        settings.driversNames.push_back(driver.driverName);
+        settings.carsDrivers.push_back(std::move(driver));
+    }
+}
+
+std::string DriverLabel(const TavroCarControllerAI& car)
+{
+    if (const auto driver = GameConstants::GetDriverData(std::string_view(car.driverName))) return driver->RealName;
+    return car.driverName;
+}
+
+struct CarResult {
+    int laps = 0;
+};
+
+} // namespace
+
+int RunRaceCommand(const std::vector<std::string>& arguments)
+{
+    RaceRequest request;
+    if (const std::string error = ParseRequest(arguments, request); !error.empty()) {
+        std::fprintf(stderr, "zorvex race: %s\n", error.c_str());
+        return 2;
+    }
+
+    engine::Log::SetEchoToStderr(true);
+    engine::Application::SetHeadless(true);
+    engine::Engine::UseVirtualClock();
+    engine::Application::SetTargetFrameRate(60);
+    engine::Random::Shared().Seed(request.seed);
+    engine::Random::InitState(request.seed);
+    GameConstants::SetSelectedRaceQuery([track = request.track, car = request.car] {
+        return GameConstants::SelectedRace{track, car};
+    });
+
+    RegisterRaceCarTemplates();
+    RegisterRaceScenes(ZORVEX_ASSETS_DIR);
+    engine::GameObject& holder = engine::GameObject::Create("TavroLevelLoadVariables");
+    auto& settings = holder.AddComponent<TavroLevelLoadVariables>();
+    engine::DontDestroyOnLoad(holder);
+    Configure(settings, request);
+
+    const std::string trackName(zorvex::EnumName(request.track));
+    engine::SceneManager::LoadScene(trackName);
+    TavroStatistics* standings = TavroStatistics::instance();
+    if (!standings) {
+        std::fprintf(stderr, "zorvex race: the track scene %s did not load\n", trackName.c_str());
+        return 1;
+    }
+
+    const float minLap = GameConstants::MIN_LAP_TIME(request.track, request.car);
+    const float timeLimit = 10.0f + static_cast<float>(request.laps) * 3.0f * minLap + 30.0f;
+    std::printf("race %s %s, %zu cars, %d laps, seed %u, %s start, time limit %.0f s\n", trackName.c_str(),
+                std::string(zorvex::EnumName(request.car)).c_str(), standings->OpponentsVar.size(), request.laps,
+                request.seed, request.start == TavroLevelLoadVariables::RaceStartType::Rolling ? "rolling" : "standing",
+                timeLimit);
+
+    standings->onInitialCounting.Add([](int count) { std::printf("countdown %d at %.3f s\n", count, engine::Time::time()); });
+    standings->onRaceStart.Add([] { std::printf("race start at %.3f s\n", engine::Time::time()); });
+
+    std::map<const TavroCarControllerAI*, CarResult> results;
+    for (const engine::Ref<TavroCarControllerAI>& ref : standings->OpponentsVar) {
+        TavroCarControllerAI* car = ref.get();
+        results[car];
+        car->onLapCompleted.Add([car, &results] {
+            const int lap = ++results[car].laps;
+            std::printf("lap %-28s car %3s lap %2d %8.3f s\n", DriverLabel(*car).c_str(), car->carNumber.c_str(), lap,
+                        car->GetElapsedTime());
+        });
+    }
+    // A demonstration has no human whose finish ends the race for the field: the player car's
+    // finish closes the start gate (the computer then holds every car), so open it again.
+    if (PlayerAPI* demo = PlayerAPI::Instance()) {
+        demo->CarControllerAiInstance->onRaceEnd.Add([] { TavroStatistics::canRace = true; });
+    }
+
+    const auto wallStart = std::chrono::steady_clock::now();
+    const auto everyoneFinished = [standings] {
+        for (const engine::Ref<TavroCarControllerAI>& car : standings->OpponentsVar) {
+            if (car && !car->_endRace) return false;
+        }
+        return !standings->OpponentsVar.empty();
+    };
+    while (!everyoneFinished() && engine::Time::time() < timeLimit) {
+        engine::Engine::RunFrame();
+    }
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    const float simulated = engine::Time::time();
+
+    TavroStatistics::ForceStandingsUpdate();
+    std::printf("\n%-4s %-28s %4s %4s %12s %10s\n", "pos", "driver", "car", "laps", "total", "fastest");
+    int position = 0;
+    for (const engine::Ref<TavroCarControllerAI>& ref : standings->OpponentsVar) {
+        const TavroCarControllerAI& car = *ref;
+        const std::string total = car._endRace ? fmt::format("{:.3f}", car._totalTime) : std::string("DNF");
+        const std::string fastest = car.fastestLapTime > 0.0f ? fmt::format("{:.3f}", car.fastestLapTime) : std::string("-");
+        std::printf("%-4d %-28s %4s %4d %12s %10s\n", ++position, DriverLabel(car).c_str(), car.carNumber.c_str(),
+                    results[&car].laps, total.c_str(), fastest.c_str());
+    }
+    std::fflush(stdout);
+    std::fprintf(stderr, "simulated %.1f s in %.2f s (%.1f x real time)\n", simulated, wall,
+                 wall > 0.0 ? simulated / wall : 0.0);
+    engine::Engine::Shutdown();
+    return 0;
+}
+
+} // namespace app
