@@ -116,6 +116,11 @@ void TavroCarControllerAI::CheckOpponentState(int i)
     const float now = engine::Time::time();
 
     const auto& otherRef = OpponentsVar[slot];
+    if (!otherRef) return;
+    // Cars farther apart than either watched range (and their lengths) cannot pass the range
+    // test below: leave them before the transforms.
+    const float watched = std::max(frontCollDist, backCollDist) + _carDepth + otherRef->_carDepth;
+    if ((otherRef->transform().position() - transform().position()).sqrMagnitude() > watched * watched) return;
     engine::Transform* mine = GetCenter();
     engine::Transform* theirs = otherRef ? otherRef->GetCenter() : nullptr;
     if (!otherRef || !mine || !theirs || !_navigateToWaypoints) return;
