@@ -1,8 +1,6 @@
 #include "app/CommandLine.h"
-#include "app/Presentation.h"
 #include "app/RaceCommand.h"
 #include "app/SceneList.h"
-#include "app/ScriptRunner.h"
 
 #include "platform/engine/Engine.h"
 
@@ -10,7 +8,6 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <iostream>
 #include <string>
 #include <vector>
 
@@ -39,24 +36,15 @@ int main(int argc, char** argv)
     bool windowWanted = !options.headless && display && *display;
     // Headless runs echo every log line, with its level, to standard error.
     engine::Log::SetEchoToStderr(true);
-    // The window (or the null renderer), the engine's clock, a quick race and a screenshot.
-    app::Presentation presentation(options, windowWanted);
-    if (!presentation.Problem().empty()) {
-        std::fprintf(stderr, "zorvex: %s (see zorvex --help)\n", presentation.Problem().c_str());
-        return 2;
-    }
+    if (windowWanted) engine::Log::Warning("No window renderer is wired into the game yet; running headless");
+    engine::Application::SetHeadless(true);
+    engine::Engine::UseVirtualClock();
 
     std::signal(SIGINT, OnInterrupt);
     std::signal(SIGTERM, OnInterrupt);
 
     app::RegisterScenes();
-    if (!presentation.LoadQuickRace()) engine::SceneManager::LoadScene(app::FirstScene);
-
-    if (options.script) {
-        int code = app::RunScript(*options.script, std::cout);
-        engine::Engine::Shutdown();
-        return code;
-    }
+    engine::SceneManager::LoadScene(app::BootScene);
 
     int framesRun = 0;
     auto keepRunning = [&] {
@@ -70,5 +58,5 @@ int main(int argc, char** argv)
     engine::Engine::Shutdown();
 
     std::printf("frames: %d\ngame time: %.3f s\n", engine::Time::frameCount(), engine::Time::time());
-    return presentation.ExitCode();
+    return 0;
 }
