@@ -42,6 +42,24 @@ const std::vector<OptionSpec>& OptionTable()
          }},
         {"--frames", "N", "run N frames, print the frame count and game time reached, and exit",
          [](Options& o, std::string_view value) { return ParseCount(value, o.frames, "--frames"); }},
+        {"--screenshot", "FILE", "write the frame after --frames N frames to FILE as a PNG (needs a window)",
+         [](Options& o, std::string_view value) {
+             o.screenshot = std::string(value);
+             return std::string();
+         }},
+        {"--quick-race", "TRACK", "start a single race on TRACK with the stored car and 9 computer drivers",
+         [](Options& o, std::string_view value) {
+             o.quickRace = std::string(value);
+             return std::string();
+         }},
+        {"--time", "TIME", "time of day of the quick race: Day, SunSet or Night",
+         [](Options& o, std::string_view value) {
+             if (value != "Day" && value != "SunSet" && value != "Night") {
+                 return "--time is Day, SunSet or Night, not '" + std::string(value) + "'";
+             }
+             o.timeOfDay = std::string(value);
+             return std::string();
+         }},
     };
     return table;
 }

@@ -12,6 +12,9 @@ struct Options {
     bool help = false;
     bool headless = false;
     std::optional<int> frames;
+    std::optional<std::string> screenshot; // PNG written after --frames N frames
+    std::optional<std::string> quickRace;  // a track name
+    std::optional<std::string> timeOfDay;  // Day, SunSet or Night
     // Set when the command line cannot be used; the message names the offending argument.
     std::optional<std::string> error;
 };

@@ -1,0 +1,169 @@
+#include "app/Presentation.h"
+
+#include "foundation/BalanceTables.h"
+#include "foundation/DriverRoster.h"
+#include "foundation/EnumReflection.h"
+#include "foundation/GameConstants.h"
+#include "foundation/PlayerPreferences.h"
+#include "foundation/PlayerPreferencesFile.h"
+#include "foundation/TuningTables.h"
+#include "platform/engine/Engine.h"
+#include "platform/input/InputSystem.h"
+#include "platform/input/KeyboardDrivingSource.h"
+#include "platform/input/SdlEventPump.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/render/Renderer.h"
+#include "platform/storage/DataFolder.h"
+#include "platform/vehiclephysics/VehicleStandardInput.h"
+#include "race/TavroCarCamera.h"
+#include "race/TavroLevelLoadVariables.h"
+#include "race/TavroRaceCar.h"
+#include "racescene/RaceScene.h"
+#include "racescene/visuals/CarModel.h"
+#include "racescene/visuals/TrackLook.h"
+
+#include <fstream>
+#include <sstream>
+
+#ifndef ZORVEX_ASSETS_DIR
+#define ZORVEX_ASSETS_DIR "assets"
+#endif
+
+namespace app {
+
+namespace {
+
+constexpr int kQuickRaceComputerDrivers = 9;
+
+// The stored choices of a single race: car class, laps and the class's skin.
+PlayerPreferences StoredPreferences()
+{
+    PlayerPreferences prefs;
+    const std::filesystem::path folder = storage::DataFolder();
+    if (!folder.empty()) PlayerPreferencesFile(folder).Read(prefs);
+    return prefs;
+}
+
+DriversSettings ShippedDriverSettings(GameConstants::Tracks track, GameConstants::CarTypes car)
+{
+    BalanceTables tables;
+    std::ifstream file(std::string(ZORVEX_ASSETS_DIR) + "/tables/AIDriverSettings.csv");
+    std::stringstream text;
+    text << file.rdbuf();
+    if (file) tables.ParseAIData(text.str());
+    return tables.GetDriverSettings(track, car, GameConstants::AIDifficulty::Easy);
+}
+
+// The race configuration the race set-up would hand over for a single race.
+void ConfigureQuickRace(TavroLevelLoadVariables& settings, GameConstants::Tracks track, const PlayerPreferences& prefs,
+                        bool computerDrivesPlayer)
+{
+    const GameConstants::CarTypes car = prefs.Cars.SinglePlayerCarType;
+    const std::string carClass(zorvex::EnumName(car));
+    settings.trackToRace = zorvex::EnumName(track);
+    settings.selectedCar = carClass;
+    settings.laps = std::max(1, prefs.Settings.SinglePlayerLapCount);
+    settings.numberOfAiCars = kQuickRaceComputerDrivers;
+    settings.AIcarDemo = computerDrivesPlayer;
+    settings.initialPreviewOnRace = false;
+    settings.startRaceManually = false;
+    settings.CarsForRace = {RaceCarTemplatePath(car, false), RaceCarTemplatePath(car, true)};
+    settings.driverSettings = {ShippedDriverSettings(track, car)};
+    settings.playerName = prefs.Settings.PlayerName;
+    settings.assignCarsToAIDrivers = true;
+    settings.driversNames.clear();
+    settings.carsDrivers.clear();
+    std::vector<std::string> names = GameConstants::GetDriverNamesForCarType(car);
+    for (int k = 0; k < kQuickRaceComputerDrivers; ++k) {
+        AICarsDrivers driver;
+        driver.car = RaceCarTemplatePath(car, true);
+        driver.driverName = names.empty() ? "Driver" : names[static_cast<std::size_t>(k) % names.size()];
+        driver.randomCarNumber = true;
+        driver.gridPosNumber = k;
+        driver.driverSettings = settings.driverSettings.front();
+        settings.driversNames.push_back(driver.driverName);
+        settings.carsDrivers.push_back(std::move(driver));
+    }
+}
+
+} // namespace
+
+Presentation::Presentation(const Options& options, bool windowWanted) : options_(options)
+{
+    if (options_.screenshot && !options_.frames) problem_ = "--screenshot needs --frames N";
+    if (options_.quickRace && !zorvex::EnumFromName<GameConstants::Tracks>(*options_.quickRace)) {
+        std::string tracks;
+        for (const auto& member : zorvex::EnumMembers<GameConstants::Tracks>()) {
+            tracks += (tracks.empty() ? "" : ", ") + std::string(member.name);
+        }
+        problem_ = "unknown track '" + *options_.quickRace + "' (tracks: " + tracks + ")";
+    }
+
+    render::RendererSettings settings;
+    settings.headless = !windowWanted;
+    if (options_.screenshot) settings.window.vsync = false;
+    renderer_ = render::CreateRenderer(settings);
+    const bool windowed = !renderer_->isHeadless();
+    engine::Application::SetHeadless(!windowed);
+    if (windowed && !options_.screenshot) {
+        engine::Engine::UseRealClock();
+    } else {
+        engine::Engine::UseVirtualClock();
+    }
+    renderSystem_ = std::make_unique<render::RenderSystem>(*renderer_);
+    if (windowed) {
+        pump_ = std::make_unique<input::SdlEventPump>();
+        vehiclephysics::VehicleStandardInput::SetDefaultSource(std::make_shared<input::KeyboardDrivingSource>());
+        TavroCarCamera::SetAnyKeySource([] { return input::InputSystem::Current().keyboard.AnyKey(); });
+    }
+    if (options_.screenshot) {
+        screenshotSystem_ =
+            engine::Engine::AddSystem(engine::FramePhase::Render, [this] { TakeScreenshot(); }, render::RenderSystem::ScreenshotOrder);
+    }
+}
+
+Presentation::~Presentation() = default;
+
+void Presentation::TakeScreenshot()
+{
+    if (++framesDrawn_ != *options_.frames || !options_.screenshot) return;
+    if (renderer_->isHeadless()) {
+        engine::Log::Error("No window could be opened, so the screenshot {0} was not written", *options_.screenshot);
+        return;
+    }
+    screenshotWritten_ = renderer_->Screenshot(*options_.screenshot);
+    if (screenshotWritten_) engine::Log::Message("Screenshot written to {0}", *options_.screenshot);
+}
+
+bool Presentation::LoadQuickRace()
+{
+    if (!options_.quickRace || !problem_.empty()) return false;
+    const GameConstants::Tracks track = *zorvex::EnumFromName<GameConstants::Tracks>(*options_.quickRace);
+    const GameConstants::DayNight time =
+        options_.timeOfDay ? zorvex::EnumFromName<GameConstants::DayNight>(*options_.timeOfDay).value_or(GameConstants::DayNight::Day)
+                           : GameConstants::DayNight::Day;
+    const PlayerPreferences prefs = StoredPreferences();
+    GameConstants::SetSelectedRaceQuery([track, car = prefs.Cars.SinglePlayerCarType] {
+        return GameConstants::SelectedRace{track, car};
+    });
+
+    RegisterRaceScenes(ZORVEX_ASSETS_DIR);
+    RegisterCarModelTemplates();
+    RegisterTrackScenes(ZORVEX_ASSETS_DIR, {AddRaceSceneObjects, TrackLookStep([time] { return time; })});
+
+    engine::GameObject& holder = engine::GameObject::Create("TavroLevelLoadVariables");
+    auto& settings = holder.AddComponent<TavroLevelLoadVariables>();
+    engine::DontDestroyOnLoad(holder);
+    // Nobody holds the keys of a screenshot run: the computer drives the player's car.
+    ConfigureQuickRace(settings, track, prefs, options_.screenshot.has_value());
+    engine::SceneManager::LoadScene(std::string(zorvex::EnumName(track)));
+    return true;
+}
+
+int Presentation::ExitCode() const
+{
+    if (!options_.screenshot || screenshotWritten_) return 0;
+    return renderer_->isHeadless() ? NoWindowExitCode : 1;
+}
+
+} // namespace app
