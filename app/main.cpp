@@ -1,4 +1,5 @@
 #include "app/CommandLine.h"
+#include "app/Presentation.h"
 #include "app/RaceCommand.h"
 #include "app/SceneList.h"
 
@@ -36,15 +37,18 @@ int main(int argc, char** argv)
     bool windowWanted = !options.headless && display && *display;
     // Headless runs echo every log line, with its level, to standard error.
     engine::Log::SetEchoToStderr(true);
-    if (windowWanted) engine::Log::Warning("No window renderer is wired into the game yet; running headless");
-    engine::Application::SetHeadless(true);
-    engine::Engine::UseVirtualClock();
+    // The window (or the null renderer), the engine's clock, a quick race and a screenshot.
+    app::Presentation presentation(options, windowWanted);
+    if (!presentation.Problem().empty()) {
+        std::fprintf(stderr, "zorvex: %s (see zorvex --help)\n", presentation.Problem().c_str());
+        return 2;
+    }
 
     std::signal(SIGINT, OnInterrupt);
     std::signal(SIGTERM, OnInterrupt);
 
     app::RegisterScenes();
-    engine::SceneManager::LoadScene(app::BootScene);
+    if (!presentation.LoadQuickRace()) engine::SceneManager::LoadScene(app::BootScene);
 
     int framesRun = 0;
     auto keepRunning = [&] {
@@ -58,5 +62,5 @@ int main(int argc, char** argv)
     engine::Engine::Shutdown();
 
     std::printf("frames: %d\ngame time: %.3f s\n", engine::Time::frameCount(), engine::Time::time());
-    return 0;
+    return presentation.ExitCode();
 }
