@@ -6,6 +6,7 @@
 #include "platform/vehiclephysics/VehicleController.h"
 #include "shell/AudioManager.h"
 #include "shell/GameControls.h"
+#include "shell/UIManager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,6 +19,16 @@ namespace Helpers = KVD::Util::Helpers;
 bool Contains(const std::string& text, std::string_view part)
 {
     return text.find(part) != std::string::npos;
+}
+
+bool IsCurrentScreen(std::initializer_list<UIManager::UIScreen> screens)
+{
+    const UIManager* ui = UIManager::Instance();
+    if (ui == nullptr) {
+        return false;
+    }
+    const UIManager::UIScreen current = ui->CurrentUIScreen();
+    return std::find(screens.begin(), screens.end(), current) != screens.end();
 }
 
 bool ContainsIgnoringCase(std::string text, std::string part)
@@ -41,6 +52,16 @@ public:
 private:
     engine::Ref<CF2KVDManager> manager_;
 };
+
+namespace {
+
+bool IsInFTUE()
+{
+    const UIManager* ui = UIManager::Instance();
+    return ui != nullptr && ui->IsInFTUE();
+}
+
+} // namespace
 
 bool CF2KVDManager::IsUsingController() const
 {
@@ -212,11 +233,12 @@ void CF2KVDManager::UpdateControllerStatus()
 void CF2KVDManager::RefreshControlsUI()
 {
     UpdateControllerStatus();
-    if (neighbours.isInGameScreenShown && neighbours.isInGameScreenShown()) {
+    using Screen = UIManager::UIScreen;
+    if (IsCurrentScreen({Screen::InGame})) {
         if (neighbours.pauseRace) {
             neighbours.pauseRace();
         }
-    } else if (neighbours.isControlsScreenShown && neighbours.isControlsScreenShown()) {
+    } else if (IsCurrentScreen({Screen::PauseMenu, Screen::ControlsScreen})) {
         if (neighbours.redrawControlsScreen) {
             neighbours.redrawControlsScreen();
         }
@@ -234,7 +256,7 @@ void CF2KVDManager::OnControllerConnected(const input::ControllerInfo& controlle
 {
     engine::Log::Message("Controller connected {0} - {1} ", controller.name, controller.hardwareName);
     RefreshControlsUI();
-    if (neighbours.isInFTUE && neighbours.isInFTUE() && neighbours.refreshFTUEControls) {
+    if (IsInFTUE() && neighbours.refreshFTUEControls) {
         neighbours.refreshFTUEControls();
     }
     if (AudioManager* audio = AudioManager::Instance()) {
@@ -247,7 +269,7 @@ void CF2KVDManager::OnControllerDisconnected()
 {
     engine::Log::Message("Controller disconnected");
     RefreshControlsUI();
-    if (neighbours.isInFTUE && neighbours.isInFTUE() && neighbours.refreshFTUEControls) {
+    if (IsInFTUE() && neighbours.refreshFTUEControls) {
         neighbours.refreshFTUEControls();
     }
     if (AudioManager* audio = AudioManager::Instance()) {
@@ -269,7 +291,7 @@ void CF2KVDManager::Update()
 
 void CF2KVDManager::WriteSteer(float steer)
 {
-    if (!neighbours.playerCarExists || !neighbours.playerCarExists()) {
+    if (!InRace()) {
         return;
     }
     _writtenSteer = steer;
@@ -331,8 +353,7 @@ void CF2KVDManager::UpdateControllerList()
             }
         }
     }
-    if (!_hasPlayer || ConnectedControllerType == ControllerType::None ||
-        (neighbours.isLoadingScreenShown && neighbours.isLoadingScreenShown())) {
+    if (!_hasPlayer || ConnectedControllerType == ControllerType::None || IsCurrentScreen({UIManager::UIScreen::LoadingScreen})) {
         return;
     }
     const input::Player* player = ControllerPlayer();
@@ -340,7 +361,7 @@ void CF2KVDManager::UpdateControllerList()
         return;
     }
     const ControllerFrame frame = ReadFrame(*player);
-    const bool inRace = neighbours.playerCarExists && neighbours.playerCarExists();
+    const bool inRace = InRace();
     if (inRace && _areControlsOn) {
         WriteSteer(ApplyDeadZone(frame.steerAxis, _controllerDeadZone) * _controllerSensitivityMultiplier);
         BrakeInput = std::max(frame.brakeAxis, frame.fullBrakeHeld ? 1.0f : 0.0f);
@@ -351,9 +372,7 @@ void CF2KVDManager::UpdateControllerList()
             neighbours.cleanVisor();
         }
     }
-    if (neighbours.dispatchToScreen) {
-        neighbours.dispatchToScreen(frame, inRace);
-    }
+    DispatchToScreen(frame, inRace);
 }
 
 // ---- Rumble ----

@@ -79,23 +79,20 @@ public:
         JoinRandomRoom = 34,
     };
 
-    // What the manager needs of the screens, the race scene, the first-time flow and analytics,
-    // which sit beside or above the shell. The boot scene wires them; an unset one reads as "no
-    // player car" or "not that screen" and does nothing when called.
+    // What the manager needs of the race scene, the race and front-end screens, the first-time
+    // flow and analytics, which sit above the shell or do not offer these calls yet. The boot
+    // scene wires them; an unset one reads as "no player car" and does nothing when called.
     struct Neighbours {
         std::function<bool()> playerCarExists;                                   // PlayerAPI.Instance
         std::function<vehiclephysics::VehicleController*()> playerCarController; // PlayerAPI.Instance.VechicleControllerInstance
-        std::function<bool()> isLoadingScreenShown;    // UIManager.CurrentUIScreen is LoadingScreen
-        std::function<bool()> isInGameScreenShown;     // ... is InGame
-        std::function<bool()> isControlsScreenShown;   // ... is PauseMenu or ControlsScreen
-        std::function<bool()> isInFTUE;                // UIManager.IsInFTUE
-        std::function<void()> pauseRace;               // InGameScreenUI.OnPauseButtonClick
-        std::function<void()> cleanVisor;              // InGameScreenUI.OnVisorButtonClick
-        std::function<void()> redrawControlsScreen;    // ControlsUI.RefreshVisuals
-        std::function<void()> refreshFTUEControls;     // FTUEUI.RefreshControlsUI and RefreshSkipButtonNavigation
+        std::function<void()> pauseRace;            // InGameScreenUI.OnPauseButtonClick
+        std::function<void()> cleanVisor;           // InGameScreenUI.OnVisorButtonClick
+        std::function<void()> nextCamera;           // InGameScreenUI.OnCameraButtonClick
+        std::function<void()> resumeRace;           // PauseMenuUI.OnResumeButtonClicked
+        std::function<void(float)> scrollResults;   // EndOfRaceUI.UpdateScroll
+        std::function<void()> redrawControlsScreen; // ControlsUI.RefreshVisuals
+        std::function<void()> refreshFTUEControls;  // FTUEUI.RefreshControlsUI and RefreshSkipButtonNavigation
         std::function<void(const std::string& eventName, const nlohmann::json& parameters)> sendAnalyticsEvent;
-        // The screen dispatch of the frame's readings, after the driving step.
-        std::function<void(const ControllerFrame&, bool inRace)> dispatchToScreen;
     };
 
     // Scene references; the first seven must be set when the component starts.
@@ -173,6 +170,11 @@ private:
     void OnControllerConnected(const input::ControllerInfo& controller);
     void OnControllerDisconnected();
     void SendAnalytics(const std::string& name, const nlohmann::json& parameters) const;
+    bool InRace() const { return neighbours.playerCarExists && neighbours.playerCarExists(); }
+    // The frame's readings turned into calls of the current screen.
+    void DispatchToScreen(const ControllerFrame& frame, bool inRace);
+    void DispatchInRace(const ControllerFrame& frame);
+    void DispatchInMenus(const ControllerFrame& frame);
     void ShowRig(input::TouchControlRig* rig);
     vehiclephysics::VehicleInputReading ReadForVehicle() const;
 

@@ -1,5 +1,5 @@
-#include "foundation/PlayerPreferencesManager.h"
-#include "platform/engine/TestWorld.h"
+#include "ShellFixture.h"
+
 #include "platform/input/ScriptedInput.h"
 #include "platform/physics/Collider.h"
 #include "platform/vehiclephysics/CarTemplates.h"
@@ -49,40 +49,49 @@ TEST(CF2KVDManagerTables, GlyphsPerControllerFamily)
     EXPECT_EQ(CF2KVDManager::SpriteNameForNavigation(ControllerType::None, Key::A), "");
 }
 
-struct ManagerFixture : ::testing::Test {
-    ManagerFixture()
+// The boot scene's screens with the input manager beside them.
+struct ManagerFixture : ShellTest {
+    void SetUp() override
     {
+        ShellTest::SetUp();
+        engine::Log::SetHandler([this](engine::LogType, const std::string& message) { lines.push_back(message); });
         engine::GameObject& object = engine::GameObject::Create("Input");
         manager = &BuildInputManager(object);
         manager->neighbours.sendAnalyticsEvent = [this](const std::string& name, const nlohmann::json& p) {
             analytics.push_back(name + p.dump());
         };
         manager->neighbours.pauseRace = [this] { ++pauses; };
+        manager->neighbours.resumeRace = [this] { ++resumes; };
+        manager->neighbours.nextCamera = [this] { ++cameraChanges; };
         manager->neighbours.redrawControlsScreen = [this] { ++redraws; };
-        manager->neighbours.isInGameScreenShown = [this] { return inGame; };
-        manager->neighbours.isControlsScreenShown = [this] { return onControls; };
+        manager->neighbours.playerCarExists = [this] { return carExists; };
+        app().neighbours.playerCarExists = [this] { return carExists; };
         manager->OnControllerConnectionStatusChange.Add([this] { ++statusChanges; });
-        engine::Log::SetHandler([this](engine::LogType, const std::string& message) { log.push_back(message); });
     }
-    ~ManagerFixture() override { engine::Log::SetHandler(nullptr); }
 
     void Connect(int id, const std::string& hardwareName, const std::string& identifier = "XboxOne")
     {
         script.ConnectController({id, hardwareName, hardwareName, identifier});
     }
-    bool Logged(const std::string& line) const { return std::find(log.begin(), log.end(), line) != log.end(); }
+    bool Logged(const std::string& line) const { return std::find(lines.begin(), lines.end(), line) != lines.end(); }
     bool Shown(const engine::Ref<input::TouchControlRig>& rig) const { return rig->gameObject().activeSelf(); }
+    // A race is running with the in-race screen up.
+    void StartRace()
+    {
+        carExists = true;
+        screens().ShowUI(UIManager::UIScreen::InGame);
+    }
 
-    engine::TestWorld world;
     input::ScriptedInput script;
     CF2KVDManager* manager = nullptr;
     std::vector<std::string> analytics;
-    std::vector<std::string> log;
+    std::vector<std::string> lines;
     int pauses = 0;
+    int resumes = 0;
+    int cameraChanges = 0;
     int redraws = 0;
     int statusChanges = 0;
-    bool inGame = false;
-    bool onControls = false;
+    bool carExists = false;
 };
 
 TEST_F(ManagerFixture, ControllerTypeComesFromTheFirstJoysticksHardwareName)
@@ -132,7 +141,7 @@ TEST_F(ManagerFixture, AtFirstContactASwitchIdentifierKeepsTheController)
 TEST_F(ManagerFixture, AControllerConnectingOrLeavingPausesARaceAndRedrawsTheControlsScreen)
 {
     world.RunFrame();
-    inGame = true;
+    StartRace();
     Connect(1, "Xbox One Controller");
     world.RunFrame();
     EXPECT_EQ(pauses, 1);
@@ -143,8 +152,7 @@ TEST_F(ManagerFixture, AControllerConnectingOrLeavingPausesARaceAndRedrawsTheCon
     EXPECT_TRUE(Logged("Controller disconnected"));
     EXPECT_EQ(analytics.back(), "ControllerDisconnected{}");
 
-    inGame = false;
-    onControls = true;
+    screens().ShowUI(UIManager::UIScreen::PauseMenu);
     Connect(2, "Xbox One Controller");
     world.RunFrame();
     EXPECT_EQ(pauses, 2);
@@ -166,8 +174,7 @@ TEST_F(ManagerFixture, TheControlModeShowsOneRigWithTheStoredSensitivities)
     EXPECT_TRUE(Shown(manager->WheelControl));
     EXPECT_FLOAT_EQ(manager->TouchSteeringWheelControl->maxTurnAngle, 200.0f);
 
-    auto& preferences = engine::GameObject::Create("Prefs").AddComponent<PlayerPreferencesManager>();
-    world.RunFrame();
+    PlayerPreferencesManager& preferences = prefs();
     preferences.Prefs.Settings.ControlsSensitivity[1].Sensitivity = 2.0f;
     preferences.Prefs.Settings.ControlsSensitivity[2].TiltDeadZonePercentage = 0.08f;
     manager->SetControlMode(ControlMode::VirtualWheel);
@@ -213,10 +220,56 @@ TEST_F(ManagerFixture, RumbleDrivesOneMotorOfTheFirstControllerAndNeedsOne)
     EXPECT_FLOAT_EQ(script.rumbles()[1].seconds, 0.05f);
 }
 
+TEST_F(ManagerFixture, InARaceThePadPausesResumesAndChangesTheCameraAndBackDoesNotNavigate)
+{
+    Connect(1, "Xbox One Controller");
+    world.RunFrame();
+    StartRace();
+    const auto history = screens().NavigationHistory();
+    script.TapButton(1, SDL_CONTROLLER_BUTTON_B);
+    script.TapButton(1, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER);
+    world.RunFrames(3);
+    EXPECT_EQ(screens().NavigationHistory(), history);
+    EXPECT_EQ(cameraChanges, 1);
+    EXPECT_EQ(pauses, 0);
+    script.TapButton(1, SDL_CONTROLLER_BUTTON_START);
+    script.TapButton(1, SDL_CONTROLLER_BUTTON_BACK);
+    world.RunFrames(3);
+    EXPECT_EQ(pauses, 1);
+    screens().ShowUI(UIManager::UIScreen::PauseMenu);
+    script.TapButton(1, SDL_CONTROLLER_BUTTON_B);
+    world.RunFrames(3);
+    EXPECT_EQ(resumes, 1);
+}
+
+TEST_F(ManagerFixture, BackInTheMenusClosesThePopupOrStaysHomeOrGoesBackOneScreen)
+{
+    using Screen = UIManager::UIScreen;
+    Connect(1, "Xbox One Controller");
+    world.RunFrame();
+    ASSERT_EQ(screens().CurrentUIScreen(), Screen::HomeScreen);
+    script.TapButton(1, SDL_CONTROLLER_BUTTON_B);
+    world.RunFrames(3);
+    EXPECT_EQ(screens().NavigationHistory(), std::vector<Screen>{Screen::HomeScreen});
+
+    ASSERT_TRUE(screens().HelpPopupInstance);
+    screens().HelpPopupInstance->Show();
+    script.TapButton(1, SDL_CONTROLLER_BUTTON_B);
+    world.RunFrames(3);
+    EXPECT_FALSE(screens().HelpPopupInstance->IsHelpShown());
+    EXPECT_EQ(screens().CurrentUIScreen(), Screen::HomeScreen);
+
+    screens().ShowUI(Screen::RaceSetup);
+    script.TapButton(1, SDL_CONTROLLER_BUTTON_B);
+    world.RunFrames(3);
+    EXPECT_EQ(screens().CurrentUIScreen(), Screen::HomeScreen);
+}
+
 // A player's car on a flat ground, reached through the manager's neighbours.
 struct DrivingFixture : ManagerFixture {
-    DrivingFixture()
+    void SetUp() override
     {
+        ManagerFixture::SetUp();
         vehiclephysics::RegisterCarTemplates();
         auto& ground = engine::GameObject::Create("Track");
         auto& mesh = ground.AddComponent<engine::MeshCollider>();
@@ -224,18 +277,12 @@ struct DrivingFixture : ManagerFixture {
         mesh.material().dynamicFriction = mesh.material().staticFriction = 1.0f;
         car = &engine::Instantiate("Cars/SuperLateModel", {0, 0.2f, 0}, engine::Quaternion::identity);
         controller = car->GetComponent<vehiclephysics::VehicleController>();
-        manager->neighbours.playerCarExists = [] { return true; };
         manager->neighbours.playerCarController = [this] { return controller; };
-        manager->neighbours.dispatchToScreen = [this](const ControllerFrame& f, bool inRace) {
-            frames.push_back(f);
-            dispatchedInRace = inRace;
-        };
+        StartRace();
     }
 
     engine::GameObject* car = nullptr;
     vehiclephysics::VehicleController* controller = nullptr;
-    std::vector<ControllerFrame> frames;
-    bool dispatchedInRace = false;
 };
 
 TEST_F(DrivingFixture, AControllerDrivesThePlayersCarWhileControlsAreOn)
@@ -251,8 +298,6 @@ TEST_F(DrivingFixture, AControllerDrivesThePlayersCarWhileControlsAreOn)
     EXPECT_FLOAT_EQ(controller->steerInput, 0.375f);
     EXPECT_FLOAT_EQ(manager->ThrottleInput, 0.6f);
     EXPECT_FLOAT_EQ(manager->BrakeInput, 0.2f);
-    EXPECT_TRUE(dispatchedInRace);
-    EXPECT_FLOAT_EQ(frames.back().listScrollValue, -0.6f);
 
     // The standard input reads the manager each physics step and keeps the written steering.
     script.PressButton(1, SDL_CONTROLLER_BUTTON_A); // full throttle
@@ -267,7 +312,6 @@ TEST_F(DrivingFixture, AControllerDrivesThePlayersCarWhileControlsAreOn)
     script.SetAxis(1, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 0.0f);
     script.SetAxis(1, SDL_CONTROLLER_AXIS_LEFTX, -1.0f);
     controller->steerInput = 0.1f;
-    manager->neighbours.playerCarExists = [] { return true; };
     world.RunFrame();
     EXPECT_FLOAT_EQ(manager->ThrottleInput, 1.0f);
     EXPECT_FLOAT_EQ(manager->BrakeInput, 0.2f);
@@ -276,19 +320,18 @@ TEST_F(DrivingFixture, AControllerDrivesThePlayersCarWhileControlsAreOn)
 
 TEST_F(DrivingFixture, OnTheLoadingScreenNoControllerActionHasAnyEffect)
 {
-    bool loading = true;
-    manager->neighbours.isLoadingScreenShown = [&] { return loading; };
     Connect(1, "Xbox One Controller");
     world.RunFrame();
+    screens().ShowUI(UIManager::UIScreen::LoadingScreen);
     manager->EnableControls();
     script.SetAxis(1, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 0.7f);
+    script.PressButton(1, SDL_CONTROLLER_BUTTON_START);
     world.RunFrames(2);
     EXPECT_FLOAT_EQ(manager->ThrottleInput, 0.0f);
-    EXPECT_TRUE(frames.empty());
-    loading = false;
+    EXPECT_EQ(pauses, 0);
+    screens().ShowUI(UIManager::UIScreen::InGame);
     world.RunFrame();
     EXPECT_FLOAT_EQ(manager->ThrottleInput, 0.7f);
-    EXPECT_EQ(frames.size(), 1u);
 }
 
 TEST_F(DrivingFixture, WithoutAControllerTheKeyboardDrivesThroughTheShownArrowRig)
@@ -301,7 +344,6 @@ TEST_F(DrivingFixture, WithoutAControllerTheKeyboardDrivesThroughTheShownArrowRi
     world.RunFor(1.0f);
     EXPECT_FLOAT_EQ(controller->throttleInput, 1.0f);
     EXPECT_FLOAT_EQ(controller->steerInput, 1.0f); // past the 0.81 s rise
-    EXPECT_TRUE(frames.empty());
     script.Release(SDL_SCANCODE_UP);
     script.Press(SDL_SCANCODE_DOWN);
     world.RunFrames(3);
