@@ -190,7 +190,6 @@ int RunRaceCommand(const std::vector<std::string>& arguments)
         return GameConstants::SelectedRace{track, car};
     });
 
-    RegisterRaceCarTemplates();
     RegisterRaceScenes(ZORVEX_ASSETS_DIR);
     engine::GameObject& holder = engine::GameObject::Create("TavroLevelLoadVariables");
     auto& settings = holder.AddComponent<TavroLevelLoadVariables>();

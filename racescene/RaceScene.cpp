@@ -4,6 +4,7 @@
 #include "race/TavroCarCamera.h"
 #include "race/TavroManager.h"
 #include "race/TavroPlaceCars.h"
+#include "race/TavroRaceCar.h"
 #include "race/TavroStatistics.h"
 #include "racescene/TavroManagerKVDAssistant.h"
 #include "racescene/TrackManager.h"
@@ -38,5 +39,6 @@ void AddRaceSceneObjects(const TrackData&, TrackSceneObjects& objects)
 
 void RegisterRaceScenes(const std::filesystem::path& assetsDir)
 {
+    RegisterRaceCarTemplates();
     RegisterTrackScenes(assetsDir, {AddRaceSceneObjects});
 }

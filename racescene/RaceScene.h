@@ -12,5 +12,6 @@
 // The track-scene step that adds them.
 void AddRaceSceneObjects(const TrackData& track, TrackSceneObjects& objects);
 
-// Registers every track scene with its race parts (the car templates are registered apart).
+// Registers every track scene with its race parts, and the race car templates the grid placer
+// spawns from.
 void RegisterRaceScenes(const std::filesystem::path& assetsDir);
