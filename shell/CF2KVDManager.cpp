@@ -4,6 +4,8 @@
 #include "foundation/MonobehaviourHelpers.h"
 #include "foundation/PlayerPreferencesManager.h"
 #include "platform/vehiclephysics/VehicleController.h"
+#include "platform/ui/Widgets.h"
+#include "shell/ApplicationManager.h"
 #include "shell/AudioManager.h"
 #include "shell/GameControls.h"
 #include "shell/UIManager.h"
@@ -390,6 +392,20 @@ void CF2KVDManager::Vibrate(bool onLeft, float strength, float seconds)
                                                onLeft ? 0.0f : strength, seconds);
 }
 
+void CF2KVDManager::RumbleForImpact(engine::Vector3 impactVelocity, bool hasSoftImpactClip)
+{
+    const ApplicationManager* app = ApplicationManager::Instance();
+    if ((app != nullptr && app->IsPaused()) || !IsCurrentScreen({UIManager::UIScreen::InGame})) {
+        return;
+    }
+    const bool onLeft = impactVelocity.normalized().x > 0.0f;
+    if (hasSoftImpactClip) {
+        VibrateHardImpact(onLeft);
+    } else {
+        VibrateSoftImpact(onLeft);
+    }
+}
+
 // ---- The cars' standard input ----
 
 vehiclephysics::VehicleInputReading CF2KVDManager::ReadForVehicle() const
@@ -437,6 +453,54 @@ std::string_view CF2KVDManager::SpriteNameForNavigation(ControllerType type, Gam
     case ControllerType::Nintendo: return nintendo[index];
     case ControllerType::Keyboard: return keyboard[index];
     default: return {};
+    }
+}
+
+std::map<std::string, std::string, std::less<>> CF2KVDManager::DefaultGlyphSprites()
+{
+    std::map<std::string, std::string, std::less<>> sprites;
+    for (const ControllerType type : {ControllerType::PS4, ControllerType::Xbox, ControllerType::Nintendo, ControllerType::Keyboard}) {
+        for (const auto& key : zorvex::EnumMembers<GameConstants::NavigationKey>()) {
+            const std::string name(SpriteNameForNavigation(type, key.value));
+            sprites[name] = "Glyphs/" + name;
+        }
+    }
+    return sprites;
+}
+
+void CF2KVDManager::GetSpriteForNavigation(GameConstants::NavigationKey navigationKey, ui::Image& imageToSet) const
+{
+    imageToSet.SetEnabled(true);
+    if (ConnectedControllerType == ControllerType::None) {
+        imageToSet.SetEnabled(false);
+        return;
+    }
+    const auto sprite = GlyphSprites.find(SpriteNameForNavigation(ConnectedControllerType, navigationKey));
+    if (sprite != GlyphSprites.end()) {
+        imageToSet.sprite = sprite->second;
+    }
+}
+
+void NavigationElement::OnEnable()
+{
+    Refresh();
+    if (CF2KVDManager* manager = CF2KVDManager::Instance()) {
+        _listener = manager->OnControllerConnectionStatusChange.Add([this] { Refresh(); });
+    }
+}
+
+void NavigationElement::OnDisable()
+{
+    if (CF2KVDManager* manager = CF2KVDManager::Instance()) {
+        manager->OnControllerConnectionStatusChange.Remove(_listener);
+    }
+}
+
+void NavigationElement::Refresh()
+{
+    CF2KVDManager* manager = CF2KVDManager::Instance();
+    if (manager != nullptr && NavigationImage) {
+        manager->GetSpriteForNavigation(NavigationKey, *NavigationImage);
     }
 }
 

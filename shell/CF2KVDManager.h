@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -17,6 +18,9 @@
 
 namespace vehiclephysics {
 class VehicleController;
+}
+namespace ui {
+class Image;
 }
 
 // One frame's controller readings, for the menus and the in-race screens.
@@ -108,6 +112,9 @@ public:
     std::function<float(float)> ExternalControllerLowSensitivityCurve = [](float t) { return 0.5f * t; };
     std::function<float(float)> ExternalControllerHighSensitivityCurve = [](float t) { return t; };
 
+    // The glyph pictures by field name ("PS4_A" ... "Keyboard_RightTab"): resource paths.
+    std::map<std::string, std::string, std::less<>> GlyphSprites = DefaultGlyphSprites();
+
     Neighbours neighbours;
 
     // ---- Control mode ----
@@ -135,6 +142,11 @@ public:
     void VibrateSoftImpact(bool onLeft) { Vibrate(onLeft, 0.2f, 0.025f); }
     void VibrateHardImpact(bool onLeft) { Vibrate(onLeft, 0.3f, 0.05f); }
 
+    // The impact sound of a car asks for this: hard rumble when the car's sound has a soft-impact
+    // clip, soft otherwise, on the left motor when the impact pushes to the right; only while
+    // the game is not paused and the in-race screen shows.
+    void RumbleForImpact(engine::Vector3 impactVelocity, bool hasSoftImpactClip);
+
     // ---- Controller status ----
     void UpdateControllerStatus();
     void RefreshControlsUI();
@@ -144,6 +156,10 @@ public:
     // "Keyboard_ESC", ...); empty for None.
     static std::string_view SpriteNameForNavigation(GameConstants::ExternalControllerType type,
                                                     GameConstants::NavigationKey key);
+    static std::map<std::string, std::string, std::less<>> DefaultGlyphSprites();
+    // Switches the image on and shows the key's glyph for the connected controller; with none
+    // the image is switched off again.
+    void GetSpriteForNavigation(GameConstants::NavigationKey navigationKey, ui::Image& imageToSet) const;
 
     // The dead-zone shaping of tilt and controller steering.
     static float ApplyDeadZone(float value, float deadZone);
@@ -191,6 +207,20 @@ private:
     std::shared_ptr<VehicleSource> _vehicleSource;
     engine::Event<const input::ControllerInfo&>::ListenerId _connectedListener = 0;
     engine::Event<const input::ControllerInfo&>::ListenerId _disconnectedListener = 0;
+};
+
+// An on-screen prompt showing one key's glyph, kept up to date as controllers come and go.
+class NavigationElement : public engine::MonoBehaviour {
+public:
+    engine::Ref<ui::Image> NavigationImage;
+    GameConstants::NavigationKey NavigationKey = GameConstants::NavigationKey::A;
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    void Refresh();
+    engine::Event<>::ListenerId _listener = 0;
 };
 
 // The manager with its scene: the arrow, wheel and tilt rigs as hidden children "ArrowControl",

@@ -4,6 +4,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/vehiclephysics/CarTemplates.h"
 #include "platform/vehiclephysics/VehicleController.h"
+#include "platform/ui/Widgets.h"
 #include "shell/CF2KVDManager.h"
 
 #include <gtest/gtest.h>
@@ -263,6 +264,44 @@ TEST_F(ManagerFixture, BackInTheMenusClosesThePopupOrStaysHomeOrGoesBackOneScree
     script.TapButton(1, SDL_CONTROLLER_BUTTON_B);
     world.RunFrames(3);
     EXPECT_EQ(screens().CurrentUIScreen(), Screen::HomeScreen);
+}
+
+TEST_F(ManagerFixture, APromptShowsTheGlyphOfTheConnectedControllerAndHidesWithoutOne)
+{
+    world.RunFrame();
+    engine::GameObject& prompt = engine::GameObject::Create("Prompt");
+    prompt.SetActive(false);
+    auto& image = prompt.AddComponent<ui::Image>();
+    auto& element = prompt.AddComponent<NavigationElement>();
+    element.NavigationImage = &image;
+    element.NavigationKey = GameConstants::NavigationKey::Pause;
+    prompt.SetActive(true);
+    EXPECT_FALSE(image.enabled());
+    Connect(1, "DualShock 4");
+    world.RunFrame();
+    EXPECT_TRUE(image.enabled());
+    EXPECT_EQ(image.sprite, "Glyphs/PS4_Pause");
+    prompt.SetActive(false);
+    script.DisconnectController(1);
+    world.RunFrame();
+    EXPECT_TRUE(image.enabled()); // no longer listening
+}
+
+TEST_F(ManagerFixture, ImpactRumbleOnlyOnTheInRaceScreenAndNotWhilePaused)
+{
+    Connect(1, "Xbox One Controller");
+    world.RunFrame();
+    manager->RumbleForImpact({1, 0, 0}, true);
+    EXPECT_TRUE(script.rumbles().empty());
+    StartRace();
+    manager->RumbleForImpact({3, 0, 1}, true);
+    manager->RumbleForImpact({-3, 0, 1}, false);
+    ASSERT_EQ(script.rumbles().size(), 2u);
+    EXPECT_FLOAT_EQ(script.rumbles()[0].lowFrequency, 0.3f);
+    EXPECT_FLOAT_EQ(script.rumbles()[1].highFrequency, 0.2f);
+    app().SetIsPaused(true);
+    manager->RumbleForImpact({3, 0, 1}, true);
+    EXPECT_EQ(script.rumbles().size(), 2u);
 }
 
 // A player's car on a flat ground, reached through the manager's neighbours.
