@@ -19,7 +19,6 @@
 #include "race/TavroLevelLoadVariables.h"
 #include "race/TavroRaceCar.h"
 #include "racescene/RaceScene.h"
-#include "racescene/visuals/CarModel.h"
 #include "racescene/visuals/TrackLook.h"
 
 #include <fstream>
@@ -148,7 +147,7 @@ bool Presentation::LoadQuickRace()
     });
 
     RegisterRaceScenes(ZORVEX_ASSETS_DIR);
-    RegisterCarModelTemplates();
+    // The quick race's own time of day, not the one of a race set up in the menus.
     RegisterTrackScenes(ZORVEX_ASSETS_DIR, {AddRaceSceneObjects, TrackLookStep([time] { return time; })});
 
     engine::GameObject& holder = engine::GameObject::Create("TavroLevelLoadVariables");

@@ -8,6 +8,8 @@
 #include "race/TavroStatistics.h"
 #include "racescene/TavroManagerKVDAssistant.h"
 #include "racescene/TrackManager.h"
+#include "racescene/visuals/CarModel.h"
+#include "racescene/visuals/TrackLook.h"
 
 void AddRaceSceneObjects(const TrackData&, TrackSceneObjects& objects)
 {
@@ -40,5 +42,6 @@ void AddRaceSceneObjects(const TrackData&, TrackSceneObjects& objects)
 void RegisterRaceScenes(const std::filesystem::path& assetsDir)
 {
     RegisterRaceCarTemplates();
-    RegisterTrackScenes(assetsDir, {AddRaceSceneObjects});
+    RegisterTrackScenes(assetsDir, {AddRaceSceneObjects, TrackLookStep()});
+    RegisterCarModelTemplates();
 }

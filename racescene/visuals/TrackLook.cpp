@@ -9,6 +9,7 @@
 #include "platform/render/RenderSettings.h"
 #include "race/TavroraceLineRenderer.h"
 #include "racescene/visuals/RaceCarPainter.h"
+#include "shell/ApplicationManager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -249,4 +250,12 @@ TrackSceneStep TrackLookStep(std::function<GameConstants::DayNight()> timeOfDay)
         engine::GameObject::Create("RaceCarPainter", &root).AddComponent<RaceCarPainter>();
         AddChaseCameraView();
     };
+}
+
+TrackSceneStep TrackLookStep()
+{
+    return TrackLookStep([] {
+        const ApplicationManager* application = ApplicationManager::Instance();
+        return application ? application->CurrentTimeOfDay : GameConstants::DayNight::Day;
+    });
 }

@@ -19,6 +19,8 @@ class GameObject;
 
 // A track-scene step that builds the look; timeOfDay is asked once per scene build.
 TrackSceneStep TrackLookStep(std::function<GameConstants::DayNight()> timeOfDay);
+// The same in the time of day the race launch chose (ApplicationManager), Day without one.
+TrackSceneStep TrackLookStep();
 
 // Activates the lighting set of one time of day under a "TimeOfDay" object and deactivates the
 // others.
