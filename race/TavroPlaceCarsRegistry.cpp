@@ -103,8 +103,7 @@ void TavroPlaceCars::AddNewPlayerCar(TavroCarControllerAI& player, const TavroOt
 
 TavroCarControllerAI* TavroPlaceCars::AddNewCar(const std::string& carTemplate, bool isAI)
 {
-    TavroLevelLoadVariables& settings = Settings();
-    (void)settings;
+    Settings(); // the configuration is taken when none is held yet
     if (const auto free = std::find(usedGridPosition.begin(), usedGridPosition.end(), false); free != usedGridPosition.end()) {
         lastGridPosition = static_cast<int>(free - usedGridPosition.begin());
         *free = true;
