@@ -42,6 +42,12 @@ const std::vector<OptionSpec>& OptionTable()
          }},
         {"--frames", "N", "run N frames, print the frame count and game time reached, and exit",
          [](Options& o, std::string_view value) { return ParseCount(value, o.frames, "--frames"); }},
+        {"--script", "FILE", "drive the screens from a file of actions (click, wait, expect, launch), then exit",
+         [](Options& o, std::string_view value) {
+             if (value.empty()) return std::string("--script needs a file name");
+             o.script = std::string(value);
+             return std::string();
+         }},
         {"--screenshot", "FILE", "write the frame after --frames N frames to FILE as a PNG (needs a window)",
          [](Options& o, std::string_view value) {
              o.screenshot = std::string(value);

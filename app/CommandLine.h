@@ -12,6 +12,8 @@ struct Options {
     bool help = false;
     bool headless = false;
     std::optional<int> frames;
+    // A file of screen actions to run on the virtual clock (app/ScriptRunner.h).
+    std::optional<std::string> script;
     std::optional<std::string> screenshot; // PNG written after --frames N frames
     std::optional<std::string> quickRace;  // a track name
     std::optional<std::string> timeOfDay;  // Day, SunSet or Night

@@ -1,13 +1,18 @@
 #include "app/SceneList.h"
 
 #include "platform/engine/Scene.h"
+#include "platform/engine/Time.h"
+#include "racescene/RaceScene.h"
+#include "shell/BootScene.h"
 
 namespace app {
 
 void RegisterScenes()
 {
-    // The boot scene is empty until the managers that live in it exist.
-    engine::SceneManager::RegisterScene(BootScene, [](engine::Scene&) {});
+    // "SplashScreen", "Bootstrap", "Empty" and "EndOfCareer", then one scene per track with its
+    // race parts.
+    RegisterShellScenes(ZORVEX_ASSETS_DIR, engine::Application::isHeadless());
+    RegisterRaceScenes(ZORVEX_ASSETS_DIR);
 }
 
 } // namespace app

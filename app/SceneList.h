@@ -2,7 +2,9 @@
 
 namespace app {
 
-// The boot scene, the first scene every run loads.
+// The first scene every run loads: the splash, which then loads the boot scene.
+inline constexpr const char* FirstScene = "SplashScreen";
+// The boot scene with the persistent managers and screens.
 inline constexpr const char* BootScene = "Bootstrap";
 
 // Registers every scene of the game with the engine.

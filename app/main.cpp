@@ -2,6 +2,7 @@
 #include "app/Presentation.h"
 #include "app/RaceCommand.h"
 #include "app/SceneList.h"
+#include "app/ScriptRunner.h"
 
 #include "platform/engine/Engine.h"
 
@@ -9,6 +10,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -48,7 +50,13 @@ int main(int argc, char** argv)
     std::signal(SIGTERM, OnInterrupt);
 
     app::RegisterScenes();
-    if (!presentation.LoadQuickRace()) engine::SceneManager::LoadScene(app::BootScene);
+    if (!presentation.LoadQuickRace()) engine::SceneManager::LoadScene(app::FirstScene);
+
+    if (options.script) {
+        int code = app::RunScript(*options.script, std::cout);
+        engine::Engine::Shutdown();
+        return code;
+    }
 
     int framesRun = 0;
     auto keepRunning = [&] {

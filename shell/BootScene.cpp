@@ -64,7 +64,9 @@ void BuildBootScene(const std::filesystem::path& assetsDir, bool headless)
     audio.AudioMixerInstance = LoadGameAudio(assetsDir / "sounds", headless);
     audioObject.AddComponent<AudioSetupOnStartUp>().AudioMixerInstance = audio.AudioMixerInstance;
 
-    GameObject& appObject = child("ApplicationManager");
+    // A root of its own: the race configuration keeps its object across loads itself.
+    GameObject& appObject = GameObject::Create("ApplicationManager");
+    appObject.AddComponent<DontDestroyObject>();
     auto& loader = appObject.AddComponent<TavroLevelLoadVariables>();
     loader.destroy = false;
     // One colour per computer slot, for the largest field of twenty.

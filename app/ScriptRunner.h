@@ -1,0 +1,29 @@
+#pragma once
+
+// Drives the game's screens from a file of actions, one per line, on the virtual clock:
+//
+//     # comment
+//     wait 12.5                      run 12.5 s of game time
+//     click UIManager/ScreensCanvas/HomeScreenUI/Background/HotLapButton
+//     expect-screen HomeScreen       the screen manager's current screen
+//     wait-screen LoadingScreen 30   run until that screen is current (at most 30 s)
+//     expect-text PATH Some text     the text shown at PATH
+//     expect-scene RichmondRaceway   the active scene
+//     wait-scene RichmondRaceway 30  run until that scene is active (at most 30 s)
+//     launch                         start a race from the stored choices
+//     restart                        restart the current race
+//     exit-race                      leave the race for the menus
+//
+// Every screen shown is printed as "screen: <name>". A failed action prints its line and why;
+// an unknown action fails before anything runs.
+
+#include <iosfwd>
+#include <string>
+
+namespace app {
+
+// Runs the script after the first scene was loaded; the exit code of the run (0: every action
+// held, 1: an action failed, 2: the script cannot be read or has an unknown action).
+int RunScript(const std::string& path, std::ostream& out);
+
+} // namespace app

@@ -1,0 +1,80 @@
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ScriptRun {
+    int exitCode = -1;
+    std::string out;
+};
+
+// Runs the game binary on a script with a fresh data folder holding the test preferences.
+ScriptRun RunScript(const fs::path& script)
+{
+    fs::path data = fs::temp_directory_path() / ("zorvex-script-" + std::to_string(::getpid()));
+    fs::remove_all(data);
+    fs::create_directories(data);
+    fs::copy_file(fs::path(ZORVEX_TEST_DATA_DIR) / "PlayerPrefs.json", data / "PlayerPrefs.json");
+    std::string command = "ZORVEX_DATA_DIR='" + data.string() + "' " + ZORVEX_BINARY + " --headless --script '" +
+                          script.string() + "' 2>/dev/null";
+    ScriptRun run;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (pipe) {
+        std::array<char, 256> buffer{};
+        while (size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe)) run.out.append(buffer.data(), n);
+        int status = ::pclose(pipe);
+        run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    fs::remove_all(data);
+    return run;
+}
+
+fs::path WriteScript(const std::string& name, const std::string& text)
+{
+    fs::path path = fs::temp_directory_path() / (name + std::to_string(::getpid()) + ".script");
+    std::ofstream(path) << text;
+    return path;
+}
+
+} // namespace
+
+TEST(Script, BootsRacesHotLapsAndASingleRaceRestartsOneAndLeavesBothToTheMenus)
+{
+    ScriptRun run = RunScript(fs::path(ZORVEX_TEST_DATA_DIR) / "HotLapsAndSingleRace.script");
+    EXPECT_EQ(run.exitCode, 0) << run.out;
+    EXPECT_NE(run.out.find("all 34 actions held"), std::string::npos) << run.out;
+    // Every screen shown is printed, in order.
+    EXPECT_EQ(run.out.find("screen: HomeScreen\nscreen: RaceSetup\nscreen: LoadingScreen\nscreen: RaceSetup\n"), 0u) << run.out;
+}
+
+TEST(Script, AFailedExpectationAndAnUnknownActionNameTheirLine)
+{
+    fs::path failing = WriteScript("failing", "wait-screen HomeScreen 20\n\n# a comment\nexpect-screen Store\n");
+    ScriptRun failed = RunScript(failing);
+    EXPECT_EQ(failed.exitCode, 1);
+    EXPECT_NE(failed.out.find("line 4: expected the screen Store, the screen is HomeScreen"), std::string::npos) << failed.out;
+
+    fs::path unknown = WriteScript("unknown", "wait 1\njump UIManager\n");
+    ScriptRun refused = RunScript(unknown);
+    EXPECT_EQ(refused.exitCode, 2);
+    EXPECT_NE(refused.out.find("line 2: unknown action 'jump'"), std::string::npos) << refused.out;
+    // Nothing ran: no screen was shown.
+    EXPECT_EQ(refused.out.find("screen:"), std::string::npos) << refused.out;
+
+    fs::path covered = WriteScript("covered", "wait-screen HomeScreen 20\nclick UIManager/ScreensCanvas/HomeScreenUI/Background/HotLapButton\n");
+    ScriptRun blocked = RunScript(covered);
+    EXPECT_EQ(blocked.exitCode, 1);
+    EXPECT_NE(blocked.out.find("covered by 'UIManager/PopupsCanvas/NewsParentPanel"), std::string::npos) << blocked.out;
+    fs::remove(failing);
+    fs::remove(unknown);
+    fs::remove(covered);
+}
