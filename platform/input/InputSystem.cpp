@@ -160,6 +160,7 @@ void InputSystem::Reset()
 {
     keyboard = Keyboard{};
     accelerometer = Accelerometer{};
+    screenSize = {};
     controls = ControllerInput{};
     queued_.clear();
     touches_.clear();

@@ -40,6 +40,9 @@ public:
 
     Keyboard keyboard;
     Accelerometer accelerometer;
+    // The window's size in pixels, which touch positions are measured in; zero headless until
+    // a source sets it.
+    engine::Vector2 screenSize;
     ControllerInput controls;
 
     const std::vector<Touch>& touches() const { return touches_; }

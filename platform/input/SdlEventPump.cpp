@@ -64,9 +64,11 @@ void SdlEventPump::Pump()
 
 engine::Vector2 SdlEventPump::FromBottomLeft(Uint32 windowId, int x, int y)
 {
+    int width = 0;
     int height = 0;
     if (SDL_Window* window = SDL_GetWindowFromID(windowId)) {
-        SDL_GetWindowSize(window, nullptr, &height);
+        SDL_GetWindowSize(window, &width, &height);
+        InputSystem::Current().screenSize = {static_cast<float>(width), static_cast<float>(height)};
     }
     return {static_cast<float>(x), static_cast<float>(height - y)};
 }

@@ -7,13 +7,12 @@
 
 namespace input {
 
-engine::Vector2 TouchControlRig::screenSize{};
-
 namespace {
 
 engine::Vector2 ToViewport(engine::Vector2 pixels)
 {
-    const engine::Vector2 size = TouchControlRig::screenSize;
+    // With no known size every touch reads as outside every area.
+    const engine::Vector2 size = InputSystem::Current().screenSize;
     if (size.x <= 0.0f || size.y <= 0.0f) {
         return {-1.0f, -1.0f};
     }

@@ -8,7 +8,7 @@
 // its fall time. Each rig is an input source the vehicle's standard input can read.
 //
 // Screen areas are in viewport units (0..1 from the bottom-left corner) of the window whose
-// pixel size `InputSystem`'s touches are measured in (`screenSize`).
+// pixel size the input system's touches are measured in (`InputSystem::screenSize`).
 
 #include "platform/engine/Engine.h"
 #include "platform/input/Devices.h"
@@ -87,9 +87,6 @@ public:
     RigAxis vertical{std::string(VERTICAL)};
     RigButton handbrake;
     engine::Ref<TouchSteeringWheel> wheel; // Steering::Wheel
-
-    // The window size touches are measured in; {0, 0} reads every touch as outside.
-    static engine::Vector2 screenSize;
 
     RigAxis* GetAxis(std::string_view name);
     float GetAxisValue(std::string_view name) const;

@@ -69,7 +69,7 @@ TEST_F(DrivingFixture, ArrowRigRisesAndFallsOverItsAxisTimes)
 
 TEST_F(DrivingFixture, ARigButtonIsPressedByATouchInsideItsAreaAndAHiddenRigReadsNothing)
 {
-    TouchControlRig::screenSize = {1000, 500};
+    InputSystem::Current().screenSize = {1000, 500};
     auto& rig = BuildDirectionalArrowsRig(engine::GameObject::Create("Arrows"));
     const engine::Vector2 throttle = rig.vertical.positive.area.center();
     script.TouchDown(0, {throttle.x * 1000, throttle.y * 500});
@@ -77,12 +77,11 @@ TEST_F(DrivingFixture, ARigButtonIsPressedByATouchInsideItsAreaAndAHiddenRigRead
     EXPECT_FLOAT_EQ(rig.Read().throttle, 1.0f);
     rig.gameObject().SetActive(false);
     EXPECT_FLOAT_EQ(rig.Read().throttle, 0.0f);
-    TouchControlRig::screenSize = {};
 }
 
 TEST_F(DrivingFixture, TheWheelTurnsWithTheFingerUpToItsMaximumAndSpringsBack)
 {
-    TouchControlRig::screenSize = {1000, 1000};
+    InputSystem::Current().screenSize = {1000, 1000};
     auto& rig = BuildVirtualWheelRig(engine::GameObject::Create("Wheel"));
     TouchSteeringWheel& wheel = *rig.wheel;
     wheel.area = {0.0f, 0.0f, 0.4f, 0.4f}; // centre (200, 200) px
@@ -101,7 +100,6 @@ TEST_F(DrivingFixture, TheWheelTurnsWithTheFingerUpToItsMaximumAndSpringsBack)
     script.TouchUp(0);
     world.RunFor(1.0f);
     EXPECT_FLOAT_EQ(wheel.angle(), 0.0f);
-    TouchControlRig::screenSize = {};
 }
 
 TEST_F(DrivingFixture, ScriptedKeysDriveACarThroughItsStandardInput)
