@@ -113,8 +113,18 @@ Presentation::Presentation(const Options& options, bool windowWanted) : options_
     if (windowed) {
         pump_ = std::make_unique<input::SdlEventPump>();
         vehiclephysics::VehicleStandardInput::SetDefaultSource(std::make_shared<input::KeyboardDrivingSource>());
-        TavroCarCamera::SetAnyKeySource([] { return input::InputSystem::Current().keyboard.AnyKey(); });
     }
+    // The fly-by ends on any key, button or touch, also when a script drives a headless run.
+    TavroCarCamera::SetAnyKeySource([] {
+        const input::InputSystem& in = input::InputSystem::Current();
+        if (in.keyboard.AnyKey() || in.touchCount() > 0) return true;
+        for (const input::Joystick& joystick : in.joysticks()) {
+            for (int b = 0; b < SDL_CONTROLLER_BUTTON_MAX; ++b) {
+                if (joystick.GetButton(static_cast<input::Button>(b))) return true;
+            }
+        }
+        return false;
+    });
     if (options_.screenshot) {
         screenshotSystem_ =
             engine::Engine::AddSystem(engine::FramePhase::Render, [this] { TakeScreenshot(); }, render::RenderSystem::ScreenshotOrder);
