@@ -1,5 +1,7 @@
 #include "app/SceneList.h"
 
+#include "app/RaceSceneLinks.h"
+
 #include "platform/engine/Scene.h"
 #include "platform/engine/Time.h"
 #include "racescene/RaceScene.h"
@@ -11,7 +13,7 @@ void RegisterScenes()
 {
     // "SplashScreen", "Bootstrap", "Empty" and "EndOfCareer", then one scene per track with its
     // race parts.
-    RegisterShellScenes(ZORVEX_ASSETS_DIR, engine::Application::isHeadless());
+    RegisterShellScenes(ZORVEX_ASSETS_DIR, engine::Application::isHeadless(), LinkRaceScene);
     RegisterRaceScenes(ZORVEX_ASSETS_DIR);
 }
 

@@ -4,6 +4,7 @@
 #include "foundation/ImportSpreadSheetDataManager.h"
 #include "foundation/PlayerPreferencesManager.h"
 #include "platform/ui/EventSystem.h"
+#include "shell/CF2KVDManager.h"
 #include "shell/UIManager.h"
 
 #include <fmt/chrono.h>
@@ -55,6 +56,9 @@ void ApplicationManager::Awake()
     if (!engine::Engine::usingVirtualClock()) {
         std::time_t now = std::time(nullptr);
         engine::Random::Shared().Seed(static_cast<std::uint32_t>(std::localtime(&now)->tm_sec));
+    }
+    if (CF2KVDManager* input = CF2KVDManager::Instance()) {
+        _controllerConnectionSubscription = input->OnControllerConnectionStatusChange.Subscribe([this] { RefreshNavStatus(); });
     }
     engine::Vector2 screen = ui::ScreenSize();
     auto is = [&](float w, float h) { return screen.x == w && screen.y == h; };

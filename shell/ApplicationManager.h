@@ -157,4 +157,5 @@ private:
     bool _isPaused = false;
     std::optional<std::string> _deviceName;
     engine::Event<engine::Scene&, engine::LoadSceneMode>::ListenerId _sceneLoadedListener = 0;
+    engine::Event<>::Subscription _controllerConnectionSubscription;
 };

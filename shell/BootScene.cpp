@@ -7,6 +7,7 @@
 #include "shell/ApplicationManager.h"
 #include "shell/AudioManager.h"
 #include "shell/AudioSetupOnStartUp.h"
+#include "shell/CF2KVDManager.h"
 #include "shell/Localisation.h"
 #include "shell/SceneConstants.h"
 #include "shell/ShellScreens.h"
@@ -45,7 +46,8 @@ void BuildSplashScene(const std::filesystem::path& assetsDir)
     splash.LoadingTipsText = &Build::AddLabel(canvas, "LoadingTipsText", "", {0, -250}, {1000, 60});
 }
 
-void BuildBootScene(const std::filesystem::path& assetsDir, bool headless)
+void BuildBootScene(const std::filesystem::path& assetsDir, bool headless,
+                    const std::function<void(ApplicationManager&)>& linkRaceScene)
 {
     // Creation order matters: the preferences manager builds its record before the statistics
     // and the application state read it.
@@ -80,6 +82,18 @@ void BuildBootScene(const std::filesystem::path& assetsDir, bool headless)
     app.TavroLoader = &loader;
     app.FirstAdManagerRef = &firstAds;
     app.SecondAdManagerRef = &secondAds;
+    // The input manager is asked when it exists.
+    app.neighbours.connectedControllerType = [] {
+        CF2KVDManager* input = CF2KVDManager::Instance();
+        return input ? input->ConnectedControllerType : GameConstants::ExternalControllerType::None;
+    };
+    app.neighbours.disableAllControls = [](bool resetMode) {
+        if (CF2KVDManager* input = CF2KVDManager::Instance()) input->DisableAllControls(resetMode);
+    };
+    app.neighbours.enableControls = [] {
+        if (CF2KVDManager* input = CF2KVDManager::Instance()) input->EnableControls();
+    };
+    if (linkRaceScene) linkRaceScene(app);
 
     GameObject& showroom = child("CarRenderTexture");
     auto& cars = showroom.AddComponent<CarRenderTexture>();
@@ -125,13 +139,16 @@ void BuildBootScene(const std::filesystem::path& assetsDir, bool headless)
 
 } // namespace
 
-void RegisterShellScenes(const std::filesystem::path& assetsDir, bool headless)
+void RegisterShellScenes(const std::filesystem::path& assetsDir, bool headless,
+                         std::function<void(ApplicationManager&)> linkRaceScene)
 {
     RegisterShellTemplates();
     engine::SceneManager::RegisterScene(std::string(SceneConstants::SceneName(SceneConstants::BuildSceneName::SplashScreen)),
                                         [assetsDir](engine::Scene&) { BuildSplashScene(assetsDir); });
     engine::SceneManager::RegisterScene(std::string(SceneConstants::SceneName(SceneConstants::BuildSceneName::Bootstrap)),
-                                        [assetsDir, headless](engine::Scene&) { BuildBootScene(assetsDir, headless); });
+                                        [assetsDir, headless, linkRaceScene](engine::Scene&) {
+                                            BuildBootScene(assetsDir, headless, linkRaceScene);
+                                        });
     engine::SceneManager::RegisterScene(std::string(SceneConstants::SceneName(SceneConstants::BuildSceneName::Empty)),
                                         [](engine::Scene&) {});
     engine::SceneManager::RegisterScene(std::string(SceneConstants::SceneName(SceneConstants::BuildSceneName::EndOfCareer)),

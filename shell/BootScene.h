@@ -1,8 +1,14 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
+
+class ApplicationManager;
 
 // Registers the shell's scenes: "SplashScreen" (logo, tip, the held load of the boot scene),
 // "Bootstrap" (the persistent managers and screens), "Empty" (the scene under the menus between
 // races) and "EndOfCareer". assetsDir holds the sounds, tables and localisation.
-void RegisterShellScenes(const std::filesystem::path& assetsDir, bool headless);
+// linkRaceScene, when given, wires the application state to the race scene's parts (the
+// player's car, the standings, the track manager) as the boot scene is built.
+void RegisterShellScenes(const std::filesystem::path& assetsDir, bool headless,
+                         std::function<void(ApplicationManager&)> linkRaceScene = {});

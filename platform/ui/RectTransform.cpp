@@ -5,11 +5,31 @@
 namespace ui {
 
 namespace {
-engine::Vector2 screenSize{1280.0f, 720.0f};
+constexpr engine::Vector2 ReferenceScreen{1280.0f, 720.0f};
+engine::Vector2 screenSize = ReferenceScreen;
+
+// An engine reset is a fresh start: the reference screen again.
+void FollowEngineResets()
+{
+    static const bool subscribed = [] {
+        engine::Engine::onReset().Add([] { screenSize = ReferenceScreen; });
+        return true;
+    }();
+    (void)subscribed;
+}
+} // namespace
+
+engine::Vector2 ScreenSize()
+{
+    FollowEngineResets();
+    return screenSize;
 }
 
-engine::Vector2 ScreenSize() { return screenSize; }
-void SetScreenSize(engine::Vector2 size) { screenSize = size; }
+void SetScreenSize(engine::Vector2 size)
+{
+    FollowEngineResets();
+    screenSize = size;
+}
 
 using engine::Vector2;
 
