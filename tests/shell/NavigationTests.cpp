@@ -1,6 +1,7 @@
 #include "ShellFixture.h"
 
 #include "platform/ui/TestDriver.h"
+#include "shell/Localisation.h"
 
 using Screen = UIManager::UIScreen;
 using History = std::vector<Screen>;
@@ -169,4 +170,49 @@ TEST_F(Navigation, HomeScreenButtonsSetTheModesBeforeTheNextScreen)
     ASSERT_EQ(ui::TestDriver::Click("UIManager/ScreensCanvas/MultiplayerMenuUI/Background/CreateNewGameButton"), "");
     EXPECT_EQ(screens().RaceSetupUIInstance->CurrentUIMode, RaceSetupUI::RaceSetupUIMode::Multiplayer);
     EXPECT_EQ(screens().TitleKey(), "MultiplayerTitleKey");
+}
+
+TEST_F(Navigation, TheOnlineStatusLineCountsPlayersEveryThreeSecondsOfHomeScreenTime)
+{
+    LocalisationManager::Instance()->Terms = localisation::TermTable(
+        "English", {{"MPOnlinePlayersStat", "{0} players in {1} {2}"}, {"RaceKey", "race"}, {"RacesKey", "races"}});
+    ApplicationManager::Neighbours::OnlineCounts counts{true, 1, 1, 0};
+    app().neighbours.onlineCounts = [&] { return counts; };
+    ui::Text& line = *screens().HomeScreenUIInstance->MPStatText;
+    world.RunFor(3.1f);
+    EXPECT_EQ(line.text, ""); // only yourself online
+    counts = {true, 1, 2, 0};
+    world.RunFor(3.0f);
+    EXPECT_EQ(line.text, "2 players in 1 race");
+    counts = {true, 2, 3, 1};
+    world.RunFor(3.0f);
+    EXPECT_EQ(line.text, "4 players in 2 races");
+    // Hidden, the home screen asks nothing.
+    screens().ShowUI(UIManager::UIScreen::GarageScreen);
+    int asked = 0;
+    app().neighbours.onlineCounts = [&] {
+        ++asked;
+        return counts;
+    };
+    world.RunFor(10.0f);
+    EXPECT_EQ(asked, 0);
+}
+
+class News : public ShellTest {
+protected:
+    News() { prefsFile = R"({"Settings": {"PlayerName": "Tester"}})"; }
+};
+
+TEST_F(News, TheNewsPanelShowsAtTheFirstHomeScreenOnlyAndItsIdIsStored)
+{
+    ASSERT_TRUE(screens().NewsParentPanel);
+    EXPECT_TRUE(screens().NewsParentPanel->gameObject().activeSelf());
+    EXPECT_EQ(prefs().Prefs.Settings.LastSeenNewsId, std::optional<std::string>("7SkinStoreRelease"));
+    EXPECT_NE(ui::TestDriver::Click("UIManager/ScreensCanvas/HomeScreenUI/Background/HotLapButton").find("covered"), std::string::npos);
+    ASSERT_EQ(ui::TestDriver::Click("UIManager/PopupsCanvas/NewsParentPanel/NewsBox/CloseButton"), "");
+    screens().ShowUI(UIManager::UIScreen::GarageScreen);
+    screens().ShowUI(UIManager::UIScreen::HomeScreen);
+    world.RunFrame();
+    EXPECT_FALSE(screens().NewsParentPanel);
+    EXPECT_EQ(ui::TestDriver::Click("UIManager/ScreensCanvas/HomeScreenUI/Background/HotLapButton"), "");
 }
