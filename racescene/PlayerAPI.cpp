@@ -15,13 +15,26 @@
 #include "race/TavroCarControllerAI.h"
 #include "race/TavroStatistics.h"
 #include "racescene/TrackManager.h"
+#include "shell/ApplicationManager.h"
 #include "shell/AudioManager.h"
+#include "shell/CF2KVDManager.h"
+#include "shell/UIManager.h"
 
 #include <algorithm>
 #include <chrono>
 #include <fmt/chrono.h>
 
 namespace helpers = KVD::Util::Helpers::MonobehaviourHelpers;
+
+namespace {
+
+bool RaceModeIs(GameConstants::RaceType mode)
+{
+    const ApplicationManager* application = ApplicationManager::Instance();
+    return application && application->CurrentRaceMode == mode;
+}
+
+} // namespace
 
 void PlayerAPI::Awake()
 {
@@ -65,7 +78,10 @@ void PlayerAPI::Start()
 {
     SetAssists();
     VechicleControllerInstance->tireFrictionBalance = GameConstants::TireFrictionBalance();
-    // (The touch controls are hidden here until the countdown, once the input manager exists.)
+    // The touch controls stay hidden until the countdown.
+    if (CF2KVDManager* input = CF2KVDManager::Instance()) {
+        input->DisableAllControls(false);
+    }
     GameConstants::CarCameraTypes camera = PlayerPreferences{}.Cars.CameraLocation;
     if (PlayerPreferencesManager* preferences = PlayerPreferencesManager::Instance()) {
         camera = preferences->Prefs.Cars.CameraLocation;
@@ -179,8 +195,16 @@ void PlayerAPI::SetAutoPilot(bool isAutoPilot)
 
 void PlayerAPI::SetPreferredControls()
 {
-    // (Sets the input manager's touch steering mode from the stored preference once the input
-    // manager exists.)
+    PlayerPreferencesManager* preferences = PlayerPreferencesManager::Instance();
+    CF2KVDManager* input = CF2KVDManager::Instance();
+    if (!preferences || !input) {
+        return;
+    }
+    const GameConstants::ControlMode mode = preferences->Prefs.Settings.PreferedControlMode;
+    if (mode == GameConstants::ControlMode::DirectionalArrows || mode == GameConstants::ControlMode::VirtualWheel ||
+        mode == GameConstants::ControlMode::TiltSteering) {
+        input->SetControlMode(mode);
+    }
 }
 
 float PlayerAPI::CurrentLapTime() const
@@ -238,16 +262,20 @@ void PlayerAPI::OnLapComplete(int currentLap)
 
 void PlayerAPI::OnRaceStarted()
 {
-    // (Enables the input manager's controls, and in a multiplayer race decides whether it is
-    // ranked, once the input manager and the multiplayer manager exist.)
-    _isCurrentRaceMpRanked = false;
+    if (CF2KVDManager* input = CF2KVDManager::Instance()) {
+        input->EnableControls();
+    }
+    _isCurrentRaceMpRanked = RaceModeIs(GameConstants::RaceType::MultiPlayer) && IsInRankedMPRace();
+    // (The in-race screen's race-type label is refreshed here once that screen exists.)
 }
 
 void PlayerAPI::SortLapTimes()
 {
     SortedLapTimes.assign(_lapTimesDictionary.begin(), _lapTimesDictionary.end());
-    // In every mode but hot laps the table is by lap time, fastest first, ties in lap order.
-    // (The race mode is the application state's; until it exists no race is hot laps.)
+    if (RaceModeIs(GameConstants::RaceType::HotLaps)) {
+        return; // hot laps list the laps in order
+    }
+    // Every other mode by lap time, fastest first, ties in lap order.
     std::stable_sort(SortedLapTimes.begin(), SortedLapTimes.end(),
                      [](const auto& a, const auto& b) { return a.second < b.second; });
 }
@@ -255,12 +283,16 @@ void PlayerAPI::SortLapTimes()
 void PlayerAPI::OnRaceEnded()
 {
     SortLapTimes();
-    // (Multiplayer publishes the total and fastest lap here, the results screen is shown, and
-    // the leaderboard, career and statistics are told of the finish by race mode; those
-    // services arrive with the shell, the results screens and the online layer.)
+    // (Multiplayer publishes the total and fastest lap here once the multiplayer manager exists.)
+    if (UIManager* screens = UIManager::Instance()) {
+        screens->ShowUI(UIManager::UIScreen::EndOfRace);
+    }
     if (TrackManager* track = TrackManager::Instance()) {
         track->BlockAds(true);
     }
+    // (The leaderboard, career and statistics are told of the finish by race mode, the
+    // first-time flow of the position, and the review prompt and the advertising period are
+    // ended here, once those services exist.)
     SetAutoPilot(true);
 }
 

@@ -1,8 +1,10 @@
 #include "racescene/TrackManager.h"
 
 #include "foundation/GameConstants.h"
+#include "foundation/TuningTables.h"
 #include "race/TavroLevelLoadVariables.h"
 #include "race/TavroStatistics.h"
+#include "shell/ApplicationManager.h"
 
 void TrackManager::Awake()
 {
@@ -21,9 +23,27 @@ void TrackManager::Awake()
 
 void TrackManager::Start()
 {
-    // The outer walls' friction depends on the race type, and the in-race screen is shown 1.5 s
-    // after the start outside multiplayer; both come from the application state and screens
-    // that arrive with the application shell.
+    const ApplicationManager* application = ApplicationManager::Instance();
+    if (!application) {
+        return; // a race without the application (the race command): no walls by race type, no screens
+    }
+    const GameConstants::Tracks track = application->CurrentSelectedTrack();
+    const GameConstants::RaceType mode = application->CurrentRaceMode;
+    const bool single = mode == GameConstants::RaceType::SinglePlayer || mode == GameConstants::RaceType::Career;
+    if (OutsideFullTrackWall) {
+        const float friction = single ? GameConstants::Outside_FullTrackWall_Friction_SP(track)
+                                      : GameConstants::Outside_FullTrackWall_Friction_MULTI(track);
+        OutsideFullTrackWall->staticFriction = OutsideFullTrackWall->dynamicFriction = friction;
+    }
+    if (OutsideCornerWall) {
+        OutsideCornerWall->staticFriction = single ? GameConstants::Outside_CornerWall_Friction_SP(track)
+                                                   : GameConstants::Outside_CornerWall_Friction_MULTI(track);
+        OutsideCornerWall->dynamicFriction = single ? GameConstants::Outside_CornerWall_Friction_SP(track) : 1.0f;
+    }
+    // (Outside multiplayer the in-race screen is shown 1.5 s after the start, which hides the
+    // loading screen; that waits for the in-race screen, which the shell's screen flow does not
+    // expect yet.)
+    // (The second advertising service is handed the chase camera here once it exists.)
 }
 
 void TrackManager::BlockAds(bool areAdsBlocked)
