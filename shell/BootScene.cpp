@@ -2,6 +2,7 @@
 
 #include "foundation/ImportSpreadSheetDataManager.h"
 #include "foundation/PlayerPreferencesManager.h"
+#include "platform/input/InputSystem.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/UiBuilder.h"
 #include "shell/ApplicationManager.h"
@@ -92,6 +93,17 @@ void BuildBootScene(const std::filesystem::path& assetsDir, bool headless,
     };
     app.neighbours.enableControls = [] {
         if (CF2KVDManager* input = CF2KVDManager::Instance()) input->EnableControls();
+    };
+    // A race is not idle while a finger, a key or a controller button is held.
+    app.neighbours.anyInputHeld = [] {
+        const input::InputSystem& in = input::InputSystem::Current();
+        if (in.touchCount() > 0 || in.keyboard.AnyKey()) return true;
+        for (const input::Joystick& pad : in.joysticks()) {
+            for (int button = 0; button < SDL_CONTROLLER_BUTTON_MAX; ++button) {
+                if (pad.GetButton(static_cast<input::Button>(button))) return true;
+            }
+        }
+        return false;
     };
     if (linkRaceScene) linkRaceScene(app);
 
