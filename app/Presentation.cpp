@@ -11,9 +11,11 @@
 #include "platform/input/InputSystem.h"
 #include "platform/input/KeyboardDrivingSource.h"
 #include "platform/input/SdlEventPump.h"
+#include "platform/render/ImGuiLayer.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Renderer.h"
 #include "platform/storage/DataFolder.h"
+#include "platform/ui/ImGuiDraw.h"
 #include "platform/vehiclephysics/VehicleStandardInput.h"
 #include "race/TavroCarCamera.h"
 #include "race/TavroLevelLoadVariables.h"
@@ -111,7 +113,9 @@ Presentation::Presentation(const Options& options, bool windowWanted) : options_
     }
     renderSystem_ = std::make_unique<render::RenderSystem>(*renderer_);
     if (windowed) {
-        pump_ = std::make_unique<input::SdlEventPump>();
+        imgui_ = std::make_unique<render::ImGuiLayer>(*renderer_);
+        widgets_ = std::make_unique<ui::ImGuiWidgetPass>(*imgui_);
+        pump_ = std::make_unique<input::SdlEventPump>([this](const SDL_Event& event) { return imgui_->ProcessEvent(event); });
         vehiclephysics::VehicleStandardInput::SetDefaultSource(std::make_shared<input::KeyboardDrivingSource>());
     }
     // The fly-by ends on any key, button or touch, also when a script drives a headless run.

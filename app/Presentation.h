@@ -1,7 +1,7 @@
 #pragma once
 
 // What a run of the game shows: the window (or the null renderer headless) with the scenes drawn
-// every frame, `--quick-race TRACK [--time Day|SunSet|Night]` (a single race on TRACK with the
+// every frame and the screens over them, `--quick-race TRACK [--time Day|SunSet|Night]` (a single race on TRACK with the
 // stored car and 9 computer drivers, loaded straight into the track scene with its race
 // configuration) and `--screenshot FILE --frames N` (the frame after N frames as a PNG).
 //
@@ -16,9 +16,13 @@
 #include <string>
 
 namespace render {
+class ImGuiLayer;
 class Renderer;
 class RenderSystem;
 } // namespace render
+namespace ui {
+class ImGuiWidgetPass;
+}
 namespace input {
 class SdlEventPump;
 }
@@ -52,6 +56,8 @@ private:
     std::string problem_;
     std::unique_ptr<render::Renderer> renderer_;
     std::unique_ptr<render::RenderSystem> renderSystem_;
+    std::unique_ptr<render::ImGuiLayer> imgui_;
+    std::unique_ptr<ui::ImGuiWidgetPass> widgets_;
     std::unique_ptr<input::SdlEventPump> pump_;
     engine::SystemHandle screenshotSystem_;
     int framesDrawn_ = 0;

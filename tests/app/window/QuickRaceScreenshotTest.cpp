@@ -16,18 +16,25 @@
 
 namespace {
 
+std::filesystem::path TempFolder()
+{
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("zorvex-shot-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    return folder;
+}
+
+// Runs the game on a data folder of its own, so the player's real one is never touched.
 int RunZorvex(const std::string& arguments)
 {
-    const std::string command = std::string(ZORVEX_BINARY) + " " + arguments + " >/dev/null 2>&1";
+    const std::string command = "ZORVEX_DATA_DIR=" + (TempFolder() / "data").string() + " " + std::string(ZORVEX_BINARY) +
+                                " " + arguments + " >/dev/null 2>&1";
     const int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 std::filesystem::path TempFile(const std::string& name)
 {
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("zorvex-shot-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder);
-    return folder / name;
+    return TempFolder() / name;
 }
 
 struct PixelStatistics {
@@ -84,6 +91,24 @@ TEST(QuickRaceScreenshot, NightRaceOnElbowsUpIsNotBlank)
     EXPECT_GT(s.colours, 60u);
     EXPECT_LT(s.largestColourShare, 0.6);
     EXPECT_GT(s.saturatedShare, 0.01);
+    std::filesystem::remove_all(shot.parent_path());
+}
+
+TEST(QuickRaceScreenshot, HomeScreenIsNotBlank)
+{
+    const std::filesystem::path shot = TempFile("home.png");
+    // Splash (5 s of logo, 5 s of loading) and boot, then the home screen.
+    const int exitCode = RunZorvex("--screenshot " + shot.string() + " --frames 900");
+    if (exitCode == app::NoWindowExitCode) GTEST_SKIP() << "no window could be opened (no display or no OpenGL 3.3)";
+    ASSERT_EQ(exitCode, 0);
+    const auto image = render::ReadImage(shot);
+    ASSERT_TRUE(image.has_value());
+    const PixelStatistics s = Measure(*image);
+    // Buttons and their labels over the background.
+    EXPECT_GT(s.meanLuminance, 0.05);
+    EXPECT_GT(s.luminanceDeviation, 0.02);
+    EXPECT_GT(s.colours, 10u);
+    EXPECT_LT(s.largestColourShare, 0.9);
     std::filesystem::remove_all(shot.parent_path());
 }
 
