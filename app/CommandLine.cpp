@@ -116,7 +116,9 @@ Options ParseCommandLine(const std::vector<std::string>& arguments)
 
 std::string HelpText()
 {
-    std::string text = "Usage: zorvex [options]\n\nOptions:\n";
+    std::string text = "Usage: zorvex [options]\n"
+                       "       zorvex race --track T --car C --ai N --laps L --seed S [--start standing|rolling]\n"
+                       "       zorvex vehiclecal   (the five car classes' measured handling)\n\nOptions:\n";
     for (const OptionSpec& spec : OptionTable()) {
         std::string left = "  " + std::string(spec.name);
         if (!spec.valueName.empty()) left += " " + std::string(spec.valueName);

@@ -5,6 +5,7 @@
 #include "app/ScriptRunner.h"
 
 #include "platform/engine/Engine.h"
+#include "platform/vehiclephysics/Calibration.h"
 
 #include <atomic>
 #include <csignal>
@@ -25,6 +26,7 @@ extern "C" void OnInterrupt(int) { interrupted = true; }
 int main(int argc, char** argv)
 {
     if (argc > 1 && std::string(argv[1]) == "race") return app::RunRaceCommand(std::vector<std::string>(argv + 2, argv + argc));
+    if (argc > 1 && std::string(argv[1]) == "vehiclecal") return vehiclephysics::RunVehicleCalibration(std::cout);
     app::Options options = app::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
     if (options.error) {
         std::fprintf(stderr, "zorvex: %s (see zorvex --help)\n", options.error->c_str());
