@@ -100,7 +100,8 @@ TEST(TermTable, ListsAllTermKeysInOrder)
 {
     TermTable table("Test", {{"B", "b"}, {"A", "a"}});
     EXPECT_EQ(table.TermKeys(), (std::vector<std::string>{"A", "B"}));
-    EXPECT_EQ(English().TermKeys().size(), GameConstants::LOCALISATION_KEYS.size() - 1);
+    // The English table holds every catalogue key plus data-only terms such as the loading tips.
+    EXPECT_GE(English().TermKeys().size(), GameConstants::LOCALISATION_KEYS.size() - 1);
 }
 
 TEST(TermTable, AMissingOrDamagedTableIsEmptyWithALogLine)
