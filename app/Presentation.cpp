@@ -116,8 +116,9 @@ Presentation::Presentation(const Options& options, bool windowWanted) : options_
         imgui_ = std::make_unique<render::ImGuiLayer>(*renderer_);
         widgets_ = std::make_unique<ui::ImGuiWidgetPass>(*imgui_);
         pump_ = std::make_unique<input::SdlEventPump>([this](const SDL_Event& event) { return imgui_->ProcessEvent(event); });
-        vehiclephysics::VehicleStandardInput::SetDefaultSource(std::make_shared<input::KeyboardDrivingSource>());
     }
+    // The keyboard drives the player's car until the input manager installs its own hands.
+    vehiclephysics::VehicleStandardInput::SetDefaultSource(std::make_shared<input::KeyboardDrivingSource>());
     // The fly-by ends on any key, button or touch, also when a script drives a headless run.
     TavroCarCamera::SetAnyKeySource([] {
         const input::InputSystem& in = input::InputSystem::Current();
