@@ -1,5 +1,7 @@
 #include "app/RaceCommand.h"
 
+#include "app/AllTracksCommand.h"
+
 #include "foundation/BalanceTables.h"
 #include "foundation/DriverRoster.h"
 #include "foundation/EnumReflection.h"
@@ -174,6 +176,11 @@ struct CarResult {
 
 int RunRaceCommand(const std::vector<std::string>& arguments)
 {
+    if (const auto all = std::find(arguments.begin(), arguments.end(), "--all-tracks"); all != arguments.end()) {
+        std::vector<std::string> rest(arguments.begin(), all);
+        rest.insert(rest.end(), all + 1, arguments.end());
+        return RunAllTracksCommand(rest);
+    }
     RaceRequest request;
     if (const std::string error = ParseRequest(arguments, request); !error.empty()) {
         std::fprintf(stderr, "zorvex race: %s\n", error.c_str());

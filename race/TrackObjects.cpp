@@ -6,10 +6,9 @@
 
 #include <fmt/format.h>
 
-namespace {
+#include <algorithm>
 
-// Extra ground beyond each limit, so a car that slides wide still has a surface under it.
-constexpr float kVergeWidth = 6.0f;
+namespace {
 
 TavroWPManager::TransformList BuildLine(const std::vector<TrackWaypoint>& points, const char* name,
                                         engine::Transform& parent, bool racingLine)
@@ -31,25 +30,69 @@ TavroWPManager::TransformList BuildLine(const std::vector<TrackWaypoint>& points
     return list;
 }
 
-// A wall piece: a box-section band along its foot, outward of the track.
-void WallMesh(const TrackWall& wall, std::vector<engine::Vector3>& vertices, std::vector<int>& triangles)
+// The horizontal direction to the right of travel (outward: the walls run with the lap).
+engine::Vector3 Outward(const engine::Vector3& along)
 {
-    const std::size_t n = wall.points.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        const engine::Vector3 along = wall.points[std::min(i + 1, n - 1)] - wall.points[i == 0 ? 0 : i - 1];
-        // Outward is to the right of the direction of travel (the walls run with the lap).
-        const engine::Vector3 out = engine::Vector3(along.z, 0.0f, -along.x).normalized() * wall.thickness;
-        const engine::Vector3 up(0.0f, wall.height, 0.0f);
-        const engine::Vector3 base = wall.points[i];
-        vertices.insert(vertices.end(), {base, base + up, base + out + up, base + out});
-    }
-    for (std::size_t i = 0; i + 1 < n; ++i) {
-        const int a = static_cast<int>(4 * i);
-        const int b = a + 4;
-        for (int side = 0; side < 3; ++side) { // inner face, top, outer face
-            triangles.insert(triangles.end(), {a + side, b + side, b + side + 1, a + side, b + side + 1, a + side + 1});
+    return engine::Vector3(along.z, 0.0f, -along.x).normalized();
+}
+
+// One box per hop of the wall's foot line, its inner face on the foot line, each box a little
+// longer than its hop so that the boxes of a curve overlap and leave no seam to catch on.
+void AddWallBoxes(const TrackWall& wall, engine::Transform& parent, const engine::PhysicMaterialRef& material,
+                  std::vector<engine::Ref<engine::BoxCollider>>& out)
+{
+    const float thickness = std::max(wall.thickness, kWallCollisionThickness);
+    const float height = std::max(wall.height, kWallCollisionHeight) + kWallFootDepth;
+    for (std::size_t i = 0; i + 1 < wall.points.size(); ++i) {
+        const engine::Vector3 a = wall.points[i];
+        const engine::Vector3 b = wall.points[i + 1];
+        const engine::Vector3 along = b - a;
+        const float length = along.magnitude();
+        if (length < 1e-3f) {
+            continue;
         }
+        const engine::Vector3 flat(along.x, 0.0f, along.z);
+        const engine::Vector3 centre = (a + b) * 0.5f + Outward(along) * (thickness * 0.5f) +
+                                       engine::Vector3(0.0f, height * 0.5f - kWallFootDepth, 0.0f);
+        engine::GameObject& segment = engine::GameObject::Create(fmt::format("{0} {1}", wall.name, i), &parent);
+        segment.transform().SetPositionAndRotation(centre, engine::Quaternion::LookRotation(flat, engine::Vector3::up));
+        auto& box = segment.AddComponent<engine::BoxCollider>();
+        box.SetSize(engine::Vector3(thickness, height, length + thickness * 0.5f));
+        box.SetSharedMaterial(material);
+        out.emplace_back(&box);
     }
+}
+
+// A fan from the centre of a closed ring of points; the ring must be convex seen from its centre.
+void FanMesh(const std::vector<engine::Vector3>& ring, std::vector<engine::Vector3>& vertices, std::vector<int>& triangles)
+{
+    engine::Vector3 centre;
+    for (const engine::Vector3& p : ring) {
+        centre = centre + p;
+    }
+    centre = centre * (1.0f / static_cast<float>(ring.size()));
+    // The infield sits a little below the inner verge, so the verge's edge is never a step up.
+    float lowest = centre.y;
+    for (const engine::Vector3& p : ring) {
+        lowest = std::min(lowest, p.y);
+    }
+    centre.y = lowest;
+    vertices = ring;
+    vertices.push_back(centre);
+    const int n = static_cast<int>(ring.size());
+    for (int i = 0; i < n; ++i) {
+        triangles.insert(triangles.end(), {n, i, (i + 1) % n});
+    }
+}
+
+engine::Ref<engine::MeshCollider> AddMesh(const char* name, engine::Transform* parent, const std::vector<engine::Vector3>& vertices,
+                                          std::vector<int> triangles, const engine::PhysicMaterialRef& material)
+{
+    engine::GameObject& object = engine::GameObject::Create(name, parent);
+    auto& collider = object.AddComponent<engine::MeshCollider>();
+    collider.SetMesh(vertices, std::move(triangles));
+    collider.SetSharedMaterial(material);
+    return &collider;
 }
 
 } // namespace
@@ -130,8 +173,8 @@ TrackColliders BuildTrackColliders(const TrackData& track, engine::Transform* pa
         const engine::Vector3 centre = track.racingLine[i].position;
         const engine::Vector3 right = track.trackLimitRight[i].position;
         const engine::Vector3 slope = (right - left).normalized();
-        vertices.insert(vertices.end(), {left - slope * kVergeWidth, left, (left + centre) * 0.5f, centre,
-                                         (centre + right) * 0.5f, right, right + slope * kVergeWidth});
+        vertices.insert(vertices.end(), {left - slope * kTrackVergeWidth, left, (left + centre) * 0.5f, centre,
+                                         (centre + right) * 0.5f, right, right + slope * kTrackVergeWidth});
     }
     constexpr int across = 7;
     for (std::size_t i = 0; i < count && count > 1; ++i) {
@@ -141,23 +184,38 @@ TrackColliders BuildTrackColliders(const TrackData& track, engine::Transform* pa
             triangles.insert(triangles.end(), {a + k, b + k, b + k + 1, a + k, b + k + 1, a + k + 1});
         }
     }
-    engine::GameObject& surface = engine::GameObject::Create("TrackSurface", parent);
-    auto& surfaceCollider = surface.AddComponent<engine::MeshCollider>();
-    surfaceCollider.SetMesh(vertices, std::move(triangles));
-    surfaceCollider.SetSharedMaterial(colliders.surfaceMaterial);
-    colliders.surface = &surfaceCollider;
+    colliders.surface = AddMesh("TrackSurface", parent, vertices, std::move(triangles), colliders.surfaceMaterial);
+
+    // Infield: everything inside the inner verge, so a car that cuts the corner lands on dirt.
+    // Run-off: a flat ring outside the outer verge, under and beyond the walls.
+    std::vector<engine::Vector3> innerEdge;
+    std::vector<engine::Vector3> apronVertices;
+    std::vector<int> apronTriangles;
+    for (std::size_t i = 0; i < count; ++i) {
+        innerEdge.push_back(vertices[i * across]);
+        const engine::Vector3 outerEdge = vertices[i * across + across - 1];
+        const engine::Vector3 along = track.racingLine[(i + 1) % count].position - track.racingLine[i].position;
+        apronVertices.insert(apronVertices.end(), {outerEdge, outerEdge + Outward(along) * kTrackApronWidth});
+    }
+    for (std::size_t i = 0; i < count && count > 1; ++i) {
+        const int a = static_cast<int>(i) * 2;
+        const int b = static_cast<int>((i + 1) % count) * 2;
+        apronTriangles.insert(apronTriangles.end(), {a, b, b + 1, a, b + 1, a + 1});
+    }
+    if (count > 2) {
+        std::vector<engine::Vector3> infieldVertices;
+        std::vector<int> infieldTriangles;
+        FanMesh(innerEdge, infieldVertices, infieldTriangles);
+        colliders.infield = AddMesh("Infield", parent, infieldVertices, std::move(infieldTriangles), colliders.surfaceMaterial);
+        colliders.apron = AddMesh("RunOff", parent, apronVertices, std::move(apronTriangles), colliders.surfaceMaterial);
+    }
 
     engine::GameObject& walls = engine::GameObject::Create("OutsideWalls", parent);
     for (const TrackWall& wall : track.walls) {
-        std::vector<engine::Vector3> wallVertices;
-        std::vector<int> wallTriangles;
-        WallMesh(wall, wallVertices, wallTriangles);
         engine::GameObject& piece = engine::GameObject::Create(wall.name, &walls.transform());
-        auto& collider = piece.AddComponent<engine::MeshCollider>();
-        collider.SetMesh(wallVertices, std::move(wallTriangles));
         const bool corner = wall.kind == "Corner";
-        collider.SetSharedMaterial(corner ? colliders.cornerWallMaterial : colliders.fullTrackWallMaterial);
-        (corner ? colliders.cornerWalls : colliders.fullTrackWalls).emplace_back(&collider);
+        AddWallBoxes(wall, piece.transform(), corner ? colliders.cornerWallMaterial : colliders.fullTrackWallMaterial,
+                     corner ? colliders.cornerWalls : colliders.fullTrackWalls);
     }
     return colliders;
 }

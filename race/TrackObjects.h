@@ -1,5 +1,16 @@
 #pragma once
 
+// Collision size of the outer walls: what a tumbling car cannot pass, whatever the track file
+// says of the visible wall (a catch fence stands on it), reaching below the surface so nothing
+// slips under the foot on a banked edge.
+inline constexpr float kWallCollisionHeight = 4.0f;
+inline constexpr float kWallCollisionThickness = 2.0f;
+inline constexpr float kWallFootDepth = 1.5f;
+// Widths of the ground beyond each limit: the verge (part of the racing surface) and the
+// run-off outside it.
+inline constexpr float kTrackVergeWidth = 6.0f;
+inline constexpr float kTrackApronWidth = 40.0f;
+
 // Turns a loaded track file into the objects of a track scene: the race manager with its
 // track description and line objects, the grid transforms, and the track surface and outer
 // walls as colliders. Call inside a scene or template builder, where objects are not yet
@@ -23,14 +34,20 @@ std::vector<engine::Ref<engine::Transform>> BuildGridPositions(const TrackData& 
 
 struct TrackColliders {
     engine::Ref<engine::MeshCollider> surface;
-    std::vector<engine::Ref<engine::MeshCollider>> fullTrackWalls;
-    std::vector<engine::Ref<engine::MeshCollider>> cornerWalls;
+    // The flat ground inside the inner verge, and the run-off ring beyond the outer verge.
+    engine::Ref<engine::MeshCollider> infield;
+    engine::Ref<engine::MeshCollider> apron;
+    // One solid box per segment of each outer wall piece.
+    std::vector<engine::Ref<engine::BoxCollider>> fullTrackWalls;
+    std::vector<engine::Ref<engine::BoxCollider>> cornerWalls;
     // One material per wall kind, so the track can set each friction for the race mode.
     engine::PhysicMaterialRef fullTrackWallMaterial;
     engine::PhysicMaterialRef cornerWallMaterial;
     engine::PhysicMaterialRef surfaceMaterial;
 };
 
-// The banked surface between the limits (with a verge on each side) as one triangle mesh, and
-// each outer wall piece as a mesh of its own.
+// The banked surface between the limits (with a verge on each side) as one triangle mesh, the
+// infield and the run-off beyond the verges as meshes of their own, and each outer wall piece as
+// solid boxes, tall and thick enough that a tumbling car neither rolls over nor passes through.
+// A car can leave the surface only by flying over a wall far higher than it can jump.
 TrackColliders BuildTrackColliders(const TrackData& track, engine::Transform* parent);

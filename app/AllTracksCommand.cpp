@@ -1,0 +1,383 @@
+#include "app/AllTracksCommand.h"
+
+#include "foundation/BalanceTables.h"
+#include "foundation/DriverRoster.h"
+#include "foundation/EnumReflection.h"
+#include "foundation/TuningTables.h"
+#include "platform/engine/Engine.h"
+#include "platform/vehiclephysics/VehicleController.h"
+#include "race/TavroCarControllerAI.h"
+#include "race/TavroLevelLoadVariables.h"
+#include "race/TavroRaceCar.h"
+#include "race/TavroStatistics.h"
+#include "racescene/PlayerAPI.h"
+#include "racescene/RaceScene.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <charconv>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <sstream>
+
+#ifndef ZORVEX_ASSETS_DIR
+#define ZORVEX_ASSETS_DIR "assets"
+#endif
+
+namespace app {
+
+namespace {
+
+std::string ReadAsset(const std::string& relative)
+{
+    std::ifstream file(std::string(ZORVEX_ASSETS_DIR) + "/" + relative);
+    std::stringstream text;
+    text << file.rdbuf();
+    return file ? text.str() : std::string();
+}
+
+DriversSettings ShippedDriverSettings(const ComputerRaceRequest& request)
+{
+    BalanceTables tables;
+    const std::string text = ReadAsset("tables/AIDriverSettings.csv");
+    if (text.empty()) {
+        engine::Log::Warning("The shipped driver settings could not be read; every driver uses the defaults");
+    } else {
+        tables.ParseAIData(text);
+    }
+    return tables.GetDriverSettings(request.track, request.car, request.difficulty);
+}
+
+// The configuration of a race of computer drivers, as the single race command sets it: the
+// player's slot is a demonstration car, the names are drawn from the rosters by the seed.
+void Configure(TavroLevelLoadVariables& settings, const ComputerRaceRequest& request)
+{
+    const std::string carClass(zorvex::EnumName(request.car));
+    const int ai = std::max(0, request.cars - 1);
+    settings.trackToRace = zorvex::EnumName(request.track);
+    settings.selectedCar = carClass;
+    settings.laps = request.laps;
+    settings.numberOfAiCars = ai;
+    settings.AIcarDemo = true;
+    settings.initialPreviewOnRace = false;
+    settings.raceStartType = TavroLevelLoadVariables::RaceStartType::Standing;
+    settings.startRaceManually = false;
+    settings.CarsForRace = {RaceCarTemplatePath(request.car, false), RaceCarTemplatePath(request.car, true)};
+    settings.driverSettings = {ShippedDriverSettings(request)};
+    settings.levelOfAICarsMin = settings.levelOfAICarsMax = 0;
+
+    std::vector<std::string> names = GameConstants::GetDriverNamesForCarType(request.car);
+    for (const auto& member : zorvex::EnumMembers<GameConstants::CarTypes>()) {
+        if (member.value == request.car) continue;
+        for (std::string& name : GameConstants::GetDriverNamesForCarType(member.value)) {
+            if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(std::move(name));
+        }
+    }
+    for (std::size_t i = names.size(); i > 1; --i) {
+        std::swap(names[i - 1], names[engine::Random::Shared().Next(static_cast<int>(i))]);
+    }
+    settings.playerName = names.empty() ? "Player" : names.front();
+    settings.assignCarsToAIDrivers = true;
+    settings.driversNames.clear();
+    settings.carsDrivers.clear();
+    for (int k = 0; k < ai; ++k) {
+        AICarsDrivers driver;
+        driver.car = carClass + "AI";
+        driver.driverName = names.empty() ? "Driver" : names[(static_cast<std::size_t>(k) + 1) % names.size()];
+        driver.randomCarNumber = true;
+        driver.gridPosNumber = k;
+        driver.driverSettings = settings.driverSettings.front();
+        settings.driversNames.push_back(driver.driverName);
+        settings.carsDrivers.push_back(std::move(driver));
+    }
+}
+
+std::string DriverLabel(const TavroCarControllerAI& car)
+{
+    if (const auto driver = GameConstants::GetDriverData(std::string_view(car.driverName))) return driver->RealName;
+    return car.driverName;
+}
+
+bool Finite(const vehiclephysics::VehicleController& vehicle)
+{
+    return std::isfinite(vehicle.steerInput) && std::isfinite(vehicle.throttleInput) &&
+           std::isfinite(vehicle.brakeInput) && std::isfinite(vehicle.handbrakeInput);
+}
+
+struct CarLog {
+    std::vector<float> lapEnds; // race clock at each completed lap
+};
+
+} // namespace
+
+int ComputerRaceReport::Finished() const
+{
+    return static_cast<int>(std::count_if(order.begin(), order.end(), [](const FinishedCar& c) { return c.finished; }));
+}
+
+std::string ComputerRaceReport::Text() const
+{
+    if (!loaded) return fmt::format("track {0}: the scene did not load\n", track);
+    std::string text = fmt::format("track {0}\n", track);
+    int position = 0;
+    for (const FinishedCar& car : order) {
+        const std::string total = car.finished ? fmt::format("{:.3f}", car.totalTime) : std::string("DNF");
+        text += fmt::format("  {0:<3} {1:<28} {2:>4} {3:2} laps {4:>10} fastest {5:.3f}\n", ++position, car.driver,
+                            car.number, car.laps, total, car.fastestLap);
+    }
+    const float ratio = minLapTime > 0.0f ? fastestLap / minLapTime : 0.0f;
+    text += fmt::format("  fastest lap {0:.3f} s = {1:.3f} x MIN_LAP_TIME {2:.3f} s; best laps {3:.3f} - {4:.3f} x, "
+                        "mean lap {5:.3f} x\n",
+                        fastestLap, ratio, minLapTime, ratio, minLapTime > 0.0f ? slowestFastestLap / minLapTime : 0.0f,
+                        minLapTime > 0.0f ? meanLap / minLapTime : 0.0f);
+    text += fmt::format("  finished {0}/{1}, respawns {2} (refused spots {3}), stuck events {4}, position changes {5}, "
+                        "non-finite inputs {6}, order matches total times: {7}\n",
+                        Finished(), order.size(), respawns, refusedRespawns, stuckEvents, positionChanges,
+                        nonFiniteInputs, orderMatchesTimes ? "yes" : "no");
+    return text;
+}
+
+ComputerRaceReport RunComputerRace(const ComputerRaceRequest& request)
+{
+    engine::Engine::Reset();
+    engine::Engine::UseVirtualClock();
+    engine::Application::SetHeadless(true);
+    engine::Application::SetTargetFrameRate(60);
+    engine::Random::Shared().Seed(request.seed);
+    engine::Random::InitState(request.seed);
+    GameConstants::SetSelectedRaceQuery([track = request.track, car = request.car] {
+        return GameConstants::SelectedRace{track, car};
+    });
+    TavroStatistics::canRace = false;
+
+    RegisterRaceScenes(ZORVEX_ASSETS_DIR);
+    engine::GameObject& holder = engine::GameObject::Create("TavroLevelLoadVariables");
+    auto& settings = holder.AddComponent<TavroLevelLoadVariables>();
+    engine::DontDestroyOnLoad(holder);
+    Configure(settings, request);
+
+    ComputerRaceReport report;
+    report.track = zorvex::EnumName(request.track);
+    report.minLapTime = GameConstants::MIN_LAP_TIME(request.track, request.car);
+    engine::SceneManager::LoadScene(report.track);
+    TavroStatistics* standings = TavroStatistics::instance();
+    if (!standings) {
+        engine::Engine::Reset();
+        return report;
+    }
+    report.loaded = true;
+
+    bool started = false;
+    standings->onRaceStart.Add([&started] { started = true; });
+    standings->onRacePositionChanged.Add([&](int before, int after) {
+        if (started && after < before) ++report.positionChanges;
+    });
+    std::map<const TavroCarControllerAI*, CarLog> logs;
+    std::vector<std::pair<TavroCarControllerAI*, vehiclephysics::VehicleController*>> cars;
+    for (const engine::Ref<TavroCarControllerAI>& ref : standings->OpponentsVar) {
+        TavroCarControllerAI* car = ref.get();
+        cars.emplace_back(car, car->GetComponent<vehiclephysics::VehicleController>());
+        car->onLapCompleted.Add([car, &logs] { logs[car].lapEnds.push_back(engine::Time::time()); });
+        // A refused attempt leaves the flip timer just short of the respawn time, a done one at 0.
+        car->onRespawn.Add([car, &report] { ++(car->resetTimer == 0.0f ? report.respawns : report.refusedRespawns); });
+        car->onUnstuck.Add([&report] { ++report.stuckEvents; });
+    }
+    if (PlayerAPI* demo = PlayerAPI::Instance()) {
+        // No human's finish may end the race for the field: the demonstration car's finish
+        // closes the start gate, so open it again.
+        demo->CarControllerAiInstance->onRaceEnd.Add([] { TavroStatistics::canRace = true; });
+    }
+    const engine::SystemHandle inputCheck = engine::Engine::AddSystem(
+        engine::FramePhase::FixedStep,
+        [&] {
+            for (const auto& [car, vehicle] : cars) {
+                if (vehicle && !Finite(*vehicle)) ++report.nonFiniteInputs;
+            }
+        },
+        -1000);
+
+    const float timeLimit = 10.0f + static_cast<float>(request.laps) * 3.0f * report.minLapTime + 30.0f;
+    const auto everyoneFinished = [standings] {
+        for (const engine::Ref<TavroCarControllerAI>& car : standings->OpponentsVar) {
+            if (car && !car->_endRace) return false;
+        }
+        return !standings->OpponentsVar.empty();
+    };
+    while (!everyoneFinished() && engine::Time::time() < timeLimit) {
+        engine::Engine::RunFrame();
+    }
+    report.simulatedSeconds = engine::Time::time();
+
+    TavroStatistics::ForceStandingsUpdate();
+    float previousTotal = 0.0f;
+    bool anyUnfinishedAhead = false;
+    float lapSum = 0.0f;
+    int lapCount = 0;
+    for (const engine::Ref<TavroCarControllerAI>& ref : standings->OpponentsVar) {
+        const TavroCarControllerAI& car = *ref;
+        FinishedCar entry;
+        entry.driver = DriverLabel(car);
+        entry.number = car.carNumber;
+        const CarLog& log = logs[&car];
+        entry.laps = static_cast<int>(log.lapEnds.size());
+        entry.finished = car._endRace;
+        entry.totalTime = car._totalTime;
+        entry.fastestLap = car.fastestLapTime;
+        if (entry.finished) {
+            if (anyUnfinishedAhead || entry.totalTime + 1e-3f < previousTotal) report.orderMatchesTimes = false;
+            previousTotal = entry.totalTime;
+        } else {
+            anyUnfinishedAhead = true;
+        }
+        if (entry.fastestLap > 0.0f) {
+            report.fastestLap = report.fastestLap > 0.0f ? std::min(report.fastestLap, entry.fastestLap) : entry.fastestLap;
+            report.slowestFastestLap = std::max(report.slowestFastestLap, entry.fastestLap);
+        }
+        if (log.lapEnds.size() >= 2) {
+            lapSum += log.lapEnds.back() - log.lapEnds.front();
+            lapCount += static_cast<int>(log.lapEnds.size()) - 1;
+        }
+        report.order.push_back(std::move(entry));
+    }
+    report.meanLap = lapCount > 0 ? lapSum / static_cast<float>(lapCount) : 0.0f;
+    engine::Engine::Reset();
+    return report;
+}
+
+std::string SoakProblem(const std::vector<ComputerRaceReport>& reports, const SoakLimits& limits)
+{
+    int cars = 0;
+    int respawns = 0;
+    for (const ComputerRaceReport& report : reports) {
+        if (!report.loaded) return report.track + " did not load";
+        if (report.Finished() != static_cast<int>(report.order.size()))
+            return fmt::format("{0}: {1} of {2} cars finished", report.track, report.Finished(), report.order.size());
+        if (report.nonFiniteInputs > 0)
+            return fmt::format("{0}: {1} steps with a value that is not finite", report.track, report.nonFiniteInputs);
+        if (!report.orderMatchesTimes) return report.track + ": the finishing order disagrees with the total times";
+        if (report.positionChanges == 0) return report.track + ": no car gained a place";
+        cars += static_cast<int>(report.order.size());
+        respawns += report.respawns;
+    }
+    if (cars > 0 && static_cast<float>(respawns) >= limits.respawnsPerCar * static_cast<float>(cars))
+        return fmt::format("{0} respawns for {1} cars", respawns, cars);
+    return {};
+}
+
+std::string SummaryLine(const std::vector<ComputerRaceReport>& reports)
+{
+    int cars = 0, finished = 0, respawns = 0, stuck = 0, changes = 0, tracksWithChanges = 0, nonFinite = 0, mismatches = 0;
+    float lowest = 0.0f, highest = 0.0f;
+    for (const ComputerRaceReport& report : reports) {
+        cars += static_cast<int>(report.order.size());
+        finished += report.Finished();
+        respawns += report.respawns;
+        stuck += report.stuckEvents;
+        changes += report.positionChanges;
+        tracksWithChanges += report.positionChanges > 0 ? 1 : 0;
+        nonFinite += report.nonFiniteInputs;
+        mismatches += report.orderMatchesTimes ? 0 : 1;
+        if (report.minLapTime > 0.0f && report.meanLap > 0.0f) {
+            const float ratio = report.meanLap / report.minLapTime;
+            lowest = lowest == 0.0f ? ratio : std::min(lowest, ratio);
+            highest = std::max(highest, ratio);
+        }
+    }
+    const std::string problem = SoakProblem(reports);
+    return fmt::format("summary: {0} tracks, {1}/{2} cars finished, respawns {3} ({4:.3f} per car), stuck events {5}, "
+                       "position changes {6} (on {7} tracks), non-finite inputs {8}, order mismatches {9}, "
+                       "mean laps {10:.3f} - {11:.3f} x MIN_LAP_TIME: {12}\n",
+                       reports.size(), finished, cars, respawns, cars > 0 ? static_cast<float>(respawns) / cars : 0.0f,
+                       stuck, changes, tracksWithChanges, nonFinite, mismatches, lowest, highest,
+                       problem.empty() ? std::string("PASS") : "FAIL (" + problem + ")");
+}
+
+namespace {
+
+std::optional<long long> ParseWhole(const std::string& text)
+{
+    long long value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
+} // namespace
+
+int RunAllTracksCommand(const std::vector<std::string>& arguments)
+{
+    ComputerRaceRequest base;
+    std::vector<GameConstants::Tracks> tracks;
+    for (const auto& member : zorvex::EnumMembers<GameConstants::Tracks>()) tracks.push_back(member.value);
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& name = arguments[i];
+        if (i + 1 >= arguments.size()) {
+            std::fprintf(stderr, "zorvex race --all-tracks: %s needs a value\n", name.c_str());
+            return 2;
+        }
+        const std::string& value = arguments[++i];
+        std::string error;
+        if (name == "--laps") {
+            const auto n = ParseWhole(value);
+            if (!n || *n < 1 || *n > 1000) error = "--laps needs a whole number from 1 to 1000";
+            else base.laps = static_cast<int>(*n);
+        } else if (name == "--seed") {
+            const auto n = ParseWhole(value);
+            if (!n || *n < 0 || *n > 0xffffffffLL) error = "--seed needs a whole number from 0 to 4294967295";
+            else base.seed = static_cast<std::uint32_t>(*n);
+        } else if (name == "--car") {
+            const auto car = zorvex::EnumFromName<GameConstants::CarTypes>(value);
+            if (!car) error = "unknown car class '" + value + "'";
+            else base.car = *car;
+        } else if (name == "--difficulty") {
+            const auto level = zorvex::EnumFromName<GameConstants::AIDifficulty>(value);
+            if (!level) error = "unknown difficulty '" + value + "'";
+            else base.difficulty = *level;
+        } else if (name == "--tracks") {
+            tracks.clear();
+            std::stringstream list(value);
+            for (std::string item; std::getline(list, item, ',');) {
+                const auto track = zorvex::EnumFromName<GameConstants::Tracks>(item);
+                if (!track) {
+                    error = "unknown track '" + item + "'";
+                    break;
+                }
+                tracks.push_back(*track);
+            }
+        } else {
+            error = "unknown argument '" + name + "'";
+        }
+        if (!error.empty()) {
+            std::fprintf(stderr, "zorvex race --all-tracks: %s\n", error.c_str());
+            return 2;
+        }
+    }
+
+    engine::Log::SetEchoToStderr(true);
+    std::printf("all tracks: %zu tracks, %s, %s drivers, %d cars, %d laps, seed %u\n", tracks.size(),
+                std::string(zorvex::EnumName(base.car)).c_str(), std::string(zorvex::EnumName(base.difficulty)).c_str(),
+                base.cars, base.laps, base.seed);
+    std::vector<ComputerRaceReport> reports;
+    for (const GameConstants::Tracks track : tracks) {
+        ComputerRaceRequest request = base;
+        request.track = track;
+        const auto wallStart = std::chrono::steady_clock::now();
+        reports.push_back(RunComputerRace(request));
+        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+        std::fputs(reports.back().Text().c_str(), stdout);
+        std::fflush(stdout);
+        std::fprintf(stderr, "%s: simulated %.1f s in %.2f s (%.1f x real time)\n", reports.back().track.c_str(),
+                     reports.back().simulatedSeconds, wall, wall > 0.0 ? reports.back().simulatedSeconds / wall : 0.0);
+    }
+    std::fputs(SummaryLine(reports).c_str(), stdout);
+    std::fflush(stdout);
+    engine::Engine::Shutdown();
+    return SoakProblem(reports).empty() ? 0 : 1;
+}
+
+} // namespace app

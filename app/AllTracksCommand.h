@@ -1,0 +1,73 @@
+#pragma once
+
+// `zorvex race --all-tracks [--laps L] [--seed S] [--car C] [--difficulty D] [--tracks A,B,..]`:
+// one race of twenty computer cars on every track in turn, each from a fresh engine so that a
+// track's race is the same whichever tracks run before it. Standard output carries only what
+// the seed decides; the machine's timings go to standard error. The exit code is non-zero when
+// the field misbehaves (a car does not finish, a value reaching a vehicle is not finite, too
+// many respawns, an order that disagrees with the total times, a track without a pass).
+
+#include "foundation/GameConstants.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct ComputerRaceRequest {
+    GameConstants::Tracks track = GameConstants::Tracks::RichmondRaceway;
+    GameConstants::CarTypes car = GameConstants::CarTypes::SuperLateModel;
+    GameConstants::AIDifficulty difficulty = GameConstants::AIDifficulty::Easy;
+    int cars = 20;
+    int laps = 5;
+    std::uint32_t seed = 1;
+};
+
+struct FinishedCar {
+    std::string driver;
+    std::string number;
+    int laps = 0;
+    bool finished = false;
+    float totalTime = 0.0f;
+    float fastestLap = 0.0f;
+};
+
+struct ComputerRaceReport {
+    std::string track;
+    bool loaded = false;
+    std::vector<FinishedCar> order; // the standings at the end
+    float minLapTime = 0.0f;        // the track's MIN_LAP_TIME for the class
+    float fastestLap = 0.0f;        // of the field
+    float slowestFastestLap = 0.0f; // the slowest car's best lap
+    float meanLap = 0.0f;           // over every lap after the first, of every car
+    int respawns = 0;               // cars put back on the racing line
+    int refusedRespawns = 0;        // attempts refused because another car stood on the spot
+    int stuckEvents = 0;            // cars that reversed out
+    int positionChanges = 0;        // places gained after the start
+    int nonFiniteInputs = 0;        // physics steps in which a vehicle got a value that is not finite
+    bool orderMatchesTimes = true;
+    float simulatedSeconds = 0.0f;
+
+    int Finished() const;
+    // The per-track block printed by the command (deterministic).
+    std::string Text() const;
+};
+
+// Runs one race on a freshly reset engine and returns what happened.
+ComputerRaceReport RunComputerRace(const ComputerRaceRequest& request);
+
+struct SoakLimits {
+    float respawnsPerCar = 1.0f; // average over the races, below this
+};
+
+// Whether the races pass the soak's rules; the reason of the first failure otherwise.
+std::string SoakProblem(const std::vector<ComputerRaceReport>& reports, const SoakLimits& limits = {});
+
+// The final summary line.
+std::string SummaryLine(const std::vector<ComputerRaceReport>& reports);
+
+// Arguments after "race", "--all-tracks" removed. Returns the process exit code.
+int RunAllTracksCommand(const std::vector<std::string>& arguments);
+
+} // namespace app
