@@ -86,10 +86,17 @@ void RunPendingStarts()
 // at the end of the frame.
 void RunCallback(void (Component::*callback)())
 {
-    std::vector<Component*>& components = GetWorld().phaseScratch;
+    World& world = GetWorld();
+    std::vector<Component*>& components = world.phaseScratch;
     detail::CollectActiveComponents(components);
+    // Every collected component sits in an active hierarchy until the hierarchy changes, so
+    // until then only its own flags need checking.
+    const std::uint64_t collectedAt = world.hierarchyVersion;
     for (Component* c : components) {
-        if (!ComponentAccess::Started(*c) || !c->isActiveAndEnabled()) continue;
+        if (!ComponentAccess::Started(*c)) continue;
+        const bool active = world.hierarchyVersion == collectedAt ? ComponentAccess::EnabledFlag(*c)
+                                                                   : c->isActiveAndEnabled();
+        if (!active) continue;
         detail::SafeCall(*c, callback);
     }
 }

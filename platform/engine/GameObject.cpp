@@ -26,6 +26,7 @@ std::unique_ptr<GameObject> HierarchyAccess::Detach(GameObject& go)
     list.erase(it);
     go.transform_->parent_ = nullptr;
     go.rootScene_ = nullptr;
+    detail::HierarchyChanged();
     return owned;
 }
 
@@ -54,6 +55,7 @@ GameObject& GameObject::Create(std::string name, Transform* parent)
         go.rootScene_ = world.active;
         HierarchyAccess::Roots(*world.active).push_back(std::move(owned));
     }
+    detail::HierarchyChanged();
     if (world.buildDepth > 0) world.pendingWake.emplace_back(go);
     return go;
 }
@@ -84,6 +86,7 @@ void GameObject::SetActive(bool active)
     if (active == activeSelf_) return;
     bool was = activeInHierarchy();
     activeSelf_ = active;
+    detail::HierarchyChanged();
     bool now = activeInHierarchy();
     if (!was && now) detail::RequestActivate(*this);
     if (was && !now) detail::Deactivate(*this);
@@ -94,6 +97,7 @@ void GameObject::Attach(std::unique_ptr<Component> component)
     Component& added = *component;
     ComponentAccess::SetOwner(added, *this);
     components_.push_back(std::move(component));
+    detail::HierarchyChanged();
     detail::World& world = detail::GetWorld();
     if (world.buildDepth > 0) {
         world.pendingWake.emplace_back(*this);
@@ -240,6 +244,7 @@ void DontDestroyOnLoad(Object& object)
     std::unique_ptr<GameObject> owned = HierarchyAccess::Detach(*go);
     HierarchyAccess::RootScene(*go) = world.persistent.get();
     HierarchyAccess::Roots(*world.persistent).push_back(std::move(owned));
+    detail::HierarchyChanged();
 }
 
 } // namespace engine

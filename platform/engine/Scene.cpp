@@ -193,6 +193,7 @@ void ExecuteLoad(const std::string& name, LoadSceneMode mode)
     } else {
         world.scenes.push_back(std::move(owned));
     }
+    HierarchyChanged();
     Scene* previousActive = world.active;
     world.active = &scene; // objects the builder creates land here
     try {
@@ -221,6 +222,7 @@ void ExecuteUnload(const std::string& name)
     BusyScope busy;
     std::unique_ptr<Scene> scene = std::move(*it);
     world.scenes.erase(it);
+    HierarchyChanged();
     if (world.active == scene.get()) world.active = world.scenes.front().get();
     UnloadScene(*scene);
 }

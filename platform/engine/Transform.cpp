@@ -173,6 +173,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays)
         HierarchyAccess::RootScene(go) = &scene;
         HierarchyAccess::Roots(scene).push_back(std::move(owned));
     }
+    detail::HierarchyChanged();
 
     if (worldPositionStays) {
         SetPosition(worldPosition);
@@ -238,6 +239,7 @@ void Transform::SetSiblingIndex(int index)
     std::unique_ptr<GameObject> owned = std::move(list[static_cast<size_t>(from)]);
     list.erase(list.begin() + from);
     list.insert(list.begin() + to, std::move(owned));
+    detail::HierarchyChanged();
 }
 
 void Transform::SetAsLastSibling() { SetSiblingIndex(static_cast<int>(HierarchyAccess::Container(gameObject()).size()) - 1); }

@@ -115,7 +115,9 @@ void TeardownCallbacks(GameObject& go)
     for (Transform* child : go.transform().children()) TeardownCallbacks(child->gameObject());
 }
 
-void CollectActiveComponents(std::vector<Component*>& out)
+namespace {
+
+void WalkActiveComponents(std::vector<Component*>& out)
 {
     out.clear();
     World& world = GetWorld();
@@ -145,6 +147,18 @@ void CollectActiveComponents(std::vector<Component*>& out)
     drain();
 }
 
+} // namespace
+
+void CollectActiveComponents(std::vector<Component*>& out)
+{
+    World& world = GetWorld();
+    if (world.activeComponentsVersion != world.hierarchyVersion) {
+        WalkActiveComponents(world.activeComponents);
+        world.activeComponentsVersion = world.hierarchyVersion;
+    }
+    out.assign(world.activeComponents.begin(), world.activeComponents.end());
+}
+
 void ProcessDestroys()
 {
     World& world = GetWorld();
@@ -169,7 +183,10 @@ void ProcessDestroys()
                 auto& list = HierarchyAccess::Components(component->gameObject());
                 auto it = std::find_if(list.begin(), list.end(),
                                        [component](const auto& p) { return p.get() == component; });
-                if (it != list.end()) list.erase(it);
+                if (it != list.end()) {
+                    list.erase(it);
+                    HierarchyChanged();
+                }
             }
         }
         // Timed destroys wait for a later frame; keep them ahead of the new ones.
@@ -186,6 +203,7 @@ void UnloadScene(Scene& scene)
         if (Ref<GameObject>(root)) TeardownCallbacks(*root);
     }
     HierarchyAccess::Roots(scene).clear();
+    HierarchyChanged();
     SceneAccess::SetLoaded(scene, false);
     world.sceneUnloaded.Invoke(scene);
 }
@@ -205,6 +223,7 @@ void ResetScenes()
     world.persistent = std::make_unique<Scene>("DontDestroyOnLoad", -1);
     world.scenes.push_back(std::make_unique<Scene>("Untitled", -1));
     world.active = world.scenes.back().get();
+    HierarchyChanged();
 }
 
 } // namespace engine::detail

@@ -113,6 +113,12 @@ struct World {
     // Set whenever a component may have become due for Start; spares the search otherwise.
     bool startsPending = false;
     std::vector<Component*> phaseScratch; // reused by the frame's phases
+    // Bumped by every change that can alter which components are active or their order: objects
+    // and components added or freed, activation, parenting, sibling order, scene loads.
+    std::uint64_t hierarchyVersion = 1;
+    // The active components as of activeComponentsVersion (0: never collected).
+    std::vector<Component*> activeComponents;
+    std::uint64_t activeComponentsVersion = 0;
 
     // Time.
     int frameCount = 0;
@@ -173,7 +179,9 @@ void KillRoutinesOf(const Behaviour& owner, bool includeKeepers);
 void KillAllRoutines();
 void ResumeRoutines(RoutineState::Wait phase);
 // Every component of active objects of the loaded scenes, persistent scene last, Transforms left out.
+// Walks the scenes only after a change of the hierarchy; otherwise copies the last walk.
 void CollectActiveComponents(std::vector<Component*>& out);
+inline void HierarchyChanged() { ++GetWorld().hierarchyVersion; }
 void UnloadScene(Scene& scene);
 void ProcessDestroys();
 void ProcessSceneLoads();
