@@ -18,15 +18,6 @@ Vector3 SafeInverseScale(Vector3 v, Vector3 scale)
             scale.z != 0.0f ? v.z / scale.z : 0.0f};
 }
 
-// The chain from the root down to t.
-std::vector<const Transform*> ChainFromRoot(const Transform* t)
-{
-    std::vector<const Transform*> chain;
-    for (; t; t = t->parent()) chain.push_back(t);
-    std::reverse(chain.begin(), chain.end());
-    return chain;
-}
-
 } // namespace
 
 Transform::~Transform() = default;
@@ -70,10 +61,9 @@ Vector3 Transform::TransformPoint(Vector3 p) const
 
 Vector3 Transform::InverseTransformPoint(Vector3 p) const
 {
-    for (const Transform* t : ChainFromRoot(this)) {
-        p = SafeInverseScale(Quaternion::Inverse(t->localRotation_) * (p - t->localPosition_), t->localScale_);
-    }
-    return p;
+    // From the root down: the parent's space first.
+    if (parent_) p = parent_->InverseTransformPoint(p);
+    return SafeInverseScale(Quaternion::Inverse(localRotation_) * (p - localPosition_), localScale_);
 }
 
 Vector3 Transform::InverseTransformDirection(Vector3 d) const { return Quaternion::Inverse(rotation()) * d; }
@@ -86,10 +76,8 @@ Vector3 Transform::TransformVector(Vector3 v) const
 
 Vector3 Transform::InverseTransformVector(Vector3 v) const
 {
-    for (const Transform* t : ChainFromRoot(this)) {
-        v = SafeInverseScale(Quaternion::Inverse(t->localRotation_) * v, t->localScale_);
-    }
-    return v;
+    if (parent_) v = parent_->InverseTransformVector(v);
+    return SafeInverseScale(Quaternion::Inverse(localRotation_) * v, localScale_);
 }
 
 Matrix4x4 Transform::localToWorldMatrix() const

@@ -117,20 +117,6 @@ Quaternion Quaternion::FromToRotation(Vector3 from, Vector3 to)
     return AngleAxis(Mathf::Acos(dot) * Mathf::Rad2Deg, Vector3::Cross(a, b));
 }
 
-Quaternion Quaternion::Inverse(Quaternion q)
-{
-    float n = Dot(q, q);
-    if (n <= 0.0f) return identity;
-    return {-q.x / n, -q.y / n, -q.z / n, q.w / n};
-}
-
-Quaternion Quaternion::Normalize(Quaternion q)
-{
-    float m = Mathf::Sqrt(Dot(q, q));
-    if (m < Mathf::Epsilon) return identity;
-    return {q.x / m, q.y / m, q.z / m, q.w / m};
-}
-
 float Quaternion::Angle(Quaternion a, Quaternion b)
 {
     float dot = Mathf::Min(Mathf::Abs(Dot(a, b)), 1.0f);
@@ -174,14 +160,6 @@ Quaternion Quaternion::RotateTowards(Quaternion from, Quaternion to, float maxDe
     float angle = Angle(from, to);
     if (angle == 0.0f) return to;
     return SlerpUnclamped(from, to, Mathf::Min(1.0f, maxDegreesDelta / angle));
-}
-
-Vector3 operator*(Quaternion q, Vector3 v)
-{
-    // v' = v + 2w(u x v) + 2 u x (u x v), u the vector part.
-    Vector3 u(q.x, q.y, q.z);
-    Vector3 t = Vector3::Cross(u, v) * 2.0f;
-    return v + t * q.w + Vector3::Cross(u, t);
 }
 
 } // namespace engine

@@ -49,12 +49,33 @@ struct Quaternion {
                 a.w * b.z + a.z * b.w + a.x * b.y - a.y * b.x,
                 a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z};
     }
-    friend Vector3 operator*(Quaternion q, Vector3 v);
+    friend Vector3 operator*(Quaternion q, Vector3 v)
+    {
+        // v' = v + 2w(u x v) + 2 u x (u x v), u the vector part.
+        Vector3 u(q.x, q.y, q.z);
+        Vector3 t = Vector3::Cross(u, v) * 2.0f;
+        return v + t * q.w + Vector3::Cross(u, t);
+    }
     Quaternion& operator*=(Quaternion b) { return *this = *this * b; }
     // Equal within the engine's tolerance on the dot product.
     friend bool operator==(Quaternion a, Quaternion b) { return Dot(a, b) > 0.999999f; }
 };
 
 inline constexpr Quaternion Quaternion::identity{0.0f, 0.0f, 0.0f, 1.0f};
+
+// Inline: transforms call these for every point they convert.
+inline Quaternion Quaternion::Inverse(Quaternion q)
+{
+    float n = Dot(q, q);
+    if (n <= 0.0f) return identity;
+    return {-q.x / n, -q.y / n, -q.z / n, q.w / n};
+}
+
+inline Quaternion Quaternion::Normalize(Quaternion q)
+{
+    float m = Mathf::Sqrt(Dot(q, q));
+    if (m < Mathf::Epsilon) return identity;
+    return {q.x / m, q.y / m, q.z / m, q.w / m};
+}
 
 } // namespace engine
