@@ -51,9 +51,11 @@ public:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void FixedUpdate() {}
-    virtual void Update() {}
-    virtual void LateUpdate() {}
+    // The empty per-frame callbacks note that they ran, so that the frame loop calls them no
+    // more: an override must not call them.
+    virtual void FixedUpdate() { idleCallbacks_ |= kIdleFixedUpdate; }
+    virtual void Update() { idleCallbacks_ |= kIdleUpdate; }
+    virtual void LateUpdate() { idleCallbacks_ |= kIdleLateUpdate; }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnApplicationPause(bool /*paused*/) {}
@@ -66,7 +68,11 @@ protected:
 
 private:
     friend struct ComponentAccess;
+    static constexpr unsigned char kIdleFixedUpdate = 1;
+    static constexpr unsigned char kIdleUpdate = 2;
+    static constexpr unsigned char kIdleLateUpdate = 4;
     GameObject* gameObject_ = nullptr;
+    unsigned char idleCallbacks_ = 0; // the kIdle bits of the per-frame callbacks not overridden
     bool awoken_ = false;
     bool started_ = false;
     bool enableNotified_ = false; // OnEnable sent without a matching OnDisable

@@ -81,10 +81,11 @@ void RunPendingStarts()
     }
 }
 
-// The callback for every started, active and enabled component, in scene order.
+// The callback for every started, active and enabled component, in scene order; idle is the
+// callback's kIdle bit (components that do not override it are skipped).
 // Raw pointers are safe for the length of a phase: destroys and scene loads only free objects
-// at the end of the frame.
-void RunCallback(void (Component::*callback)())
+// at the end of the frame. The frame is already marked busy, so callbacks are called directly.
+void RunCallback(void (Component::*callback)(), unsigned char idle)
 {
     World& world = GetWorld();
     std::vector<Component*>& components = world.phaseScratch;
@@ -93,11 +94,15 @@ void RunCallback(void (Component::*callback)())
     // until then only its own flags need checking.
     const std::uint64_t collectedAt = world.hierarchyVersion;
     for (Component* c : components) {
-        if (!ComponentAccess::Started(*c)) continue;
+        if (ComponentAccess::Idle(*c, idle) || !ComponentAccess::Started(*c)) continue;
         const bool active = world.hierarchyVersion == collectedAt ? ComponentAccess::EnabledFlag(*c)
                                                                    : c->isActiveAndEnabled();
         if (!active) continue;
-        detail::SafeCall(*c, callback);
+        try {
+            (c->*callback)();
+        } catch (const std::exception& error) {
+            Log::Exception(error);
+        }
     }
 }
 
@@ -110,7 +115,7 @@ void FixedSteps()
         ++world.fixedStepCount;
         world.inFixedStep = true;
         RunPendingStarts();
-        RunCallback(&Component::FixedUpdate);
+        RunCallback(&Component::FixedUpdate, ComponentAccess::kIdleFixedUpdate);
         RunSystems(FramePhase::FixedStep);
         detail::ResumeRoutines(Wait::FixedUpdate);
         world.inFixedStep = false;
@@ -148,9 +153,9 @@ void Engine::RunFrame()
     RunPendingStarts();
     FixedSteps();
     RunPendingStarts();
-    RunCallback(&Component::Update);
+    RunCallback(&Component::Update, ComponentAccess::kIdleUpdate);
     detail::ResumeRoutines(Wait::None);
-    RunCallback(&Component::LateUpdate);
+    RunCallback(&Component::LateUpdate, ComponentAccess::kIdleLateUpdate);
     RunSystems(FramePhase::Render);
     detail::ResumeRoutines(Wait::EndOfFrame);
     detail::ProcessDestroys();

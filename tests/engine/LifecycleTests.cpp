@@ -3,7 +3,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace engine;
@@ -345,4 +347,59 @@ TEST_F(Lifecycle, LoadRequestedInsideAFrameHappensAtItsEnd)
     SceneManager::LoadScene("Nowhere");
     EXPECT_FALSE(SceneManager::LoadSceneAsync("Nowhere"));
     EXPECT_EQ(SceneManager::activeSceneName(), "Next");
+}
+
+namespace {
+
+// Changes the hierarchy from its Update, once.
+class Rearranger : public Behaviour {
+public:
+    std::function<void()> change;
+    void Update() override
+    {
+        if (change) std::exchange(change, nullptr)();
+    }
+};
+
+} // namespace
+
+TEST_F(Lifecycle, HierarchyChangesInsideAPhaseShowInTheRestOfItAndInLaterFrames)
+{
+    GameObject& first = GameObject::Create("First");
+    auto& rearranger = first.AddComponent<Rearranger>();
+    GameObject& hidden = GameObject::Create("Hidden");
+    hidden.AddComponent<Probe>("H").recordSteps = true;
+    GameObject& shelf = GameObject::Create("Shelf");
+    shelf.SetActive(false);
+    GameObject& moved = GameObject::Create("Moved");
+    moved.AddComponent<Probe>("M").recordSteps = true;
+    GameObject& last = GameObject::Create("Last");
+    last.AddComponent<Probe>("L").recordSteps = true;
+    world.RunFrame();
+    recorded.clear();
+
+    // Deactivated and moved under an inactive parent before their turn: skipped at once; a new
+    // object waits for the next frame's Start and steps.
+    rearranger.change = [&] {
+        hidden.SetActive(false);
+        moved.transform().SetParent(&shelf.transform());
+        GameObject::Create("New").AddComponent<Probe>("N").recordSteps = true;
+    };
+    world.RunFrame();
+    EXPECT_THAT(recorded, ElementsAre("H.FixedUpdate", "M.FixedUpdate", "L.FixedUpdate", "H.OnDisable", "M.OnDisable",
+                                      "N.Awake", "N.OnEnable", "L.Update", "L.LateUpdate"));
+    recorded.clear();
+    world.RunFrame();
+    EXPECT_THAT(recorded, ElementsAre("N.Start", "L.FixedUpdate", "N.FixedUpdate", "L.Update", "N.Update",
+                                      "L.LateUpdate", "N.LateUpdate"));
+
+    // Sibling order and reactivation are followed from the next phase on.
+    recorded.clear();
+    rearranger.change = [&] {
+        last.transform().SetAsFirstSibling();
+        shelf.SetActive(true);
+    };
+    world.RunFrame();
+    EXPECT_THAT(recorded, ElementsAre("L.FixedUpdate", "N.FixedUpdate", "M.OnEnable", "L.Update", "N.Update",
+                                      "L.LateUpdate", "M.LateUpdate", "N.LateUpdate"));
 }

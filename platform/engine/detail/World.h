@@ -25,6 +25,10 @@ struct ComponentAccess {
     static bool& Started(Component& c) { return c.started_; }
     static bool& EnableNotified(Component& c) { return c.enableNotified_; }
     static bool EnabledFlag(const Component& c) { return c.EnabledFlag(); }
+    static constexpr unsigned char kIdleFixedUpdate = Component::kIdleFixedUpdate;
+    static constexpr unsigned char kIdleUpdate = Component::kIdleUpdate;
+    static constexpr unsigned char kIdleLateUpdate = Component::kIdleLateUpdate;
+    static bool Idle(const Component& c, unsigned char callback) { return (c.idleCallbacks_ & callback) != 0; }
 };
 
 struct HierarchyAccess {
