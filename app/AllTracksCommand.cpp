@@ -135,6 +135,12 @@ std::string ComputerRaceReport::Text() const
                         "mean lap {5:.3f} x\n",
                         fastestLap, ratio, minLapTime, ratio, minLapTime > 0.0f ? slowestFastestLap / minLapTime : 0.0f,
                         minLapTime > 0.0f ? meanLap / minLapTime : 0.0f);
+    if (minLapTime > 0.0f) {
+        text += fmt::format("  best-lap quartiles {0:.3f} {1:.3f} {2:.3f} s = {3:.3f} {4:.3f} {5:.3f} x\n",
+                            bestLapQuartiles[0], bestLapQuartiles[1], bestLapQuartiles[2],
+                            bestLapQuartiles[0] / minLapTime, bestLapQuartiles[1] / minLapTime,
+                            bestLapQuartiles[2] / minLapTime);
+    }
     text += fmt::format("  finished {0}/{1}, respawns {2} (refused spots {3}), stuck events {4}, position changes {5}, "
                         "non-finite inputs {6}, order matches total times: {7}\n",
                         Finished(), order.size(), respawns, refusedRespawns, stuckEvents, positionChanges,
@@ -245,6 +251,15 @@ ComputerRaceReport RunComputerRace(const ComputerRaceRequest& request)
         report.order.push_back(std::move(entry));
     }
     report.meanLap = lapCount > 0 ? lapSum / static_cast<float>(lapCount) : 0.0f;
+    std::vector<float> best;
+    for (const FinishedCar& car : report.order) {
+        if (car.fastestLap > 0.0f) best.push_back(car.fastestLap);
+    }
+    std::sort(best.begin(), best.end());
+    if (!best.empty()) {
+        const auto at = [&best](float q) { return best[static_cast<std::size_t>(std::lround(q * static_cast<float>(best.size() - 1)))]; };
+        report.bestLapQuartiles = {at(0.25f), at(0.5f), at(0.75f)};
+    }
     engine::Engine::Reset();
     return report;
 }

@@ -9,6 +9,7 @@
 
 #include "foundation/GameConstants.h"
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -41,6 +42,7 @@ struct ComputerRaceReport {
     float fastestLap = 0.0f;        // of the field
     float slowestFastestLap = 0.0f; // the slowest car's best lap
     float meanLap = 0.0f;           // over every lap after the first, of every car
+    std::array<float, 3> bestLapQuartiles{}; // of the cars' best laps: lower quartile, median, upper
     int respawns = 0;               // cars put back on the racing line
     int refusedRespawns = 0;        // attempts refused because another car stood on the spot
     int stuckEvents = 0;            // cars that reversed out

@@ -49,8 +49,9 @@ TEST_F(TrackSceneTest, EveryTrackSceneCarriesItsDescriptionGridAndColliders)
             engine::RaycastHit hit;
             const engine::Vector3 slot = track.gridSlots[k].position;
             ASSERT_TRUE(engine::Physics::Raycast(slot + engine::Vector3(0, 2, 0), engine::Vector3::down, hit, 5.0f));
-            // Flat triangles over a surface whose banking changes: a few centimetres at most.
-            EXPECT_NEAR(hit.distance, 2.0f, 0.06f) << "slot " << k;
+            // Flat triangles over a surface whose banking changes (and, on one track, a crest
+            // rising through the bank's ramp): a few centimetres at most.
+            EXPECT_NEAR(hit.distance, 2.0f, 0.08f) << "slot " << k;
         }
         // Sliding across the (banked) track to the outside meets the outer wall.
         const engine::Vector3 across =
@@ -61,6 +62,41 @@ TEST_F(TrackSceneTest, EveryTrackSceneCarriesItsDescriptionGridAndColliders)
     }
     EXPECT_EQ(stepsRun, 2);
     EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
+// A car that leaves the racing surface, inward or outward, still lands on ground, and the outer
+// wall is a solid block a tumbling car can neither roll over nor slip under.
+TEST_F(TrackSceneTest, TheGroundReachesOverTheInfieldAndBeyondTheWallsAndTheWallsAreSolid)
+{
+    RegisterTrackScenes(ZORVEX_ASSETS_DIR);
+    for (const char* name : {"ElbowsUp", "RichmondRaceway"}) {
+        SCOPED_TRACE(name);
+        engine::SceneManager::LoadScene(name);
+        world.RunFrames(2);
+        const TrackData track = *ReadTrackFile(TrackFilePath(ZORVEX_ASSETS_DIR, name)).track;
+        const auto ground = [](engine::Vector3 at) {
+            engine::RaycastHit hit;
+            return engine::Physics::Raycast(at + engine::Vector3(0, 20, 0), engine::Vector3::down, hit, 60.0f);
+        };
+        engine::Vector3 middle;
+        for (const TrackWaypoint& point : track.trackLimitLeft) middle = middle + point.position;
+        middle = middle * (1.0f / static_cast<float>(track.trackLimitLeft.size()));
+        EXPECT_TRUE(ground(middle)) << "the middle of the infield";
+        for (std::size_t i = 0; i < track.racingLine.size(); i += 7) {
+            const engine::Vector3 left = track.trackLimitLeft[i].position;
+            const engine::Vector3 right = track.trackLimitRight[i].position;
+            const engine::Vector3 out = engine::Vector3(right.x - left.x, 0, right.z - left.z).normalized();
+            EXPECT_TRUE(ground(left - out * 10.0f)) << "10 m inside the inner limit at waypoint " << i;
+            EXPECT_TRUE(ground(right + out * 25.0f)) << "25 m outside the outer limit at waypoint " << i;
+            // Level with a tumbling car's roof 3 m up and low at its sills, the wall stops a ray.
+            for (const float height : {3.0f, 0.3f}) {
+                engine::RaycastHit wall;
+                ASSERT_TRUE(engine::Physics::Raycast(right + engine::Vector3(0, height, 0) - out * 0.5f, out, wall, 10.0f))
+                    << "at " << height << " m, waypoint " << i;
+                EXPECT_LT(wall.distance, 2.0f);
+            }
+        }
+    }
 }
 
 TEST_F(TrackSceneTest, ABadTrackFileLeavesTheSceneEmptyWithTheFileNamed)

@@ -2,13 +2,19 @@
 
 #include "foundation/BalanceTables.h"
 #include "foundation/DriversSettings.h"
+#include "foundation/EnumReflection.h"
 #include "race/TrackFile.h"
 #include "tools/trackgen/LapTimeModel.h"
 #include "tools/trackgen/TrackShapes.h"
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <array>
+#include <charconv>
+#include <fstream>
+#include <sstream>
+#include <vector>
 #include <cmath>
 #include <map>
 
@@ -38,12 +44,13 @@ const std::array kDifficultyRanges = {
     DifficultyRange{"overtakeFactorMin", "overtakeFactorMax", {0.8f, 0.9f, 1.0f, 1.05f}, {0.9f, 1.0f, 1.1f, 1.2f}},
 };
 
-// Time-trial laps as multiples of the class's estimated computer lap: {shortest, longest}.
+// Without a measurement: time-trial laps as multiples of the class's corrected estimated
+// computer lap (the median measured lap): {shortest, longest}.
 constexpr std::array<std::array<float, 2>, 4> kTimeTrialFactors = {{
-    {1.12f, 1.18f}, // Easy
-    {1.07f, 1.12f}, // Medium
-    {1.03f, 1.07f}, // Hard
-    {1.00f, 1.03f}, // Insane
+    {0.94f, 1.04f}, // Easy
+    {0.92f, 1.02f}, // Medium
+    {0.90f, 1.00f}, // Hard
+    {0.88f, 0.98f}, // Insane
 }};
 
 } // namespace
@@ -81,7 +88,53 @@ std::string AISettingsTable()
     return text + "\n";
 }
 
-std::string TimeTrialTable(const std::filesystem::path& tracksDir, std::string& error)
+MeasuredLaps ReadMeasuredLaps(const std::string& text, std::string& error)
+{
+    MeasuredLaps laps;
+    std::stringstream lines(text);
+    int row = 0;
+    for (std::string line; std::getline(lines, line);) {
+        ++row;
+        if (line.empty() || line.front() == '#' || line.starts_with("Car,")) {
+            continue;
+        }
+        std::vector<std::string> cells;
+        std::stringstream cellText(line);
+        for (std::string cell; std::getline(cellText, cell, ',');) {
+            cells.push_back(cell);
+        }
+        const auto car = cells.size() == 6 ? zorvex::EnumFromName<CarTypes>(cells[0]) : std::nullopt;
+        const auto track = cells.size() == 6 ? zorvex::EnumFromName<Tracks>(cells[1]) : std::nullopt;
+        const auto level = cells.size() == 6 ? zorvex::EnumFromName<AIDifficulty>(cells[2]) : std::nullopt;
+        float q1 = 0.0f, q3 = 0.0f;
+        const bool numbers = cells.size() == 6 &&
+                             std::from_chars(cells[3].data(), cells[3].data() + cells[3].size(), q1).ec == std::errc() &&
+                             std::from_chars(cells[5].data(), cells[5].data() + cells[5].size(), q3).ec == std::errc();
+        if (!car || !track || !level || !numbers || q1 <= 0.0f || q3 < q1) {
+            error = fmt::format("measured laps, row {0}: '{1}' is not Car,Track,Difficulty,Q1,Median,Q3", row, line);
+            return {};
+        }
+        laps[cells[0] + "_" + cells[1]][static_cast<int>(*level)] = LapRange{q1, q3};
+    }
+    return laps;
+}
+
+std::array<LapRange, 4> OrderedRanges(std::array<LapRange, 4> ranges)
+{
+    constexpr float kNarrowest = 0.05f;
+    for (std::size_t level = 0; level < ranges.size(); ++level) {
+        LapRange& range = ranges[level];
+        if (level > 0) {
+            range.shortest = std::min(range.shortest, ranges[level - 1].shortest);
+            range.longest = std::min(range.longest, ranges[level - 1].longest);
+        }
+        range.longest = std::max(range.longest, range.shortest + kNarrowest);
+    }
+    return ranges;
+}
+
+std::string TimeTrialTable(const std::filesystem::path& tracksDir, std::string& error,
+                           const std::filesystem::path& measuredLaps)
 {
     const GeneratorParameters parameters;
     std::map<Tracks, TrackData> tracks;
@@ -93,14 +146,33 @@ std::string TimeTrialTable(const std::filesystem::path& tracksDir, std::string& 
         }
         tracks.emplace(track.value, std::move(*loaded.track));
     }
+    MeasuredLaps measured;
+    if (!measuredLaps.empty()) {
+        std::ifstream file(measuredLaps);
+        std::stringstream text;
+        text << file.rdbuf();
+        measured = ReadMeasuredLaps(text.str(), error);
+        if (!error.empty()) {
+            error = measuredLaps.string() + ": " + error;
+            return {};
+        }
+    }
     std::string text = "Car,Track,EasyMin,EasyMax,MediumMin,MediumMax,HardMin,HardMax,InsaneMin,InsaneMax\n";
     for (const auto& car : zorvex::EnumMembers<CarTypes>()) {
         for (const auto& track : zorvex::EnumMembers<Tracks>()) {
-            const float lap = EstimateLapTime(tracks.at(track.value), CarClassModels()[static_cast<int>(car.value)],
-                                              parameters.gravity);
+            const float lap = CorrectedLapTime(ShapeOf(track.value),
+                                               EstimateLapTime(tracks.at(track.value),
+                                                               CarClassModels()[static_cast<int>(car.value)], parameters.gravity));
+            const auto found = measured.find(fmt::format("{0}_{1}", car.name, track.name));
+            std::array<LapRange, 4> ranges;
+            for (std::size_t level = 0; level < ranges.size(); ++level) {
+                const bool have = found != measured.end() && found->second[level].has_value();
+                ranges[level] = have ? *found->second[level]
+                                     : LapRange{lap * kTimeTrialFactors[level][0], lap * kTimeTrialFactors[level][1]};
+            }
             text += fmt::format("{0},{1}", car.name, track.name);
-            for (const auto& factors : kTimeTrialFactors) {
-                text += fmt::format(",{0:.2f},{1:.2f}", lap * factors[0], lap * factors[1]);
+            for (const LapRange& range : OrderedRanges(ranges)) {
+                text += fmt::format(",{0:.2f},{1:.2f}", range.shortest, range.longest);
             }
             text += "\n";
         }

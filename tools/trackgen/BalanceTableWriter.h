@@ -1,10 +1,15 @@
 #pragma once
 
 // Writes the two shipped balance tables: the computer-driver settings for every track, car
-// class and difficulty, and the time-trial lap ranges, taken from the estimated computer lap
-// of each class on each shipped track (Easy slowest, Insane fastest).
+// class and difficulty, and the time-trial lap ranges. A range is the middle half of the best
+// laps measured in a twenty-car race at that difficulty (tools/trackgen/MeasuredLaps.csv),
+// never faster than the next easier level's; a class and track without a measurement falls
+// back to multiples of the lap model's estimate. Easy is the slowest, Insane the fastest.
 
+#include <array>
 #include <filesystem>
+#include <map>
+#include <optional>
 #include <string>
 
 namespace trackgen {
@@ -14,6 +19,21 @@ inline constexpr const char* kTimeTrialTableName = "TimeTrialTimes";
 
 std::string AISettingsTable();
 // Empty with an error text when a track file does not load.
-std::string TimeTrialTable(const std::filesystem::path& tracksDir, std::string& error);
+std::string TimeTrialTable(const std::filesystem::path& tracksDir, std::string& error,
+                           const std::filesystem::path& measuredLaps = {});
+
+struct LapRange {
+    float shortest = 0.0f;
+    float longest = 0.0f;
+};
+
+// The measured rows by "Car_Track" and difficulty (0 Easy .. 3 Insane); a missing file reads
+// as no measurement, a bad row is an error.
+using MeasuredLaps = std::map<std::string, std::array<std::optional<LapRange>, 4>>;
+MeasuredLaps ReadMeasuredLaps(const std::string& text, std::string& error);
+
+// Orders the four ranges Easy slowest to Insane fastest: each bound is at most the easier
+// level's, and every range keeps a width of at least a twentieth of a second.
+std::array<LapRange, 4> OrderedRanges(std::array<LapRange, 4> ranges);
 
 } // namespace trackgen

@@ -3,6 +3,7 @@
 #include "foundation/EnumReflection.h"
 #include "foundation/GameConstants.h"
 #include "race/TrackFile.h"
+#include "race/TrackObjects.h"
 #include "race/TrackPreprocessing.h"
 #include "tools/trackgen/LapTimeModel.h"
 #include "tools/trackgen/TrackShapes.h"
@@ -42,6 +43,36 @@ bool SameTable(const std::vector<float>& a, const std::vector<float>& b)
         }
     }
     return true;
+}
+
+// The edge the infield is built from (as the track scene builds it).
+std::string InnerEdgeProblem(const TrackData& track)
+{
+    const std::size_t count = std::min(track.trackLimitLeft.size(), track.trackLimitRight.size());
+    std::vector<engine::Vector3> edge;
+    for (std::size_t i = 0; i < count; ++i) {
+        const engine::Vector3 left = track.trackLimitLeft[i].position;
+        const engine::Vector3 slope = (track.trackLimitRight[i].position - left).normalized();
+        edge.push_back(left - slope * kTrackVergeWidth);
+    }
+    engine::Vector3 centre;
+    for (const engine::Vector3& p : edge) {
+        centre = centre + p;
+    }
+    centre = centre * (1.0f / static_cast<float>(std::max<std::size_t>(count, 1)));
+    int positive = 0;
+    int negative = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const engine::Vector3 a = edge[i] - centre;
+        const engine::Vector3 b = edge[(i + 1) % count] - centre;
+        const float turn = a.x * b.z - a.z * b.x;
+        positive += turn > 0.0f ? 1 : 0;
+        negative += turn < 0.0f ? 1 : 0;
+    }
+    if (positive > 0 && negative > 0) {
+        return "the infield fan from the middle of the inner verge's edge folds over itself";
+    }
+    return {};
 }
 
 std::string FindProblem(const TrackData& track)
@@ -145,6 +176,20 @@ std::string FindProblem(const TrackData& track)
         return "the outer wall lacks full-track or corner pieces";
     }
 
+    // The walls close the loop: each piece starts where the one before it ends.
+    for (std::size_t k = 0; k < track.walls.size(); ++k) {
+        const auto& piece = track.walls[k].points;
+        const auto& next = track.walls[(k + 1) % track.walls.size()].points;
+        if (piece.size() < 2 || next.empty() || Distance(piece.back(), next.front()) > 0.01f) {
+            return fmt::format("the outer wall has a gap after {0}", track.walls[k].name);
+        }
+    }
+    // The infield is one fan from the middle of the inner verge's edge: the middle must see
+    // every piece of that edge from the same side.
+    if (std::string problem = InnerEdgeProblem(track); !problem.empty()) {
+        return problem;
+    }
+
     // Lap time for every class inside the sizing band.
     const auto trackEnum = zorvex::EnumFromName<GameConstants::Tracks>(track.track);
     if (!trackEnum) {
@@ -152,7 +197,9 @@ std::string FindProblem(const TrackData& track)
     }
     const GeneratorParameters parameters;
     for (const auto& member : zorvex::EnumMembers<GameConstants::CarTypes>()) {
-        const float lap = EstimateLapTime(track, CarClassModels()[static_cast<int>(member.value)], parameters.gravity);
+        const float lap = CorrectedLapTime(
+            ShapeOf(*trackEnum),
+            EstimateLapTime(track, CarClassModels()[static_cast<int>(member.value)], parameters.gravity));
         const float ratio = lap / TargetMinimumLapTime(*trackEnum, member.value);
         if (ratio < parameters.lowestLapRatio || ratio > parameters.highestLapRatio) {
             return fmt::format("estimated {0} lap {1:.2f} s is {2:.2f} x the minimum lap time", member.name, lap, ratio);

@@ -2,6 +2,8 @@
 
 #include "foundation/TuningTables.h"
 
+#include <map>
+
 namespace trackgen {
 
 namespace {
@@ -53,12 +55,10 @@ std::vector<TrackShape> MakeShapes()
     std::vector<TrackShape> shapes;
     shapes.push_back(Oval(Tracks::CushinPushin, 0.7f, 12.0f, 16.0f));
     shapes.push_back(Bowed(Tracks::ZVM, "D-shape", 1.5f, 3.5f, 0.3f, 10.0f, 4.0f, 18.0f));
-    // A bullring: the pit lane hugs the inside and the track is sized a little slower, so that
-    // twenty stalls fit in the small infield.
+    // A bullring: the pit lane hugs the inside, so that twenty stalls fit in the small infield.
     TrackShape bullring = Oval(Tracks::ElbowsUp, 0.35f, 14.0f, 14.0f);
     bullring.kind = "bullring";
     bullring.pitGap = 1.0f;
-    bullring.lapRatio = 1.33f;
     shapes.push_back(bullring);
     shapes.push_back(Egg(Tracks::Floodplains, 0.8f, 0.8f, 8.0f, 11.0f, 17.0f));
     TrackShape clip = Oval(Tracks::TheClip, 1.6f, 16.0f, 15.0f);
@@ -76,10 +76,36 @@ std::vector<TrackShape> MakeShapes()
     shapes.push_back(Oval(Tracks::Brownstown, 0.9f, 9.0f, 17.0f));
     shapes.push_back(Bowed(Tracks::RichmondRaceway, "tri-oval", 0.9f, 1.8f, 0.4f, 10.0f, 5.0f, 20.0f));
     shapes.push_back(Oval(Tracks::FairburySpeedway, 1.1f, 14.0f, 16.0f));
+    // Measured with 20 Easy drivers, 5 laps, seed 1 (see lapModelCorrection).
+    const std::map<Tracks, float> corrections = {
+        {Tracks::CushinPushin, 0.905f},   {Tracks::ZVM, 1.009f},          {Tracks::ElbowsUp, 0.916f},
+        {Tracks::Floodplains, 0.963f},    {Tracks::TheClip, 0.921f},      {Tracks::DownUnderSpeedway, 0.885f},
+        {Tracks::AtomicSpeedway, 1.029f}, {Tracks::KentuckyLakeSpeedway, 0.959f}, {Tracks::SlideJobCity, 0.902f},
+        {Tracks::SniperSpeedway, 0.986f}, {Tracks::Brownstown, 0.958f},   {Tracks::RichmondRaceway, 1.039f},
+        {Tracks::FairburySpeedway, 0.907f},
+    };
+    for (TrackShape& shape : shapes) {
+        shape.lapModelCorrection = corrections.at(shape.track);
+    }
     return shapes;
 }
 
 } // namespace
+
+float CorrectedLapTime(const TrackShape& shape, float estimate)
+{
+    return estimate * shape.lapModelCorrection;
+}
+
+const TrackShape& ShapeOf(GameConstants::Tracks track)
+{
+    for (const TrackShape& shape : TrackShapes()) {
+        if (shape.track == track) {
+            return shape;
+        }
+    }
+    return TrackShapes().front();
+}
 
 const std::vector<TrackShape>& TrackShapes()
 {

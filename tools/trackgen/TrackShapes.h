@@ -33,7 +33,17 @@ struct TrackShape {
     float crestHeight = 0.0f;        // metres
     float pitGap = 5.0f;             // metres between the left limit and the pit lane
     float lapRatio = 0.0f;           // target lap / minimum lap; 0 takes the generator's
+    // Measured computer lap / the lap model's estimate on this layout: the median of the
+    // twenty cars' best laps in `zorvex race --all-tracks` over the five classes (geometric
+    // mean). The model knows grip and power, not how the drivers take this shape's turns.
+    float lapModelCorrection = 1.0f;
 };
+
+// The lap model's estimate for a class on a track, corrected by the layout's measured factor.
+float CorrectedLapTime(const TrackShape& shape, float estimate);
+
+// The layout of a track.
+const TrackShape& ShapeOf(GameConstants::Tracks track);
 
 // Lap-time model of one car class: what a computer car can hold on a track.
 struct CarClassModel {
@@ -45,8 +55,8 @@ struct CarClassModel {
 
 struct GeneratorParameters {
     float waypointSpacing = 3.5f;   // metres along the racing line
-    float targetLapRatio = 1.27f;   // computer lap / minimum lap time
-    float lowestLapRatio = 1.15f;   // every class must land inside [lowest, highest]
+    float targetLapRatio = 1.25f;   // computer lap / minimum lap time, as measured
+    float lowestLapRatio = 1.1f;    // every class must land inside [lowest, highest]
     float highestLapRatio = 1.4f;
     float bankTransition = 15.0f;   // metres of banking ramp beyond each turn
     float gridFirstRow = 8.0f;      // metres behind waypoint 0

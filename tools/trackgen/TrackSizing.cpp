@@ -14,7 +14,8 @@ void LapRatios(const TrackData& track, GameConstants::Tracks id, const Generator
     lowest = std::numeric_limits<float>::max();
     highest = 0.0f;
     for (const auto& member : zorvex::EnumMembers<GameConstants::CarTypes>()) {
-        const float lap = EstimateLapTime(track, CarClassModels()[static_cast<int>(member.value)], parameters.gravity);
+        const float lap = CorrectedLapTime(
+            ShapeOf(id), EstimateLapTime(track, CarClassModels()[static_cast<int>(member.value)], parameters.gravity));
         const float ratio = lap / TargetMinimumLapTime(id, member.value);
         lowest = std::min(lowest, ratio);
         highest = std::max(highest, ratio);

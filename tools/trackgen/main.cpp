@@ -2,6 +2,7 @@
 //
 //   trackgen [DIR]          generate into DIR (default: the source tree's assets/tracks)
 //   trackgen --check [DIR]  print one line per track and exit non-zero on a broken invariant
+//   trackgen --estimates [DIR] print the lap model's estimate per track and class
 //   trackgen --tables [DIR] write the two balance tables (default: the source tree's
 //                           assets/tables) from the shipped tracks
 
@@ -9,6 +10,7 @@
 #include "foundation/GameConstants.h"
 #include "race/TrackFile.h"
 #include "tools/trackgen/BalanceTableWriter.h"
+#include "tools/trackgen/LapTimeModel.h"
 #include "tools/trackgen/TrackCheck.h"
 #include "tools/trackgen/TrackShapes.h"
 #include "tools/trackgen/TrackSizing.h"
@@ -73,6 +75,26 @@ int Check(const std::filesystem::path& directory)
     return failures == 0 ? 0 : 1;
 }
 
+// The lap model's estimate for every class on the shipped tracks, to set against measured laps.
+int Estimates(const std::filesystem::path& directory)
+{
+    const trackgen::GeneratorParameters parameters;
+    for (const auto& track : zorvex::EnumMembers<GameConstants::Tracks>()) {
+        const TrackFileResult loaded = ReadTrackFile(directory / (std::string(track.name) + ".json"));
+        if (!loaded) {
+            fmt::print(stderr, "{0}\n", loaded.error);
+            return 1;
+        }
+        for (const auto& car : zorvex::EnumMembers<GameConstants::CarTypes>()) {
+            const float lap = trackgen::EstimateLapTime(*loaded.track, trackgen::CarClassModels()[static_cast<int>(car.value)],
+                                                        parameters.gravity);
+            fmt::print("{0} {1} {2:.3f} {3:.4f}\n", track.name, car.name, lap,
+                       lap / trackgen::TargetMinimumLapTime(track.value, car.value));
+        }
+    }
+    return 0;
+}
+
 bool WriteText(const std::filesystem::path& path, const std::string& text)
 {
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
@@ -89,7 +111,7 @@ bool WriteText(const std::filesystem::path& path, const std::string& text)
 int Tables(const std::filesystem::path& directory)
 {
     std::string error;
-    const std::string timeTrials = trackgen::TimeTrialTable(TRACKGEN_DEFAULT_DIR, error);
+    const std::string timeTrials = trackgen::TimeTrialTable(TRACKGEN_DEFAULT_DIR, error, TRACKGEN_MEASURED_LAPS);
     if (!error.empty()) {
         fmt::print(stderr, "{0}\n", error);
         return 1;
@@ -107,12 +129,15 @@ int main(int argc, char** argv)
 {
     bool check = false;
     bool tables = false;
+    bool estimates = false;
     bool understood = true;
     std::filesystem::path directory;
     for (int i = 1; i < argc; ++i) {
         const std::string_view argument = argv[i];
         if (argument == "--check") {
             check = true;
+        } else if (argument == "--estimates") {
+            estimates = true;
         } else if (argument == "--tables") {
             tables = true;
         } else if (argument.starts_with("-") || !directory.empty()) {
@@ -130,6 +155,9 @@ int main(int argc, char** argv)
     }
     if (directory.empty()) {
         directory = TRACKGEN_DEFAULT_DIR;
+    }
+    if (estimates) {
+        return Estimates(directory);
     }
     return check ? Check(directory) : Generate(directory);
 }
