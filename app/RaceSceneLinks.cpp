@@ -1,15 +1,30 @@
 #include "app/RaceSceneLinks.h"
 
 #include "race/TavroCarControllerAI.h"
+#include "race/TavroLevelLoadVariables.h"
+#include "race/TavroRaceCar.h"
 #include "race/TavroStatistics.h"
 #include "racescene/PlayerAPI.h"
 #include "racescene/TrackManager.h"
 #include "shell/ApplicationManager.h"
 
+#include "foundation/EnumReflection.h"
+
 namespace app {
 
 void LinkRaceScene(ApplicationManager& application)
 {
+    // The grid placer takes the player's template by car class name and each computer driver's
+    // by that name with "AI"; with an empty list a launched track spawns no car at all, so no
+    // player car exists and the in-race screen reads as the home screen.
+    if (TavroLevelLoadVariables* loader = application.TavroLoader.get()) {
+        loader->CarsForRace.clear();
+        for (const auto& member : zorvex::EnumMembers<GameConstants::CarTypes>()) {
+            loader->CarsForRace.push_back(RaceCarTemplatePath(member.value, false));
+            loader->CarsForRace.push_back(RaceCarTemplatePath(member.value, true));
+        }
+    }
+
     ApplicationManager::Neighbours& links = application.neighbours;
     links.playerCarExists = [] { return PlayerAPI::Instance() != nullptr; };
     links.isPlayerCar = [](const TavroCarControllerAI& car) { return car.GetComponent<PlayerAPI>() != nullptr; };

@@ -68,11 +68,12 @@ public:
         Follow();
     }
 
-    // Runs frames for the game time, or until the condition holds.
+    // Runs frames for the seconds, or until the condition holds. The unscaled clock keeps
+    // running while the pause menu holds game time still.
     bool RunFor(float seconds, const std::function<bool()>& until = {})
     {
-        float end = engine::Time::time() + seconds;
-        while (engine::Time::time() < end) {
+        float end = engine::Time::unscaledTime() + seconds;
+        while (engine::Time::unscaledTime() < end) {
             if (until && until()) return true;
             RunFrame();
             if (engine::Application::quitRequested()) return false;
@@ -122,6 +123,11 @@ public:
             if (*text == wanted) return std::nullopt;
             return "expected the text '" + wanted + "' at '" + path + "', it reads '" + *text + "'";
         }
+        if (a.verb == "expect-shown" || a.verb == "expect-hidden") {
+            const bool wanted = a.verb == "expect-shown";
+            if (ui::TestDriver::IsShown(a.argument) == wanted) return std::nullopt;
+            return "expected '" + a.argument + "' to be " + (wanted ? "shown" : "hidden");
+        }
         if (a.verb == "expect-scene") {
             const std::string& active = engine::SceneManager::activeSceneName();
             if (active == a.argument) return std::nullopt;
@@ -136,6 +142,10 @@ public:
         if (!application) return "the application has not booted yet";
         if (a.verb == "launch") {
             application->LoadSceneToStartRace();
+        } else if (a.verb == "pause") {
+            // What the in-race pause button does.
+            application->SetIsPaused(true);
+            if (UIManager* screens = UIManager::Instance()) screens->ShowUI(UIManager::UIScreen::PauseMenu);
         } else if (a.verb == "restart") {
             application->RestartGame();
         } else if (a.verb == "exit-race") {
@@ -152,8 +162,8 @@ private:
 
 bool KnownVerb(const std::string& verb)
 {
-    for (const char* known : {"wait", "click", "expect-screen", "wait-screen", "expect-text", "expect-scene", "wait-scene",
-                              "launch", "restart", "exit-race"}) {
+    for (const char* known : {"wait", "click", "expect-screen", "wait-screen", "expect-text", "expect-shown",
+                              "expect-hidden", "expect-scene", "wait-scene", "launch", "pause", "restart", "exit-race"}) {
         if (verb == known) return true;
     }
     return false;

@@ -3,16 +3,24 @@
 // Drives the game's screens from a file of actions, one per line, on the virtual clock:
 //
 //     # comment
-//     wait 12.5                      run 12.5 s of game time
+//     wait 12.5                      run 12.5 s (also while the pause menu stops game time)
 //     click UIManager/ScreensCanvas/HomeScreenUI/Background/HotLapButton
 //     expect-screen HomeScreen       the screen manager's current screen
 //     wait-screen LoadingScreen 30   run until that screen is current (at most 30 s)
 //     expect-text PATH Some text     the text shown at PATH
+//     expect-shown PATH              the object at PATH is shown (expect-hidden: it is not)
 //     expect-scene RichmondRaceway   the active scene
 //     wait-scene RichmondRaceway 30  run until that scene is active (at most 30 s)
 //     launch                         start a race from the stored choices
-//     restart                        restart the current race
+//     pause                          open the pause menu, as the in-race pause button does
+//     restart                        restart the current race, as the pause menu's and the
+//                                    results screen's Restart do
 //     exit-race                      leave the race for the menus
+//
+// A restart shows the loading screen without adding it to the navigation history, so the
+// current screen stays the one the restart came from: check the loading screen with
+// expect-shown. The in-race screen takes over from it by a step back, which needs the pause
+// menu or the results screen in front of the in-race screen, as in the game.
 //
 // Every screen shown is printed as "screen: <name>". A failed action prints its line and why;
 // an unknown action fails before anything runs.

@@ -5,6 +5,7 @@
 #include "race/TavroLevelLoadVariables.h"
 #include "race/TavroStatistics.h"
 #include "shell/ApplicationManager.h"
+#include "shell/UIManager.h"
 
 void TrackManager::Awake()
 {
@@ -40,9 +41,13 @@ void TrackManager::Start()
                                                    : GameConstants::Outside_CornerWall_Friction_MULTI(track);
         OutsideCornerWall->dynamicFriction = single ? GameConstants::Outside_CornerWall_Friction_SP(track) : 1.0f;
     }
-    // (Outside multiplayer the in-race screen is shown 1.5 s after the start, which hides the
-    // loading screen; that waits for the in-race screen, which the shell's screen flow does not
-    // expect yet.)
+    // Outside multiplayer the in-race screen replaces the loading screen shortly after the track
+    // starts; in multiplayer the synchronised race start shows it.
+    if (mode != GameConstants::RaceType::MultiPlayer) {
+        CallDelayed([] {
+            if (UIManager* ui = UIManager::Instance()) ui->ShowUI(UIManager::UIScreen::InGame);
+        }, 1.5f);
+    }
     // (The second advertising service is handed the chase camera here once it exists.)
 }
 

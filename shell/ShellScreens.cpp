@@ -184,8 +184,9 @@ void BuildShellScreens(GameObject& object)
     screens.MultiplayerMenuUIInstance = &BuildMultiplayerMenu(canvas);
     screens.MultiPlayerLobbyUIInstance = &Screen<MultiPlayerLobbyUI>(canvas, "MultiPlayerLobbyUI", "Lobby");
     screens.MultiPlayerWaitingRoomUIInstance = &Screen<MultiPlayerWaitingRoomUI>(canvas, "MultiPlayerWaitingRoomUI", "Waiting Room");
-    screens.LoadingScreenUIInstance = &BuildLoadingScreen(canvas);
     screens.PauseMenuUIInstance = &Screen<PauseMenuUI>(canvas, "PauseMenuUI", "Paused", Color(0, 0, 0, 0.6f));
+    // Last, so that it covers the pause menu that a restart leaves open.
+    screens.LoadingScreenUIInstance = &BuildLoadingScreen(canvas);
 
     GameObject& bars = Build::CanvasRoot("BarsCanvas", 20, &object.transform());
     screens.TopBarUIInstance = &BuildTopBar(bars);

@@ -82,6 +82,37 @@ TEST_F(Navigation, AScreenAlreadyInTheHistoryIsNotAppendedSoExitingARaceCutsTheH
     EXPECT_TRUE(controlsOff);
 }
 
+TEST_F(Navigation, TheInRaceScreenHidesTheLoadingScreenOfARestartFromThePauseMenuByAStepBack)
+{
+    bool playerCar = false;
+    app().neighbours.playerCarExists = [&] { return playerCar; };
+    for (Screen s : {Screen::RaceSetup, Screen::LoadingScreen}) screens().ShowUI(s);
+    playerCar = true; // the track has spawned the player's car
+    screens().ShowUI(Screen::InGame);
+    History race{Screen::HomeScreen, Screen::RaceSetup, Screen::LoadingScreen, Screen::InGame};
+    ASSERT_EQ(screens().NavigationHistory(), race);
+    EXPECT_FALSE(screens().LoadingScreenUIInstance->IsShowing());
+
+    // A restart shows the loading screen itself, so the pause menu stays the current screen.
+    screens().ShowUI(Screen::PauseMenu);
+    screens().LoadingScreenUIInstance->Show(true);
+    EXPECT_EQ(screens().CurrentUIScreen(), Screen::PauseMenu);
+    screens().ShowUI(Screen::InGame);
+    EXPECT_EQ(screens().NavigationHistory(), race);
+    EXPECT_EQ(screens().CurrentUIScreen(), Screen::InGame);
+    EXPECT_FALSE(screens().LoadingScreenUIInstance->IsShowing());
+    EXPECT_FALSE(screens().PauseMenuUIInstance->IsShowing());
+    EXPECT_TRUE(screens().InGameScreenUIInstance->IsShowing());
+
+    // Straight from the in-race screen with the car present, showing it again changes nothing,
+    // and the loading screen stays.
+    screens().LoadingScreenUIInstance->Show(true);
+    log.clear();
+    screens().ShowUI(Screen::InGame);
+    EXPECT_TRUE(log.empty());
+    EXPECT_TRUE(screens().LoadingScreenUIInstance->IsShowing());
+}
+
 TEST_F(Navigation, OneEntryReadsAsHomeAndCutsOfTheFirstOrAMissingEntryChangeNothing)
 {
     EXPECT_EQ(screens().CurrentUIScreen(), Screen::HomeScreen);

@@ -51,9 +51,15 @@ TEST(Script, BootsRacesHotLapsAndASingleRaceRestartsOneAndLeavesBothToTheMenus)
 {
     ScriptRun run = RunScript(fs::path(ZORVEX_TEST_DATA_DIR) / "HotLapsAndSingleRace.script");
     EXPECT_EQ(run.exitCode, 0) << run.out;
-    EXPECT_NE(run.out.find("all 34 actions held"), std::string::npos) << run.out;
-    // Every screen shown is printed, in order.
-    EXPECT_EQ(run.out.find("screen: HomeScreen\nscreen: RaceSetup\nscreen: LoadingScreen\nscreen: RaceSetup\n"), 0u) << run.out;
+    EXPECT_NE(run.out.find("all 49 actions held"), std::string::npos) << run.out;
+    // Every screen shown is printed, in order; the restart's loading screen is shown without
+    // the screen change, and the in-race screen follows every track start.
+    EXPECT_EQ(run.out.find("screen: HomeScreen\nscreen: RaceSetup\nscreen: LoadingScreen\nscreen: InGame\n"
+                           "screen: PauseMenu\nscreen: InGame\nscreen: RaceSetup\n"
+                           "screen: HomeScreen\nscreen: RaceSetup\nscreen: LoadingScreen\nscreen: InGame\n"
+                           "screen: RaceSetup\nscreen: HomeScreen\n"),
+              0u)
+        << run.out;
 }
 
 TEST(Script, AFailedExpectationAndAnUnknownActionNameTheirLine)
