@@ -142,9 +142,9 @@ std::string ComputerRaceReport::Text() const
                             bestLapQuartiles[2] / minLapTime);
     }
     text += fmt::format("  finished {0}/{1}, respawns {2} (refused spots {3}), stuck events {4}, position changes {5}, "
-                        "non-finite inputs {6}, order matches total times: {7}\n",
+                        "standings swaps {6}, non-finite inputs {7}, order matches total times: {8}\n",
                         Finished(), order.size(), respawns, refusedRespawns, stuckEvents, positionChanges,
-                        nonFiniteInputs, orderMatchesTimes ? "yes" : "no");
+                        standingsSwaps, nonFiniteInputs, orderMatchesTimes ? "yes" : "no");
     return text;
 }
 
@@ -181,7 +181,7 @@ ComputerRaceReport RunComputerRace(const ComputerRaceRequest& request)
     bool started = false;
     standings->onRaceStart.Add([&started] { started = true; });
     standings->onRacePositionChanged.Add([&](int before, int after) {
-        if (started && after < before) ++report.positionChanges;
+        if (started && after < before) ++report.standingsSwaps;
     });
     std::map<const TavroCarControllerAI*, CarLog> logs;
     std::vector<std::pair<TavroCarControllerAI*, vehiclephysics::VehicleController*>> cars;
@@ -214,8 +214,19 @@ ComputerRaceReport RunComputerRace(const ComputerRaceRequest& request)
         }
         return !standings->OpponentsVar.empty();
     };
+    // Places gained between samples a second apart: two cars side by side trade places in the
+    // standings many times a second, which is no pass.
+    std::map<const TavroCarControllerAI*, int> sampledPlace;
+    float nextSample = 0.0f;
     while (!everyoneFinished() && engine::Time::time() < timeLimit) {
         engine::Engine::RunFrame();
+        if (!started || engine::Time::time() < nextSample) continue;
+        nextSample = engine::Time::time() + 1.0f;
+        for (const auto& [car, vehicle] : cars) {
+            int& place = sampledPlace[car];
+            if (place > 0 && car->racePosition < place && !car->_endRace) report.positionChanges += place - car->racePosition;
+            place = car->racePosition;
+        }
     }
     report.simulatedSeconds = engine::Time::time();
 

@@ -46,7 +46,8 @@ struct ComputerRaceReport {
     int respawns = 0;               // cars put back on the racing line
     int refusedRespawns = 0;        // attempts refused because another car stood on the spot
     int stuckEvents = 0;            // cars that reversed out
-    int positionChanges = 0;        // places gained after the start
+    int positionChanges = 0;        // places gained after the start, sampled every second
+    int standingsSwaps = 0;         // every change of the standings after the start
     int nonFiniteInputs = 0;        // physics steps in which a vehicle got a value that is not finite
     bool orderMatchesTimes = true;
     float simulatedSeconds = 0.0f;

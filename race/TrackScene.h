@@ -2,7 +2,7 @@
 
 // The track scenes: one per track, named as the track, built from assets/tracks/<Track>.json.
 // A scene holds the race manager with its track description and lines, the grid transforms,
-// the surface and the outer walls as colliders; the parts of the race that live in a track
+// the surface with its infield and run-off and the solid outer walls as colliders; the parts of the race that live in a track
 // scene (grid placer, standings, chase camera, track manager, race assistant) add their
 // objects through the steps handed to RegisterTrackScenes.
 
