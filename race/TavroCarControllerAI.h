@@ -16,6 +16,7 @@
 #include "platform/engine/Engine.h"
 
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -355,7 +356,12 @@ private:
     float TargetSpeed(float limit) const;
     float SpeedLimit(int i, float Radius, const TransformList& Waypoints, const std::vector<float>* bankedAngle) const;
     float LapLength() const;
+    // The direction along which opponents' widths are measured: the current waypoint's forward.
+    engine::Vector3 WidthAxis() const;
     bool HasCollaborators() const;
 
     bool _overlapSideways = false; // set by the overtaking step for its final clamp
+    // What an opponent scan computes once for all the cars it checks; empty outside a scan.
+    std::optional<engine::Vector3> _scanWidthAxis;
+    std::optional<engine::Quaternion> _scanWheelsTurn;
 };

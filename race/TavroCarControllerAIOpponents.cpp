@@ -60,6 +60,16 @@ std::array<int, 3> TavroCarControllerAI::GetOpponentsAvoidance()
     float nearestAhead = kLargest;
     float nearestSide = kLargest;
     float bestOvertake = kLargest;
+    // Nothing the checks change moves this car or its waypoint: share their frame.
+    struct ScanScope {
+        TavroCarControllerAI& car;
+        ~ScanScope()
+        {
+            car._scanWidthAxis.reset();
+            car._scanWheelsTurn.reset();
+        }
+    } scan{*this};
+    if (_navigateToWaypoints) _scanWidthAxis = WidthAxis();
     for (int i = 0; i < static_cast<int>(OpponentsVar.size()); ++i) {
         CheckOpponentState(i);
         if (!InRange(_opponentInFront, i) || !OpponentsVar[At(i)]) continue;
@@ -94,14 +104,18 @@ std::array<int, 3> TavroCarControllerAI::GetOpponentsAvoidance()
     return result;
 }
 
+engine::Vector3 TavroCarControllerAI::WidthAxis() const
+{
+    const auto& list = _navigateToWaypoints->waypoints;
+    const int s = _navigateToWaypoints->currentWaypointS;
+    return InRange(list, s) && list[At(s)] ? list[At(s)]->forward() : transform().forward();
+}
+
 void TavroCarControllerAI::GetOpponentWidth(int i)
 {
     if (!InRange(OpponentsVar, i) || !OpponentsVar[At(i)] || !InRange(_width, i)) return;
     const TavroCarControllerAI& other = *OpponentsVar[At(i)];
-    const auto& list = _navigateToWaypoints->waypoints;
-    const int s = _navigateToWaypoints->currentWaypointS;
-    const engine::Vector3 along =
-        InRange(list, s) && list[At(s)] ? list[At(s)]->forward() : transform().forward();
+    const engine::Vector3 along = _scanWidthAxis ? *_scanWidthAxis : WidthAxis();
     const float d = std::abs(engine::Vector3::Dot(along, other.transform().forward()));
     _width[At(i)] = std::abs(d * other._carWidth + (1.0f - d) * other._carDepth);
 }
@@ -184,7 +198,8 @@ void TavroCarControllerAI::CheckOpponentState(int i)
 
     if (f >= -halfCarDepth) {
         _opponentInFront[slot] = true;
-        const engine::Quaternion wheels = engine::Quaternion::Euler(0.0f, -(_steering * _maxSteerLock), 0.0f);
+        if (!_scanWheelsTurn) _scanWheelsTurn = engine::Quaternion::Euler(0.0f, -(_steering * _maxSteerLock), 0.0f);
+        const engine::Quaternion wheels = *_scanWheelsTurn;
         const engine::Vector3 turned = RotateAroundPoint(r, engine::Vector3::zero, wheels);
         if (n.z > 0.0f && std::abs(turned.x) < halfCarWidth + _width[slot] / 2.0f) {
             _frontDistance[slot] = sd - length;
