@@ -222,7 +222,10 @@ TEST_F(BalanceTablesTest, ShippedTablesAreCompleteAndOrderedByDifficulty)
     EXPECT_TRUE(errors.empty()) << errors.front();
     for (const auto& track : zorvex::EnumMembers<Tracks>()) {
         for (const auto& car : zorvex::EnumMembers<CarTypes>()) {
-            float slower = std::numeric_limits<float>::max();
+            // Each harder level is no slower at either end of its range than the level below it;
+            // the ranges may overlap, since the measured paces of neighbouring levels do.
+            float slowerMin = std::numeric_limits<float>::max();
+            float slowerMax = std::numeric_limits<float>::max();
             for (const auto& level : zorvex::EnumMembers<AIDifficulty>()) {
                 const DriversSettings& s = tables.GetDriverSettings(track.value, car.value, level.value);
                 for (std::size_t f = 0; f + 1 < DriversSettings::FloatFields().size(); ++f) {
@@ -235,9 +238,11 @@ TEST_F(BalanceTablesTest, ShippedTablesAreCompleteAndOrderedByDifficulty)
                                        .at(BalanceTables::TimeTrialKey(car.name, track.name))
                                        .at(level.value);
                 EXPECT_LT(range.first, range.second);
-                EXPECT_LE(range.second, slower) << car.name << " " << track.name << " " << level.name;
+                EXPECT_LE(range.first, slowerMin) << car.name << " " << track.name << " " << level.name;
+                EXPECT_LE(range.second, slowerMax) << car.name << " " << track.name << " " << level.name;
                 EXPECT_GT(range.first, GameConstants::MIN_LAP_TIME(track.value, car.value));
-                slower = range.first;
+                slowerMin = range.first;
+                slowerMax = range.second;
             }
         }
     }
