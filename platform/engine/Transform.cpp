@@ -5,22 +5,46 @@
 #include "platform/engine/detail/World.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <cstdint>
 #include <stdexcept>
 
 namespace engine {
 
 namespace {
 
+float SafeInverseScale(float v, float scale)
+{
+    // A zero scale flattens that axis; its inverse reads as 0 rather than infinity. Dividing
+    // by 1 changes nothing, and most transforms are unscaled.
+    if (scale == 1.0f) return v;
+    return scale != 0.0f ? v / scale : 0.0f;
+}
+
 Vector3 SafeInverseScale(Vector3 v, Vector3 scale)
 {
-    // A zero scale flattens that axis; its inverse reads as 0 rather than infinity.
-    return {scale.x != 0.0f ? v.x / scale.x : 0.0f, scale.y != 0.0f ? v.y / scale.y : 0.0f,
-            scale.z != 0.0f ? v.z / scale.z : 0.0f};
+    return {SafeInverseScale(v.x, scale.x), SafeInverseScale(v.y, scale.y), SafeInverseScale(v.z, scale.z)};
+}
+
+bool SameBits(Quaternion a, Quaternion b)
+{
+    return std::bit_cast<std::array<std::uint32_t, 4>>(a) == std::bit_cast<std::array<std::uint32_t, 4>>(b);
 }
 
 } // namespace
 
 Transform::~Transform() = default;
+
+Quaternion Transform::InverseLocalRotation() const
+{
+    if (!inverseKnown_ || !SameBits(inverseOf_, localRotation_)) {
+        inverseOf_ = localRotation_;
+        inverse_ = Quaternion::Inverse(localRotation_);
+        inverseKnown_ = true;
+    }
+    return inverse_;
+}
 
 Vector3 Transform::position() const { return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_; }
 
@@ -63,7 +87,7 @@ Vector3 Transform::InverseTransformPoint(Vector3 p) const
 {
     // From the root down: the parent's space first.
     if (parent_) p = parent_->InverseTransformPoint(p);
-    return SafeInverseScale(Quaternion::Inverse(localRotation_) * (p - localPosition_), localScale_);
+    return SafeInverseScale(InverseLocalRotation() * (p - localPosition_), localScale_);
 }
 
 Vector3 Transform::InverseTransformDirection(Vector3 d) const { return Quaternion::Inverse(rotation()) * d; }
@@ -77,7 +101,7 @@ Vector3 Transform::TransformVector(Vector3 v) const
 Vector3 Transform::InverseTransformVector(Vector3 v) const
 {
     if (parent_) v = parent_->InverseTransformVector(v);
-    return SafeInverseScale(Quaternion::Inverse(localRotation_) * v, localScale_);
+    return SafeInverseScale(InverseLocalRotation() * v, localScale_);
 }
 
 Matrix4x4 Transform::localToWorldMatrix() const

@@ -93,8 +93,15 @@ private:
     friend struct HierarchyAccess;
     Transform() = default;
 
+    // Inverse(localRotation_), kept for the rotation it was worked out from: inverse
+    // transforms of points run every frame on transforms that rarely turn.
+    Quaternion InverseLocalRotation() const;
+
     Vector3 localPosition_;
     Quaternion localRotation_;
+    mutable Quaternion inverseOf_;
+    mutable Quaternion inverse_;
+    mutable bool inverseKnown_ = false;
     Vector3 localScale_ = Vector3::one;
     Transform* parent_ = nullptr;
     std::vector<std::unique_ptr<GameObject>> children_;
