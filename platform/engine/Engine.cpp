@@ -88,12 +88,11 @@ void RunPendingStarts()
 void RunCallback(void (Component::*callback)(), unsigned char idle)
 {
     World& world = GetWorld();
-    std::vector<Component*>& components = world.phaseScratch;
-    detail::CollectActiveComponents(components);
+    const auto components = detail::ActiveComponents();
     // Every collected component sits in an active hierarchy until the hierarchy changes, so
     // until then only its own flags need checking.
     const std::uint64_t collectedAt = world.hierarchyVersion;
-    for (Component* c : components) {
+    for (Component* c : *components) {
         if (ComponentAccess::Idle(*c, idle) || !ComponentAccess::Started(*c)) continue;
         const bool active = world.hierarchyVersion == collectedAt ? ComponentAccess::EnabledFlag(*c)
                                                                    : c->isActiveAndEnabled();

@@ -149,14 +149,22 @@ void WalkActiveComponents(std::vector<Component*>& out)
 
 } // namespace
 
-void CollectActiveComponents(std::vector<Component*>& out)
+std::shared_ptr<const std::vector<Component*>> ActiveComponents()
 {
     World& world = GetWorld();
-    if (world.activeComponentsVersion != world.hierarchyVersion) {
-        WalkActiveComponents(world.activeComponents);
+    if (!world.activeComponents || world.activeComponentsVersion != world.hierarchyVersion) {
+        auto walked = std::make_shared<std::vector<Component*>>();
+        WalkActiveComponents(*walked);
+        world.activeComponents = std::move(walked);
         world.activeComponentsVersion = world.hierarchyVersion;
     }
-    out.assign(world.activeComponents.begin(), world.activeComponents.end());
+    return world.activeComponents;
+}
+
+void CollectActiveComponents(std::vector<Component*>& out)
+{
+    const auto components = ActiveComponents();
+    out.assign(components->begin(), components->end());
 }
 
 void ProcessDestroys()

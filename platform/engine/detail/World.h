@@ -116,12 +116,12 @@ struct World {
     int frameDepth = 0;
     // Set whenever a component may have become due for Start; spares the search otherwise.
     bool startsPending = false;
-    std::vector<Component*> phaseScratch; // reused by the frame's phases
     // Bumped by every change that can alter which components are active or their order: objects
     // and components added or freed, activation, parenting, sibling order, scene loads.
     std::uint64_t hierarchyVersion = 1;
-    // The active components as of activeComponentsVersion (0: never collected).
-    std::vector<Component*> activeComponents;
+    // The active components as of activeComponentsVersion (0: never collected). Shared, so that
+    // a phase keeps its list while a change of the hierarchy makes a new one.
+    std::shared_ptr<const std::vector<Component*>> activeComponents;
     std::uint64_t activeComponentsVersion = 0;
 
     // Time.
@@ -185,6 +185,8 @@ void ResumeRoutines(RoutineState::Wait phase);
 // Every component of active objects of the loaded scenes, persistent scene last, Transforms left out.
 // Walks the scenes only after a change of the hierarchy; otherwise copies the last walk.
 void CollectActiveComponents(std::vector<Component*>& out);
+// The same list without a copy; it stays valid for its holder whatever happens meanwhile.
+std::shared_ptr<const std::vector<Component*>> ActiveComponents();
 inline void HierarchyChanged() { ++GetWorld().hierarchyVersion; }
 void UnloadScene(Scene& scene);
 void ProcessDestroys();
