@@ -1,5 +1,7 @@
 #include "app/AllTracksCommand.h"
 
+#include "app/ComputerRace.h"
+
 #include "foundation/BalanceTables.h"
 #include "foundation/DriverRoster.h"
 #include "foundation/EnumReflection.h"
@@ -32,70 +34,6 @@
 namespace app {
 
 namespace {
-
-std::string ReadAsset(const std::string& relative)
-{
-    std::ifstream file(std::string(ZORVEX_ASSETS_DIR) + "/" + relative);
-    std::stringstream text;
-    text << file.rdbuf();
-    return file ? text.str() : std::string();
-}
-
-DriversSettings ShippedDriverSettings(const ComputerRaceRequest& request)
-{
-    BalanceTables tables;
-    const std::string text = ReadAsset("tables/AIDriverSettings.csv");
-    if (text.empty()) {
-        engine::Log::Warning("The shipped driver settings could not be read; every driver uses the defaults");
-    } else {
-        tables.ParseAIData(text);
-    }
-    return tables.GetDriverSettings(request.track, request.car, request.difficulty);
-}
-
-// The configuration of a race of computer drivers, as the single race command sets it: the
-// player's slot is a demonstration car, the names are drawn from the rosters by the seed.
-void Configure(TavroLevelLoadVariables& settings, const ComputerRaceRequest& request)
-{
-    const std::string carClass(zorvex::EnumName(request.car));
-    const int ai = std::max(0, request.cars - 1);
-    settings.trackToRace = zorvex::EnumName(request.track);
-    settings.selectedCar = carClass;
-    settings.laps = request.laps;
-    settings.numberOfAiCars = ai;
-    settings.AIcarDemo = true;
-    settings.initialPreviewOnRace = false;
-    settings.raceStartType = TavroLevelLoadVariables::RaceStartType::Standing;
-    settings.startRaceManually = false;
-    settings.CarsForRace = {RaceCarTemplatePath(request.car, false), RaceCarTemplatePath(request.car, true)};
-    settings.driverSettings = {ShippedDriverSettings(request)};
-    settings.levelOfAICarsMin = settings.levelOfAICarsMax = 0;
-
-    std::vector<std::string> names = GameConstants::GetDriverNamesForCarType(request.car);
-    for (const auto& member : zorvex::EnumMembers<GameConstants::CarTypes>()) {
-        if (member.value == request.car) continue;
-        for (std::string& name : GameConstants::GetDriverNamesForCarType(member.value)) {
-            if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(std::move(name));
-        }
-    }
-    for (std::size_t i = names.size(); i > 1; --i) {
-        std::swap(names[i - 1], names[engine::Random::Shared().Next(static_cast<int>(i))]);
-    }
-    settings.playerName = names.empty() ? "Player" : names.front();
-    settings.assignCarsToAIDrivers = true;
-    settings.driversNames.clear();
-    settings.carsDrivers.clear();
-    for (int k = 0; k < ai; ++k) {
-        AICarsDrivers driver;
-        driver.car = carClass + "AI";
-        driver.driverName = names.empty() ? "Driver" : names[(static_cast<std::size_t>(k) + 1) % names.size()];
-        driver.randomCarNumber = true;
-        driver.gridPosNumber = k;
-        driver.driverSettings = settings.driverSettings.front();
-        settings.driversNames.push_back(driver.driverName);
-        settings.carsDrivers.push_back(std::move(driver));
-    }
-}
 
 std::string DriverLabel(const TavroCarControllerAI& car)
 {
@@ -165,7 +103,8 @@ ComputerRaceReport RunComputerRace(const ComputerRaceRequest& request)
     engine::GameObject& holder = engine::GameObject::Create("TavroLevelLoadVariables");
     auto& settings = holder.AddComponent<TavroLevelLoadVariables>();
     engine::DontDestroyOnLoad(holder);
-    Configure(settings, request);
+    ConfigureComputerRace(settings, {request.track, request.car, request.difficulty, std::max(0, request.cars - 1),
+                                     request.laps, TavroLevelLoadVariables::RaceStartType::Standing});
 
     ComputerRaceReport report;
     report.track = zorvex::EnumName(request.track);

@@ -1,6 +1,7 @@
 #include "app/RaceCommand.h"
 
 #include "app/AllTracksCommand.h"
+#include "app/ComputerRace.h"
 
 #include "foundation/BalanceTables.h"
 #include "foundation/DriverRoster.h"
@@ -104,64 +105,6 @@ std::string ParseRequest(const std::vector<std::string>& arguments, RaceRequest&
     return haveTrack ? std::string() : std::string("race needs --track");
 }
 
-DriversSettings ShippedDriverSettings(const RaceRequest& request)
-{
-    BalanceTables tables;
-    std::ifstream file(std::string(ZORVEX_ASSETS_DIR) + "/tables/AIDriverSettings.csv");
-    std::stringstream text;
-    text << file.rdbuf();
-    if (file) {
-        tables.ParseAIData(text.str());
-    } else {
-        engine::Log::Warning("The shipped driver settings could not be read; every driver uses the defaults");
-    }
-    return tables.GetDriverSettings(request.track, request.car, GameConstants::AIDifficulty::Easy);
-}
-
-// The race configuration the menus would hand over: the player's slot is a demonstration car
-// driven by the computer, the others are drawn from the class's roster by the seed.
-void Configure(TavroLevelLoadVariables& settings, const RaceRequest& request)
-{
-    const std::string carClass(zorvex::EnumName(request.car));
-    settings.trackToRace = zorvex::EnumName(request.track);
-    settings.selectedCar = carClass;
-    settings.laps = request.laps;
-    settings.numberOfAiCars = request.ai;
-    settings.AIcarDemo = true;
-    settings.initialPreviewOnRace = false;
-    settings.raceStartType = request.start;
-    settings.startRaceManually = false;
-    settings.CarsForRace = {RaceCarTemplatePath(request.car, false), RaceCarTemplatePath(request.car, true)};
-    settings.driverSettings = {ShippedDriverSettings(request)};
-    settings.levelOfAICarsMin = settings.levelOfAICarsMax = 0;
-
-    // Drivers: the class's roster first, then the others', shuffled by the seed.
-    std::vector<std::string> names = GameConstants::GetDriverNamesForCarType(request.car);
-    for (const auto& member : zorvex::EnumMembers<GameConstants::CarTypes>()) {
-        if (member.value == request.car) continue;
-        for (std::string& name : GameConstants::GetDriverNamesForCarType(member.value)) {
-            if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(std::move(name));
-        }
-    }
-    for (std::size_t i = names.size(); i > 1; --i) {
-        std::swap(names[i - 1], names[engine::Random::Shared().Next(static_cast<int>(i))]);
-    }
-    settings.playerName = names.empty() ? "Player" : names.front();
-    settings.assignCarsToAIDrivers = true;
-    settings.driversNames.clear();
-    settings.carsDrivers.clear();
-    for (int k = 0; k < request.ai; ++k) {
-        AICarsDrivers driver;
-        driver.car = carClass + "AI";
-        driver.driverName = names.empty() ? "Driver" : names[(static_cast<std::size_t>(k) + 1) % names.size()];
-        driver.randomCarNumber = true;
-        driver.gridPosNumber = k;
-        driver.driverSettings = settings.driverSettings.front();
-        settings.driversNames.push_back(driver.driverName);
-        settings.carsDrivers.push_back(std::move(driver));
-    }
-}
-
 std::string DriverLabel(const TavroCarControllerAI& car)
 {
     if (const auto driver = GameConstants::GetDriverData(std::string_view(car.driverName))) return driver->RealName;
@@ -201,7 +144,8 @@ int RunRaceCommand(const std::vector<std::string>& arguments)
     engine::GameObject& holder = engine::GameObject::Create("TavroLevelLoadVariables");
     auto& settings = holder.AddComponent<TavroLevelLoadVariables>();
     engine::DontDestroyOnLoad(holder);
-    Configure(settings, request);
+    ConfigureComputerRace(settings, {request.track, request.car, GameConstants::AIDifficulty::Easy, request.ai,
+                                     request.laps, request.start});
 
     const std::string trackName(zorvex::EnumName(request.track));
     engine::SceneManager::LoadScene(trackName);
