@@ -6,7 +6,7 @@
 #include "foundation/TuningTables.h"
 #include "platform/vehiclephysics/CarTemplates.h"
 #include "platform/vehiclephysics/VehicleController.h"
-#include "platform/vehiclephysics/VehicleSpec.h"
+#include "platform/vehiclephysics/VehicleTuning.h"
 #include "race/TavroCarControllInput.h"
 #include "race/TavroCarControllInputRavel.h"
 #include "race/TavroCarControllerAI.h"
@@ -28,7 +28,7 @@ const std::array<MeasuredHandling, 5>& MeasuredCarHandling()
 }
 
 void TellDriverTheVehicle(TavroCarControllInputRavel& adapter, TavroCarControllerAI& record,
-                          const vehiclephysics::VehicleSpec& spec)
+                          const vehiclephysics::VehicleTuning& spec)
 {
     for (const MeasuredHandling& measured : MeasuredCarHandling()) {
         if (spec.name != measured.carClass) continue;
@@ -43,7 +43,7 @@ void TellDriverTheVehicle(TavroCarControllInputRavel& adapter, TavroCarControlle
     record.CW = spec.dragCoefficient;
 }
 
-void BuildRaceCar(engine::GameObject& root, const vehiclephysics::VehicleSpec& spec)
+void BuildRaceCar(engine::GameObject& root, const vehiclephysics::VehicleTuning& spec)
 {
     root.tag = "Player";
     root.AddComponent<TavroCarControllInput>();
@@ -74,7 +74,7 @@ std::string RaceCarTemplatePath(GameConstants::CarTypes car, bool computer)
 
 void RegisterRaceCarTemplates()
 {
-    for (const vehiclephysics::VehicleSpec& spec : vehiclephysics::CarClassSpecs()) {
+    for (const vehiclephysics::VehicleTuning& spec : vehiclephysics::CarClassSpecs()) {
         const auto build = [spec](engine::GameObject& root) { BuildRaceCar(root, spec); };
         engine::Templates::Register("Cars/" + spec.name, build);
         engine::Templates::Register("Cars/" + spec.name + "AI", build);

@@ -24,7 +24,7 @@ namespace engine {
 class GameObject;
 }
 namespace vehiclephysics {
-struct VehicleSpec;
+struct VehicleTuning;
 }
 class TavroCarControllInputRavel;
 class TavroCarControllerAI;
@@ -47,11 +47,11 @@ inline constexpr float kComputerTractionControl = 1.0f;
 // Tells the driver the vehicle it drives: cornering grip (measured grip over the reference
 // cornering factor), braking grip, downforce and drag.
 void TellDriverTheVehicle(TavroCarControllInputRavel& adapter, TavroCarControllerAI& record,
-                          const vehiclephysics::VehicleSpec& spec);
+                          const vehiclephysics::VehicleTuning& spec);
 
 // Adds the race parts and then the vehicle of spec to root, in the order above. The root is
 // tagged "Player", the tag by which the respawn recognises a car.
-void BuildRaceCar(engine::GameObject& root, const vehiclephysics::VehicleSpec& spec);
+void BuildRaceCar(engine::GameObject& root, const vehiclephysics::VehicleTuning& spec);
 
 // "Cars/<class>" for a human's car and "Cars/<class>AI" for a computer's.
 std::string RaceCarTemplatePath(GameConstants::CarTypes car, bool computer);

@@ -44,7 +44,7 @@ std::shared_ptr<physics::TriangleMesh> FlatGround()
 
 // One car alone on the flat ground.
 struct Rig {
-    explicit Rig(const VehicleSpec& spec, const btTransform& pose = btTransform::getIdentity(),
+    explicit Rig(const VehicleTuning& spec, const btTransform& pose = btTransform::getIdentity(),
                  std::shared_ptr<physics::TriangleMesh> surface = FlatGround())
     {
         physics::Body::Settings settings;
@@ -88,7 +88,7 @@ struct Rig {
     float time = 0.0f;
 };
 
-void MeasureStraightLine(const VehicleSpec& spec, CalibrationResult& result)
+void MeasureStraightLine(const VehicleTuning& spec, CalibrationResult& result)
 {
     Rig rig(spec);
     rig.Settle();
@@ -114,7 +114,7 @@ void MeasureStraightLine(const VehicleSpec& spec, CalibrationResult& result)
     result.topSpeed = best;
 }
 
-void MeasureBraking(const VehicleSpec& spec, CalibrationResult& result)
+void MeasureBraking(const VehicleTuning& spec, CalibrationResult& result)
 {
     Rig rig(spec);
     rig.Settle();
@@ -137,7 +137,7 @@ void MeasureBraking(const VehicleSpec& spec, CalibrationResult& result)
 
 // Holds a 40 m circle with a simple line-following driver while the target speed rises
 // slowly; the steady lateral acceleration is the best v^2/r the car held on the line.
-void MeasureCornering(const VehicleSpec& spec, CalibrationResult& result)
+void MeasureCornering(const VehicleTuning& spec, CalibrationResult& result)
 {
     constexpr float kRadius = 40.0f;
     // Start on the circle round the origin at (kRadius, 0, 0), heading +z: a left-hand turn.
@@ -186,7 +186,7 @@ void MeasureCornering(const VehicleSpec& spec, CalibrationResult& result)
 // Throws the car into a slide with a flick and the handbrake, then holds it with throttle
 // and counter-steer: the throttle keeps the rear wheels spinning as far as the slip angle
 // asks, the steering follows the slide.
-void MeasureSlide(const VehicleSpec& spec, CalibrationResult& result)
+void MeasureSlide(const VehicleTuning& spec, CalibrationResult& result)
 {
     constexpr float kTargetAngle = 20.0f;
     constexpr float kWindow = 20.0f;
@@ -233,7 +233,7 @@ void MeasureSlide(const VehicleSpec& spec, CalibrationResult& result)
 
 // Laps the oval with a plain driver that brakes for a corner speed the measured grip and the
 // banking allow; times the second lap.
-void MeasureOvalLap(const VehicleSpec& spec, CalibrationResult& result)
+void MeasureOvalLap(const VehicleTuning& spec, CalibrationResult& result)
 {
     Rig rig(spec, oval::StartPose(0.0f, 0.0f), oval::Mesh());
     rig.Settle();
@@ -269,7 +269,7 @@ void MeasureOvalLap(const VehicleSpec& spec, CalibrationResult& result)
     }
 }
 
-void MeasureRandomInputs(const VehicleSpec& spec, std::uint32_t seed, CalibrationResult& result)
+void MeasureRandomInputs(const VehicleTuning& spec, std::uint32_t seed, CalibrationResult& result)
 {
     Rig rig(spec);
     rig.Settle();
@@ -297,7 +297,7 @@ void MeasureRandomInputs(const VehicleSpec& spec, std::uint32_t seed, Calibratio
 
 } // namespace
 
-CalibrationResult CalibrateVehicle(const VehicleSpec& spec, std::uint32_t seed)
+CalibrationResult CalibrateVehicle(const VehicleTuning& spec, std::uint32_t seed)
 {
     CalibrationResult result;
     result.name = spec.name;
@@ -313,7 +313,7 @@ CalibrationResult CalibrateVehicle(const VehicleSpec& spec, std::uint32_t seed)
 std::vector<CalibrationResult> CalibrateCarClasses(std::uint32_t seed)
 {
     std::vector<CalibrationResult> results;
-    for (const VehicleSpec& spec : CarClassSpecs()) {
+    for (const VehicleTuning& spec : CarClassSpecs()) {
         results.push_back(CalibrateVehicle(spec, seed));
     }
     return results;

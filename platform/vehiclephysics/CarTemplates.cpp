@@ -19,7 +19,7 @@ const char* const kWheelNames[] = {"WheelFL", "WheelFR", "WheelRL", "WheelRR"};
 
 } // namespace
 
-void BuildCar(engine::GameObject& root, const VehicleSpec& spec)
+void BuildCar(engine::GameObject& root, const VehicleTuning& spec)
 {
     root.tag = "Player"; // every car's root carries the cars' tag
     auto& rigidbody = root.AddComponent<engine::Rigidbody>();
@@ -60,7 +60,7 @@ void BuildCar(engine::GameObject& root, const VehicleSpec& spec)
 std::vector<std::string> CarTemplatePaths()
 {
     std::vector<std::string> paths;
-    for (const VehicleSpec& spec : CarClassSpecs()) {
+    for (const VehicleTuning& spec : CarClassSpecs()) {
         paths.push_back("Cars/" + spec.name);
     }
     return paths;
@@ -68,7 +68,7 @@ std::vector<std::string> CarTemplatePaths()
 
 void RegisterCarTemplates()
 {
-    for (const VehicleSpec& spec : CarClassSpecs()) {
+    for (const VehicleTuning& spec : CarClassSpecs()) {
         engine::Templates::Register("Cars/" + spec.name, [spec](engine::GameObject& root) { BuildCar(root, spec); });
     }
 }

@@ -30,7 +30,7 @@ void VehicleAudio::FixedUpdate()
         return;
     }
     // A remote copy: rev with the streamed throttle, scrub with the streamed slips.
-    const VehicleSpec& spec = controller_->spec;
+    const VehicleTuning& spec = controller_->spec;
     const float throttle = std::fabs(controller_->throttleInput);
     engineLoad_ = throttle;
     engineRpm_ = spec.idleRpm + (spec.maxRpm - spec.idleRpm) * 0.85f * throttle;

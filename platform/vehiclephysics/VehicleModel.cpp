@@ -42,7 +42,7 @@ float Sign(float v)
 
 } // namespace
 
-VehicleModel::VehicleModel(physics::World& world, physics::Body& body, VehicleSpec spec)
+VehicleModel::VehicleModel(physics::World& world, physics::Body& body, VehicleTuning spec)
     : world_(world), body_(body), spec_(std::move(spec))
 {
     wheels_.resize(spec_.wheels.size());
@@ -436,7 +436,7 @@ void VehicleModel::Step(float dt)
     }
 }
 
-std::unique_ptr<physics::Body> CreateVehicleBody(physics::World& world, const VehicleSpec& spec,
+std::unique_ptr<physics::Body> CreateVehicleBody(physics::World& world, const VehicleTuning& spec,
                                                  const btTransform& pose)
 {
     physics::Body::Settings settings;

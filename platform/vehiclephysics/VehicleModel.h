@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/physics/PhysicsWorld.h"
-#include "platform/vehiclephysics/VehicleSpec.h"
+#include "platform/vehiclephysics/VehicleTuning.h"
 
 #include <memory>
 #include <vector>
@@ -57,11 +57,11 @@ struct VehicleAudioState {
 // A raycast-suspension car over one Bullet body. Step before the world steps.
 class VehicleModel {
 public:
-    VehicleModel(physics::World& world, physics::Body& body, VehicleSpec spec);
+    VehicleModel(physics::World& world, physics::Body& body, VehicleTuning spec);
 
     void Step(float dt);
 
-    const VehicleSpec& Spec() const { return spec_; }
+    const VehicleTuning& Spec() const { return spec_; }
     VehicleInput input;
     VehicleSettings settings;
 
@@ -91,7 +91,7 @@ private:
 
     physics::World& world_;
     physics::Body& body_;
-    VehicleSpec spec_;
+    VehicleTuning spec_;
     std::vector<WheelState> wheels_;
     std::vector<float> lastCompression_;
     float speed_ = 0.0f;
@@ -109,7 +109,7 @@ private:
 };
 
 // A car body in a world, placed at a pose: for tools, tests and benchmarks.
-std::unique_ptr<physics::Body> CreateVehicleBody(physics::World& world, const VehicleSpec& spec,
+std::unique_ptr<physics::Body> CreateVehicleBody(physics::World& world, const VehicleTuning& spec,
                                                  const btTransform& pose);
 
 } // namespace vehiclephysics

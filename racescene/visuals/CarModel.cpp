@@ -6,7 +6,7 @@
 #include "platform/render/Material.h"
 #include "platform/render/MeshBuilder.h"
 #include "platform/render/MeshRenderer.h"
-#include "platform/vehiclephysics/VehicleSpec.h"
+#include "platform/vehiclephysics/VehicleTuning.h"
 #include "race/TavroCarCamera.h"
 #include "race/TavroRaceCar.h"
 
@@ -96,7 +96,7 @@ struct NumberPlaces {
     float doorHeight, roofHeight;
 };
 
-NumberPlaces BuildBody(engine::Transform& model, GameConstants::CarTypes type, const vehiclephysics::VehicleSpec& spec)
+NumberPlaces BuildBody(engine::Transform& model, GameConstants::CarTypes type, const vehiclephysics::VehicleTuning& spec)
 {
     const Vector3 half = engine::FromBullet(spec.bodyHalfExtents);
     const Vector3 centre = engine::FromBullet(spec.bodyCenter);
@@ -166,7 +166,7 @@ NumberPlaces BuildBody(engine::Transform& model, GameConstants::CarTypes type, c
     return places;
 }
 
-void BuildWheels(engine::GameObject& car, const vehiclephysics::VehicleSpec& spec)
+void BuildWheels(engine::GameObject& car, const vehiclephysics::VehicleTuning& spec)
 {
     const float radius = spec.wheels.empty() ? 0.34f : spec.wheels.front().radius;
     for (const char* name : {"WheelFL", "WheelFR", "WheelRL", "WheelRR"}) {
@@ -206,7 +206,7 @@ struct MountSetting {
     int fieldOfView;
 };
 
-void BuildCameraMounts(engine::GameObject& car, const vehiclephysics::VehicleSpec& spec)
+void BuildCameraMounts(engine::GameObject& car, const vehiclephysics::VehicleTuning& spec)
 {
     const Vector3 half = engine::FromBullet(spec.bodyHalfExtents);
     const Vector3 centre = engine::FromBullet(spec.bodyCenter);
@@ -233,9 +233,9 @@ void BuildCameraMounts(engine::GameObject& car, const vehiclephysics::VehicleSpe
     }
 }
 
-const vehiclephysics::VehicleSpec* SpecOf(GameConstants::CarTypes type)
+const vehiclephysics::VehicleTuning* SpecOf(GameConstants::CarTypes type)
 {
-    static const std::vector<vehiclephysics::VehicleSpec> specs = vehiclephysics::CarClassSpecs();
+    static const std::vector<vehiclephysics::VehicleTuning> specs = vehiclephysics::CarClassSpecs();
     for (const auto& spec : specs) {
         if (spec.name == zorvex::EnumName(type)) return &spec;
     }
@@ -266,7 +266,7 @@ Color SkinColour(std::string_view hex)
 
 void BuildCarModel(engine::GameObject& car, GameConstants::CarTypes carType)
 {
-    const vehiclephysics::VehicleSpec* spec = SpecOf(carType);
+    const vehiclephysics::VehicleTuning* spec = SpecOf(carType);
     if (!spec) {
         engine::Log::Error("No support for {0}", static_cast<int>(carType));
         return;
@@ -345,7 +345,7 @@ PlayerPreferences::CarData::SkinData ComputerCarSkin(GameConstants::CarTypes car
 
 void RegisterCarModelTemplates()
 {
-    for (const vehiclephysics::VehicleSpec& spec : vehiclephysics::CarClassSpecs()) {
+    for (const vehiclephysics::VehicleTuning& spec : vehiclephysics::CarClassSpecs()) {
         const auto type = zorvex::EnumFromName<GameConstants::CarTypes>(spec.name);
         if (!type) continue;
         const auto build = [spec, carType = *type](engine::GameObject& root) {

@@ -5,7 +5,7 @@
 #include "foundation/TuningTables.h"
 #include "platform/vehiclephysics/Calibration.h"
 #include "platform/vehiclephysics/VehicleController.h"
-#include "platform/vehiclephysics/VehicleSpec.h"
+#include "platform/vehiclephysics/VehicleTuning.h"
 #include "platform/vehiclephysics/VehicleStandardInput.h"
 #include "race/TavroCarControllInput.h"
 #include "race/TavroCarControllerAI.h"

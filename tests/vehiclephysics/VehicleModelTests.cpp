@@ -22,7 +22,7 @@ std::shared_ptr<physics::TriangleMesh> Ground()
 }
 
 struct Car {
-    explicit Car(const VehicleSpec& spec = SuperLateModelSpec())
+    explicit Car(const VehicleTuning& spec = SuperLateModelSpec())
     {
         ground = std::make_unique<physics::Body>(world, physics::Body::Settings{});
         ground->AddCollider(physics::ShapeDesc::Mesh(Ground()), btTransform::getIdentity(), {1.0f, 1.0f, 0.0f});

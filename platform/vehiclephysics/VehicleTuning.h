@@ -26,7 +26,7 @@ struct TorquePoint {
 };
 
 // Everything that makes one car class: body, suspension, tyres, engine and gearbox.
-struct VehicleSpec {
+struct VehicleTuning {
     std::string name;
     float mass = 1200.0f;
     btVector3 bodyHalfExtents{0.9f, 0.45f, 2.3f};
@@ -68,12 +68,12 @@ struct VehicleSpec {
 };
 
 // The five car classes, tuned for a 15 to 20 m wide banked dirt oval.
-VehicleSpec SuperLateModelSpec();
-VehicleSpec AModSpec();
-VehicleSpec CrateLateModelSpec();
-VehicleSpec BModSpec();
-VehicleSpec StreetStockSpec();
+VehicleTuning SuperLateModelSpec();
+VehicleTuning AModSpec();
+VehicleTuning CrateLateModelSpec();
+VehicleTuning BModSpec();
+VehicleTuning StreetStockSpec();
 // The five in the order of the game's car classes.
-std::vector<VehicleSpec> CarClassSpecs();
+std::vector<VehicleTuning> CarClassSpecs();
 
 } // namespace vehiclephysics

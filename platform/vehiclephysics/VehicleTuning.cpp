@@ -1,4 +1,4 @@
-#include "platform/vehiclephysics/VehicleSpec.h"
+#include "platform/vehiclephysics/VehicleTuning.h"
 
 namespace vehiclephysics {
 
@@ -6,7 +6,7 @@ namespace {
 
 // Four wheels, front pair steered, rear pair driven and on the handbrake (a dirt car's
 // locked rear axle). The car's origin sits on the ground between the axles.
-void FourWheels(VehicleSpec& spec, float track, float frontZ, float rearZ, float radius, float travel,
+void FourWheels(VehicleTuning& spec, float track, float frontZ, float rearZ, float radius, float travel,
                 float frontSpring, float rearSpring, float damperRatio)
 {
     const float mount = radius + travel * 0.5f;
@@ -29,9 +29,9 @@ void FourWheels(VehicleSpec& spec, float track, float frontZ, float rearZ, float
 
 } // namespace
 
-VehicleSpec SuperLateModelSpec()
+VehicleTuning SuperLateModelSpec()
 {
-    VehicleSpec s;
+    VehicleTuning s;
     s.name = "SuperLateModel";
     s.mass = 1050.0f;
     s.bodyHalfExtents = {0.9f, 0.42f, 2.35f};
@@ -57,9 +57,9 @@ VehicleSpec SuperLateModelSpec()
     return s;
 }
 
-VehicleSpec CrateLateModelSpec()
+VehicleTuning CrateLateModelSpec()
 {
-    VehicleSpec s = SuperLateModelSpec();
+    VehicleTuning s = SuperLateModelSpec();
     s.name = "CrateLateModel";
     s.mass = 1070.0f;
     s.lateralGrip = 1.08f;
@@ -73,9 +73,9 @@ VehicleSpec CrateLateModelSpec()
     return s;
 }
 
-VehicleSpec AModSpec()
+VehicleTuning AModSpec()
 {
-    VehicleSpec s;
+    VehicleTuning s;
     s.name = "AMod";
     s.mass = 1100.0f;
     s.bodyHalfExtents = {0.88f, 0.45f, 2.3f};
@@ -101,9 +101,9 @@ VehicleSpec AModSpec()
     return s;
 }
 
-VehicleSpec BModSpec()
+VehicleTuning BModSpec()
 {
-    VehicleSpec s = AModSpec();
+    VehicleTuning s = AModSpec();
     s.name = "BMod";
     s.mass = 1150.0f;
     s.lateralGrip = 1.0f;
@@ -119,9 +119,9 @@ VehicleSpec BModSpec()
     return s;
 }
 
-VehicleSpec StreetStockSpec()
+VehicleTuning StreetStockSpec()
 {
-    VehicleSpec s;
+    VehicleTuning s;
     s.name = "StreetStock";
     s.mass = 1450.0f;
     s.bodyHalfExtents = {0.95f, 0.55f, 2.5f};
@@ -150,7 +150,7 @@ VehicleSpec StreetStockSpec()
     return s;
 }
 
-std::vector<VehicleSpec> CarClassSpecs()
+std::vector<VehicleTuning> CarClassSpecs()
 {
     return {SuperLateModelSpec(), AModSpec(), CrateLateModelSpec(), BModSpec(), StreetStockSpec()};
 }
