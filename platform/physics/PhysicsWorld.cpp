@@ -441,7 +441,24 @@ std::optional<RayHit> World::Raycast(const btVector3& origin, const btVector3& d
     const float length = std::min(maxDistance, kMaxQueryLength);
     const btVector3 to = origin + dir * length;
     RayCallback callback(*this, filter, origin, to, false);
-    world_->rayTest(origin, to, callback);
+    // A world holds a few dozen bodies and wheel rays are short: a box test per body costs less
+    // than Bullet's broadphase walk, and each candidate gets Bullet's own exact ray test.
+    btVector3 boxMin = origin;
+    btVector3 boxMax = origin;
+    boxMin.setMin(to);
+    boxMax.setMax(to);
+    const btTransform fromTransform(btQuaternion::getIdentity(), origin);
+    const btTransform toTransform(btQuaternion::getIdentity(), to);
+    const btCollisionObjectArray& objects = world_->getCollisionObjectArray();
+    for (int i = 0; i < objects.size(); ++i) {
+        btCollisionObject* object = objects[i];
+        const btBroadphaseProxy* proxy = object->getBroadphaseHandle();
+        if (proxy == nullptr || !TestAabbAgainstAabb2(boxMin, boxMax, proxy->m_aabbMin, proxy->m_aabbMax)) continue;
+        if (!callback.needsCollision(object->getBroadphaseHandle())) continue;
+        btCollisionWorld::rayTestSingle(fromTransform, toTransform, object, object->getCollisionShape(),
+                                        object->getWorldTransform(), callback);
+        if (callback.m_closestHitFraction == 0.0f) break;
+    }
     if (callback.hits.empty()) {
         return std::nullopt;
     }
