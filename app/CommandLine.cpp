@@ -84,29 +84,29 @@ Options ParseCommandLine(const std::vector<std::string>& arguments)
             name = argument.substr(0, equals);
             inlineValue = argument.substr(equals + 1);
         }
-        const OptionSpec* spec = nullptr;
+        const OptionSpec* entry = nullptr;
         for (const OptionSpec& candidate : OptionTable()) {
-            if (candidate.name == name) spec = &candidate;
+            if (candidate.name == name) entry = &candidate;
         }
-        if (!spec) {
+        if (!entry) {
             options.error = "unknown argument '" + std::string(argument) + "'";
             return options;
         }
         std::string_view value;
-        if (!spec->valueName.empty()) {
+        if (!entry->valueName.empty()) {
             if (inlineValue) {
                 value = *inlineValue;
             } else if (i + 1 < arguments.size()) {
                 value = arguments[++i];
             } else {
-                options.error = std::string(name) + " needs a value (" + std::string(spec->valueName) + ")";
+                options.error = std::string(name) + " needs a value (" + std::string(entry->valueName) + ")";
                 return options;
             }
         } else if (inlineValue) {
             options.error = std::string(name) + " takes no value";
             return options;
         }
-        if (std::string message = spec->apply(options, value); !message.empty()) {
+        if (std::string message = entry->apply(options, value); !message.empty()) {
             options.error = message;
             return options;
         }
@@ -119,11 +119,11 @@ std::string HelpText()
     std::string text = "Usage: zorvex [options]\n"
                        "       zorvex race --track T --car C --ai N --laps L --seed S [--start standing|rolling]\n"
                        "       zorvex vehiclecal   (the five car classes' measured handling)\n\nOptions:\n";
-    for (const OptionSpec& spec : OptionTable()) {
-        std::string left = "  " + std::string(spec.name);
-        if (!spec.valueName.empty()) left += " " + std::string(spec.valueName);
+    for (const OptionSpec& entry : OptionTable()) {
+        std::string left = "  " + std::string(entry.name);
+        if (!entry.valueName.empty()) left += " " + std::string(entry.valueName);
         if (left.size() < 18) left.resize(18, ' ');
-        text += left + " " + std::string(spec.help) + "\n";
+        text += left + " " + std::string(entry.help) + "\n";
     }
     return text;
 }

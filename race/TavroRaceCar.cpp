@@ -28,22 +28,22 @@ const std::array<MeasuredHandling, 5>& MeasuredCarHandling()
 }
 
 void TellDriverTheVehicle(TavroCarControllInputRavel& adapter, TavroCarControllerAI& record,
-                          const vehiclephysics::VehicleTuning& spec)
+                          const vehiclephysics::VehicleTuning& tuning)
 {
     for (const MeasuredHandling& measured : MeasuredCarHandling()) {
-        if (spec.name != measured.carClass) continue;
+        if (tuning.name != measured.carClass) continue;
         adapter.kfriction = {measured.lateralG / kReferenceCorneringFactor, measured.brakingG};
     }
     // The downforce term of the braking model is ground effect times lift plus four times the
     // wing; the vehicle has one downforce coefficient, carried here by the lift alone.
     const float x = 1.5f * adapter.groundEffectHeight;
     const float groundEffect = 2.0f * std::exp(-3.0f * x * x * x * x);
-    adapter.liftCoefficient = spec.downforceCoefficient / groundEffect;
+    adapter.liftCoefficient = tuning.downforceCoefficient / groundEffect;
     adapter.wingCoefficient = 0.0f;
-    record.CW = spec.dragCoefficient;
+    record.CW = tuning.dragCoefficient;
 }
 
-void BuildRaceCar(engine::GameObject& root, const vehiclephysics::VehicleTuning& spec)
+void BuildRaceCar(engine::GameObject& root, const vehiclephysics::VehicleTuning& tuning)
 {
     root.tag = "Player";
     root.AddComponent<TavroCarControllInput>();
@@ -51,10 +51,10 @@ void BuildRaceCar(engine::GameObject& root, const vehiclephysics::VehicleTuning&
     auto& adapter = root.AddComponent<TavroCarControllInputRavel>();
     record.TavroCarControllInputRavelInstance = &adapter;
     record.isExternalCarPhysics = true;
-    TellDriverTheVehicle(adapter, record, spec);
+    TellDriverTheVehicle(adapter, record, tuning);
     // The placer switches the tracker on once the car is on the grid.
     root.AddComponent<TavroNavigateTWaypoints>().SetEnabled(false);
-    vehiclephysics::BuildCar(root, spec);
+    vehiclephysics::BuildCar(root, tuning);
     // Computer drivers give full throttle out of every corner: with full traction control the
     // rear steps out without spinning (races of every class on six tracks: about a third of the
     // respawns of the game's 0.4). A human's car gets the player's assists from the race glue.
@@ -74,9 +74,9 @@ std::string RaceCarTemplatePath(GameConstants::CarTypes car, bool computer)
 
 void RegisterRaceCarTemplates()
 {
-    for (const vehiclephysics::VehicleTuning& spec : vehiclephysics::CarClassSpecs()) {
-        const auto build = [spec](engine::GameObject& root) { BuildRaceCar(root, spec); };
-        engine::Templates::Register("Cars/" + spec.name, build);
-        engine::Templates::Register("Cars/" + spec.name + "AI", build);
+    for (const vehiclephysics::VehicleTuning& tuning : vehiclephysics::CarClassSpecs()) {
+        const auto build = [tuning](engine::GameObject& root) { BuildRaceCar(root, tuning); };
+        engine::Templates::Register("Cars/" + tuning.name, build);
+        engine::Templates::Register("Cars/" + tuning.name + "AI", build);
     }
 }

@@ -47,11 +47,11 @@ inline constexpr float kComputerTractionControl = 1.0f;
 // Tells the driver the vehicle it drives: cornering grip (measured grip over the reference
 // cornering factor), braking grip, downforce and drag.
 void TellDriverTheVehicle(TavroCarControllInputRavel& adapter, TavroCarControllerAI& record,
-                          const vehiclephysics::VehicleTuning& spec);
+                          const vehiclephysics::VehicleTuning& tuning);
 
-// Adds the race parts and then the vehicle of spec to root, in the order above. The root is
+// Adds the race parts and then the vehicle of tuning to root, in the order above. The root is
 // tagged "Player", the tag by which the respawn recognises a car.
-void BuildRaceCar(engine::GameObject& root, const vehiclephysics::VehicleTuning& spec);
+void BuildRaceCar(engine::GameObject& root, const vehiclephysics::VehicleTuning& tuning);
 
 // "Cars/<class>" for a human's car and "Cars/<class>AI" for a computer's.
 std::string RaceCarTemplatePath(GameConstants::CarTypes car, bool computer);

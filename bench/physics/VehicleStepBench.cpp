@@ -44,9 +44,9 @@ struct Field {
         const auto specs = vehiclephysics::CarClassSpecs();
         for (int i = 0; i < count; ++i) {
             const btTransform pose = GridPose(i, count);
-            const auto& spec = specs[static_cast<std::size_t>(i) % specs.size()];
-            bodies.push_back(vehiclephysics::CreateVehicleBody(world, spec, pose));
-            cars.push_back(std::make_unique<VehicleModel>(world, *bodies.back(), spec));
+            const auto& tuning = specs[static_cast<std::size_t>(i) % specs.size()];
+            bodies.push_back(vehiclephysics::CreateVehicleBody(world, tuning, pose));
+            cars.push_back(std::make_unique<VehicleModel>(world, *bodies.back(), tuning));
         }
         for (int i = 0; i < 150; ++i) {
             Step();

@@ -18,14 +18,14 @@ struct WavBuffer {
 
 ClipPtr LoadWav(const std::filesystem::path& path)
 {
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec wavSpec{};
     WavBuffer buffer;
     Uint32 length = 0;
-    if (SDL_LoadWAV(path.string().c_str(), &spec, &buffer.data, &length) == nullptr) {
+    if (SDL_LoadWAV(path.string().c_str(), &wavSpec, &buffer.data, &length) == nullptr) {
         engine::Log::Error("Cannot load sound clip {0}: {1}", path.string(), SDL_GetError());
         return nullptr;
     }
-    if (spec.format != AUDIO_S16LSB || (spec.channels != 1 && spec.channels != 2)) {
+    if (wavSpec.format != AUDIO_S16LSB || (wavSpec.channels != 1 && wavSpec.channels != 2)) {
         engine::Log::Error(
             "Cannot load sound clip {0}: only 16-bit PCM mono or stereo is supported", path.string());
         return nullptr;
@@ -33,8 +33,8 @@ ClipPtr LoadWav(const std::filesystem::path& path)
 
     auto clip = std::make_shared<AudioClip>();
     clip->name = path.stem().string();
-    clip->sampleRate = spec.freq;
-    clip->channels = spec.channels;
+    clip->sampleRate = wavSpec.freq;
+    clip->channels = wavSpec.channels;
     const std::size_t count = length / sizeof(std::int16_t);
     clip->samples.resize(count);
     for (std::size_t i = 0; i < count; ++i) {

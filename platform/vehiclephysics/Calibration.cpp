@@ -44,7 +44,7 @@ std::shared_ptr<physics::TriangleMesh> FlatGround()
 
 // One car alone on the flat ground.
 struct Rig {
-    explicit Rig(const VehicleTuning& spec, const btTransform& pose = btTransform::getIdentity(),
+    explicit Rig(const VehicleTuning& tuning, const btTransform& pose = btTransform::getIdentity(),
                  std::shared_ptr<physics::TriangleMesh> surface = FlatGround())
     {
         physics::Body::Settings settings;
@@ -54,8 +54,8 @@ struct Rig {
         ground->AddCollider(physics::ShapeDesc::Mesh(std::move(surface)), btTransform::getIdentity(), dirt);
         btTransform start = pose;
         start.getOrigin() += btVector3(0, 0.1f, 0);
-        body = CreateVehicleBody(world, spec, start);
-        car = std::make_unique<VehicleModel>(world, *body, spec);
+        body = CreateVehicleBody(world, tuning, start);
+        car = std::make_unique<VehicleModel>(world, *body, tuning);
         // The game's traction control and a typical friction balance; no steering aids,
         // so that cornering shows the tyres themselves.
         car->settings.tractionControl = 0.4f;
@@ -88,9 +88,9 @@ struct Rig {
     float time = 0.0f;
 };
 
-void MeasureStraightLine(const VehicleTuning& spec, CalibrationResult& result)
+void MeasureStraightLine(const VehicleTuning& tuning, CalibrationResult& result)
 {
-    Rig rig(spec);
+    Rig rig(tuning);
     rig.Settle();
     rig.car->input = {};
     rig.car->input.throttle = 1.0f;
@@ -114,9 +114,9 @@ void MeasureStraightLine(const VehicleTuning& spec, CalibrationResult& result)
     result.topSpeed = best;
 }
 
-void MeasureBraking(const VehicleTuning& spec, CalibrationResult& result)
+void MeasureBraking(const VehicleTuning& tuning, CalibrationResult& result)
 {
-    Rig rig(spec);
+    Rig rig(tuning);
     rig.Settle();
     rig.car->input = {};
     rig.car->input.throttle = 1.0f;
@@ -137,11 +137,11 @@ void MeasureBraking(const VehicleTuning& spec, CalibrationResult& result)
 
 // Holds a 40 m circle with a simple line-following driver while the target speed rises
 // slowly; the steady lateral acceleration is the best v^2/r the car held on the line.
-void MeasureCornering(const VehicleTuning& spec, CalibrationResult& result)
+void MeasureCornering(const VehicleTuning& tuning, CalibrationResult& result)
 {
     constexpr float kRadius = 40.0f;
     // Start on the circle round the origin at (kRadius, 0, 0), heading +z: a left-hand turn.
-    Rig rig(spec, btTransform(btQuaternion::getIdentity(), btVector3(kRadius, 0, 0)));
+    Rig rig(tuning, btTransform(btQuaternion::getIdentity(), btVector3(kRadius, 0, 0)));
     rig.Settle();
     float target = 8.0f;
     float best = 0.0f;
@@ -157,7 +157,7 @@ void MeasureCornering(const VehicleTuning& spec, CalibrationResult& result)
         const btVector3 tangent(-radial.z(), 0, radial.x());
         const float headingError = std::atan2(forward.dot(radial), forward.dot(tangent));
         const float crossError = r - kRadius; // positive: outside the line, steer left
-        const float feedForward = -std::atan(2.7f / kRadius) * 57.3f / spec.maxSteerAngle;
+        const float feedForward = -std::atan(2.7f / kRadius) * 57.3f / tuning.maxSteerAngle;
         VehicleInput in;
         in.steer = std::clamp(feedForward - 0.08f * crossError - 1.2f * headingError, -1.0f, 1.0f);
         const float speed = velocity.dot(forward);
@@ -186,11 +186,11 @@ void MeasureCornering(const VehicleTuning& spec, CalibrationResult& result)
 // Throws the car into a slide with a flick and the handbrake, then holds it with throttle
 // and counter-steer: the throttle keeps the rear wheels spinning as far as the slip angle
 // asks, the steering follows the slide.
-void MeasureSlide(const VehicleTuning& spec, CalibrationResult& result)
+void MeasureSlide(const VehicleTuning& tuning, CalibrationResult& result)
 {
     constexpr float kTargetAngle = 20.0f;
     constexpr float kWindow = 20.0f;
-    Rig rig(spec);
+    Rig rig(tuning);
     rig.car->settings.tractionControl = 0.0f;
     rig.Settle();
     float held = 0.0f;
@@ -211,7 +211,7 @@ void MeasureSlide(const VehicleTuning& spec, CalibrationResult& result)
             in.steer = -0.7f;
             in.handbrake = rig.time > 3.2f ? 1.0f : 0.0f;
         } else {
-            in.steer = std::clamp((angle * 0.8f - 6.0f) / spec.maxSteerAngle, -1.0f, 1.0f);
+            in.steer = std::clamp((angle * 0.8f - 6.0f) / tuning.maxSteerAngle, -1.0f, 1.0f);
             in.throttle = std::clamp(0.6f + 0.05f * (kTargetAngle - angle), 0.0f, 1.0f);
             if (angle > 10.0f && angle < 45.0f && speed > 8.0f) {
                 held += kStep;
@@ -233,9 +233,9 @@ void MeasureSlide(const VehicleTuning& spec, CalibrationResult& result)
 
 // Laps the oval with a plain driver that brakes for a corner speed the measured grip and the
 // banking allow; times the second lap.
-void MeasureOvalLap(const VehicleTuning& spec, CalibrationResult& result)
+void MeasureOvalLap(const VehicleTuning& tuning, CalibrationResult& result)
 {
-    Rig rig(spec, oval::StartPose(0.0f, 0.0f), oval::Mesh());
+    Rig rig(tuning, oval::StartPose(0.0f, 0.0f), oval::Mesh());
     rig.Settle();
     const float mu = std::max(0.5f, result.lateralG);
     const float bank = std::tan(oval::kBankDegrees * 0.0174533f);
@@ -269,9 +269,9 @@ void MeasureOvalLap(const VehicleTuning& spec, CalibrationResult& result)
     }
 }
 
-void MeasureRandomInputs(const VehicleTuning& spec, std::uint32_t seed, CalibrationResult& result)
+void MeasureRandomInputs(const VehicleTuning& tuning, std::uint32_t seed, CalibrationResult& result)
 {
-    Rig rig(spec);
+    Rig rig(tuning);
     rig.Settle();
     std::mt19937 random(seed);
     const auto uniform = [&random](float low, float high) {
@@ -297,24 +297,24 @@ void MeasureRandomInputs(const VehicleTuning& spec, std::uint32_t seed, Calibrat
 
 } // namespace
 
-CalibrationResult CalibrateVehicle(const VehicleTuning& spec, std::uint32_t seed)
+CalibrationResult CalibrateVehicle(const VehicleTuning& tuning, std::uint32_t seed)
 {
     CalibrationResult result;
-    result.name = spec.name;
-    MeasureStraightLine(spec, result);
-    MeasureBraking(spec, result);
-    MeasureCornering(spec, result);
-    MeasureSlide(spec, result);
-    MeasureOvalLap(spec, result);
-    MeasureRandomInputs(spec, seed, result);
+    result.name = tuning.name;
+    MeasureStraightLine(tuning, result);
+    MeasureBraking(tuning, result);
+    MeasureCornering(tuning, result);
+    MeasureSlide(tuning, result);
+    MeasureOvalLap(tuning, result);
+    MeasureRandomInputs(tuning, seed, result);
     return result;
 }
 
 std::vector<CalibrationResult> CalibrateCarClasses(std::uint32_t seed)
 {
     std::vector<CalibrationResult> results;
-    for (const VehicleTuning& spec : CarClassSpecs()) {
-        results.push_back(CalibrateVehicle(spec, seed));
+    for (const VehicleTuning& tuning : CarClassSpecs()) {
+        results.push_back(CalibrateVehicle(tuning, seed));
     }
     return results;
 }

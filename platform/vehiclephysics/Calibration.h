@@ -23,7 +23,7 @@ struct CalibrationResult {
     bool survivedRandomInputs = false; // upright and finite after 60 s of random inputs
 };
 
-CalibrationResult CalibrateVehicle(const VehicleTuning& spec, std::uint32_t seed = 1);
+CalibrationResult CalibrateVehicle(const VehicleTuning& tuning, std::uint32_t seed = 1);
 std::vector<CalibrationResult> CalibrateCarClasses(std::uint32_t seed = 1);
 std::string FormatCalibrationTable(const std::vector<CalibrationResult>& results);
 

@@ -19,23 +19,23 @@ const char* const kWheelNames[] = {"WheelFL", "WheelFR", "WheelRL", "WheelRR"};
 
 } // namespace
 
-void BuildCar(engine::GameObject& root, const VehicleTuning& spec)
+void BuildCar(engine::GameObject& root, const VehicleTuning& tuning)
 {
     root.tag = "Player"; // every car's root carries the cars' tag
     auto& rigidbody = root.AddComponent<engine::Rigidbody>();
-    rigidbody.SetMass(spec.mass);
+    rigidbody.SetMass(tuning.mass);
     rigidbody.SetNeverSleep(true);
 
     auto& body = engine::GameObject::Create("Body", &root.transform());
-    body.transform().SetLocalPosition(engine::FromBullet(spec.bodyCenter));
+    body.transform().SetLocalPosition(engine::FromBullet(tuning.bodyCenter));
     auto& box = body.AddComponent<engine::BoxCollider>();
-    box.SetSize(engine::FromBullet(spec.bodyHalfExtents * 2.0f));
+    box.SetSize(engine::FromBullet(tuning.bodyHalfExtents * 2.0f));
     box.material().name = "CarBody";
     box.material().staticFriction = box.material().dynamicFriction = 0.3f;
 
-    auto& controller = root.AddComponent<VehicleController>(spec);
-    for (std::size_t i = 0; i < spec.wheels.size(); ++i) {
-        const WheelSpec& ws = spec.wheels[i];
+    auto& controller = root.AddComponent<VehicleController>(tuning);
+    for (std::size_t i = 0; i < tuning.wheels.size(); ++i) {
+        const WheelSpec& ws = tuning.wheels[i];
         auto& wheelObject =
             engine::GameObject::Create(i < 4 ? kWheelNames[i] : "Wheel", &root.transform());
         wheelObject.transform().SetLocalPosition(engine::FromBullet(ws.position));
@@ -60,16 +60,16 @@ void BuildCar(engine::GameObject& root, const VehicleTuning& spec)
 std::vector<std::string> CarTemplatePaths()
 {
     std::vector<std::string> paths;
-    for (const VehicleTuning& spec : CarClassSpecs()) {
-        paths.push_back("Cars/" + spec.name);
+    for (const VehicleTuning& tuning : CarClassSpecs()) {
+        paths.push_back("Cars/" + tuning.name);
     }
     return paths;
 }
 
 void RegisterCarTemplates()
 {
-    for (const VehicleTuning& spec : CarClassSpecs()) {
-        engine::Templates::Register("Cars/" + spec.name, [spec](engine::GameObject& root) { BuildCar(root, spec); });
+    for (const VehicleTuning& tuning : CarClassSpecs()) {
+        engine::Templates::Register("Cars/" + tuning.name, [tuning](engine::GameObject& root) { BuildCar(root, tuning); });
     }
 }
 

@@ -14,7 +14,7 @@ namespace vehiclephysics {
 // Builds a drivable car on root (tagged "Player", the cars' tag): Rigidbody, body collider on the child "Body", four wheels
 // ("WheelFL", "WheelFR", "WheelRL", "WheelRR", each with a WheelCollider and a "Visual"
 // child), VehicleController, VehicleStandardInput, VehicleAudio and VehicleTireEffects.
-void BuildCar(engine::GameObject& root, const VehicleTuning& spec);
+void BuildCar(engine::GameObject& root, const VehicleTuning& tuning);
 
 // The template paths of the five classes: "Cars/SuperLateModel" and so on.
 std::vector<std::string> CarTemplatePaths();

@@ -12,7 +12,7 @@ void VehicleAudio::Awake()
 {
     controller_ = GetComponent<VehicleController>();
     if (controller_ != nullptr) {
-        engineRpm_ = controller_->spec.idleRpm;
+        engineRpm_ = controller_->tuning.idleRpm;
     }
 }
 
@@ -30,10 +30,10 @@ void VehicleAudio::FixedUpdate()
         return;
     }
     // A remote copy: rev with the streamed throttle, scrub with the streamed slips.
-    const VehicleTuning& spec = controller_->spec;
+    const VehicleTuning& tuning = controller_->tuning;
     const float throttle = std::fabs(controller_->throttleInput);
     engineLoad_ = throttle;
-    engineRpm_ = spec.idleRpm + (spec.maxRpm - spec.idleRpm) * 0.85f * throttle;
+    engineRpm_ = tuning.idleRpm + (tuning.maxRpm - tuning.idleRpm) * 0.85f * throttle;
     float skid = 0.0f;
     for (const WheelData& w : controller_->wheelData) {
         skid += std::clamp((w.combinedTireSlip - 1.0f) / 5.0f, 0.0f, 1.0f);

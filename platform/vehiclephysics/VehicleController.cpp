@@ -22,12 +22,12 @@ float VehicleController::currentSteerAngle() const
 
 float VehicleController::maxSteerAngle() const
 {
-    return model_ ? model_->MaxSteerAngle() : spec.maxSteerAngle;
+    return model_ ? model_->MaxSteerAngle() : tuning.maxSteerAngle;
 }
 
 float VehicleController::engineRpm() const
 {
-    return model_ ? model_->EngineRpm() : spec.idleRpm;
+    return model_ ? model_->EngineRpm() : tuning.idleRpm;
 }
 
 int VehicleController::gear() const
@@ -51,7 +51,7 @@ int VehicleController::groundedWheels() const
 
 VehicleAudioState VehicleController::audio() const
 {
-    return model_ ? model_->Audio() : VehicleAudioState{spec.idleRpm, 0.0f, 0.0f, 0};
+    return model_ ? model_->Audio() : VehicleAudioState{tuning.idleRpm, 0.0f, 0.0f, 0};
 }
 
 void VehicleController::Start()
@@ -81,7 +81,7 @@ void VehicleController::Build()
             wheels.push_back(w);
         }
     }
-    spec.wheels.clear();
+    tuning.wheels.clear();
     for (const Wheel& w : wheels) {
         engine::WheelCollider* wc = w.wheelCollider.get();
         if (wc == nullptr) {
@@ -96,11 +96,11 @@ void VehicleController::Build()
         ws.steer = w.steer;
         ws.drive = w.drive;
         ws.handbrake = w.handbrake;
-        spec.wheels.push_back(ws);
+        tuning.wheels.push_back(ws);
     }
     std::erase_if(wheels, [](const Wheel& w) { return !w.wheelCollider; });
     rb->SetNeverSleep(true);
-    model_ = std::make_unique<VehicleModel>(engine::Physics::World(), rb->body(), spec);
+    model_ = std::make_unique<VehicleModel>(engine::Physics::World(), rb->body(), tuning);
     wheelData.assign(wheels.size(), WheelData{});
 }
 
@@ -133,7 +133,7 @@ void VehicleController::WriteBack()
     for (std::size_t i = 0; i < states.size() && i < wheels.size(); ++i) {
         const WheelState& s = states[i];
         WheelData& d = wheelData[i];
-        const WheelSpec& ws = spec.wheels[i];
+        const WheelSpec& ws = tuning.wheels[i];
         d.grounded = s.grounded;
         d.contactVelocity = FromBullet(s.contactVelocity);
         d.downforce = s.downforce;

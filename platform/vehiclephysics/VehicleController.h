@@ -46,10 +46,10 @@ struct WheelData {
 class VehicleController final : public engine::Behaviour {
 public:
     VehicleController() = default;
-    explicit VehicleController(VehicleTuning tuning) : spec(std::move(tuning)) {}
+    explicit VehicleController(VehicleTuning tuning) : tuning(std::move(tuning)) {}
 
     // Tuning of the class; its wheel list is rebuilt from `wheels` when the car starts.
-    VehicleTuning spec;
+    VehicleTuning tuning;
     // When empty at start, filled from the WheelColliders below the car (front ones steer,
     // rear ones drive and take the handbrake).
     std::vector<Wheel> wheels;

@@ -42,8 +42,8 @@ float Sign(float v)
 
 } // namespace
 
-VehicleModel::VehicleModel(physics::World& world, physics::Body& body, VehicleTuning spec)
-    : world_(world), body_(body), spec_(std::move(spec))
+VehicleModel::VehicleModel(physics::World& world, physics::Body& body, VehicleTuning tuning)
+    : world_(world), body_(body), spec_(std::move(tuning))
 {
     wheels_.resize(spec_.wheels.size());
     lastCompression_.assign(spec_.wheels.size(), -1.0f);
@@ -436,19 +436,19 @@ void VehicleModel::Step(float dt)
     }
 }
 
-std::unique_ptr<physics::Body> CreateVehicleBody(physics::World& world, const VehicleTuning& spec,
+std::unique_ptr<physics::Body> CreateVehicleBody(physics::World& world, const VehicleTuning& tuning,
                                                  const btTransform& pose)
 {
     physics::Body::Settings settings;
     settings.kind = physics::BodyKind::Dynamic;
-    settings.mass = spec.mass;
+    settings.mass = tuning.mass;
     settings.neverSleep = true;
     settings.angularDrag = 0.05f;
     auto body = std::make_unique<physics::Body>(world, settings);
     physics::Material material;
     material.staticFriction = material.dynamicFriction = 0.3f;
-    body->AddCollider(physics::ShapeDesc::Box(spec.bodyHalfExtents),
-                      btTransform(btQuaternion::getIdentity(), spec.bodyCenter), material);
+    body->AddCollider(physics::ShapeDesc::Box(tuning.bodyHalfExtents),
+                      btTransform(btQuaternion::getIdentity(), tuning.bodyCenter), material);
     body->SetPose(pose);
     return body;
 }

@@ -57,7 +57,7 @@ struct VehicleAudioState {
 // A raycast-suspension car over one Bullet body. Step before the world steps.
 class VehicleModel {
 public:
-    VehicleModel(physics::World& world, physics::Body& body, VehicleTuning spec);
+    VehicleModel(physics::World& world, physics::Body& body, VehicleTuning tuning);
 
     void Step(float dt);
 
@@ -79,7 +79,7 @@ public:
     VehicleAudioState Audio() const;
     physics::Body& Body() { return body_; }
 
-    // Re-applies centre of mass and inertia from the spec and settings.
+    // Re-applies centre of mass and inertia from the tuning and settings.
     void ApplyMassProperties();
 
 private:
@@ -109,7 +109,7 @@ private:
 };
 
 // A car body in a world, placed at a pose: for tools, tests and benchmarks.
-std::unique_ptr<physics::Body> CreateVehicleBody(physics::World& world, const VehicleTuning& spec,
+std::unique_ptr<physics::Body> CreateVehicleBody(physics::World& world, const VehicleTuning& tuning,
                                                  const btTransform& pose);
 
 } // namespace vehiclephysics

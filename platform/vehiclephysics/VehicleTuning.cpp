@@ -6,7 +6,7 @@ namespace {
 
 // Four wheels, front pair steered, rear pair driven and on the handbrake (a dirt car's
 // locked rear axle). The car's origin sits on the ground between the axles.
-void FourWheels(VehicleTuning& spec, float track, float frontZ, float rearZ, float radius, float travel,
+void FourWheels(VehicleTuning& tuning, float track, float frontZ, float rearZ, float radius, float travel,
                 float frontSpring, float rearSpring, float damperRatio)
 {
     const float mount = radius + travel * 0.5f;
@@ -23,7 +23,7 @@ void FourWheels(VehicleTuning& spec, float track, float frontZ, float rearZ, flo
         return w;
     };
     // Wheel order: front left, front right, rear left, rear right.
-    spec.wheels = {wheel(-track * 0.5f, frontZ, true), wheel(track * 0.5f, frontZ, true),
+    tuning.wheels = {wheel(-track * 0.5f, frontZ, true), wheel(track * 0.5f, frontZ, true),
                    wheel(-track * 0.5f, rearZ, false), wheel(track * 0.5f, rearZ, false)};
 }
 

@@ -96,11 +96,11 @@ struct NumberPlaces {
     float doorHeight, roofHeight;
 };
 
-NumberPlaces BuildBody(engine::Transform& model, GameConstants::CarTypes type, const vehiclephysics::VehicleTuning& spec)
+NumberPlaces BuildBody(engine::Transform& model, GameConstants::CarTypes type, const vehiclephysics::VehicleTuning& tuning)
 {
-    const Vector3 half = engine::FromBullet(spec.bodyHalfExtents);
-    const Vector3 centre = engine::FromBullet(spec.bodyCenter);
-    const float trackHalf = spec.wheels.empty() ? half.x : std::abs(spec.wheels.front().position.x());
+    const Vector3 half = engine::FromBullet(tuning.bodyHalfExtents);
+    const Vector3 centre = engine::FromBullet(tuning.bodyCenter);
+    const float trackHalf = tuning.wheels.empty() ? half.x : std::abs(tuning.wheels.front().position.x());
     const float bottom = centre.y - half.y;
     const bool late = IsLateModel(type);
     const bool modified = IsModified(type);
@@ -166,9 +166,9 @@ NumberPlaces BuildBody(engine::Transform& model, GameConstants::CarTypes type, c
     return places;
 }
 
-void BuildWheels(engine::GameObject& car, const vehiclephysics::VehicleTuning& spec)
+void BuildWheels(engine::GameObject& car, const vehiclephysics::VehicleTuning& tuning)
 {
-    const float radius = spec.wheels.empty() ? 0.34f : spec.wheels.front().radius;
+    const float radius = tuning.wheels.empty() ? 0.34f : tuning.wheels.front().radius;
     for (const char* name : {"WheelFL", "WheelFR", "WheelRL", "WheelRR"}) {
         engine::Transform* visual = car.transform().Find(std::string(name) + "/Visual");
         auto* collider = car.transform().Find(name);
@@ -206,10 +206,10 @@ struct MountSetting {
     int fieldOfView;
 };
 
-void BuildCameraMounts(engine::GameObject& car, const vehiclephysics::VehicleTuning& spec)
+void BuildCameraMounts(engine::GameObject& car, const vehiclephysics::VehicleTuning& tuning)
 {
-    const Vector3 half = engine::FromBullet(spec.bodyHalfExtents);
-    const Vector3 centre = engine::FromBullet(spec.bodyCenter);
+    const Vector3 half = engine::FromBullet(tuning.bodyHalfExtents);
+    const Vector3 centre = engine::FromBullet(tuning.bodyCenter);
     const float top = centre.y + half.y;
     using C = GameConstants::CarCameraTypes;
     const MountSetting mounts[] = {
@@ -236,8 +236,8 @@ void BuildCameraMounts(engine::GameObject& car, const vehiclephysics::VehicleTun
 const vehiclephysics::VehicleTuning* SpecOf(GameConstants::CarTypes type)
 {
     static const std::vector<vehiclephysics::VehicleTuning> specs = vehiclephysics::CarClassSpecs();
-    for (const auto& spec : specs) {
-        if (spec.name == zorvex::EnumName(type)) return &spec;
+    for (const auto& tuning : specs) {
+        if (tuning.name == zorvex::EnumName(type)) return &tuning;
     }
     return nullptr;
 }
@@ -266,16 +266,16 @@ Color SkinColour(std::string_view hex)
 
 void BuildCarModel(engine::GameObject& car, GameConstants::CarTypes carType)
 {
-    const vehiclephysics::VehicleTuning* spec = SpecOf(carType);
-    if (!spec) {
+    const vehiclephysics::VehicleTuning* tuning = SpecOf(carType);
+    if (!tuning) {
         engine::Log::Error("No support for {0}", static_cast<int>(carType));
         return;
     }
     engine::GameObject& model = engine::GameObject::Create("Model", &car.transform());
-    const NumberPlaces places = BuildBody(model.transform(), carType, *spec);
+    const NumberPlaces places = BuildBody(model.transform(), carType, *tuning);
     BuildNumberPanels(model.transform(), places);
-    BuildWheels(car, *spec);
-    BuildCameraMounts(car, *spec);
+    BuildWheels(car, *tuning);
+    BuildCameraMounts(car, *tuning);
     PaintCarModel(car, PlayerPreferences::CarData::SkinData{});
 }
 
@@ -345,11 +345,11 @@ PlayerPreferences::CarData::SkinData ComputerCarSkin(GameConstants::CarTypes car
 
 void RegisterCarModelTemplates()
 {
-    for (const vehiclephysics::VehicleTuning& spec : vehiclephysics::CarClassSpecs()) {
-        const auto type = zorvex::EnumFromName<GameConstants::CarTypes>(spec.name);
+    for (const vehiclephysics::VehicleTuning& tuning : vehiclephysics::CarClassSpecs()) {
+        const auto type = zorvex::EnumFromName<GameConstants::CarTypes>(tuning.name);
         if (!type) continue;
-        const auto build = [spec, carType = *type](engine::GameObject& root) {
-            BuildRaceCar(root, spec);
+        const auto build = [tuning, carType = *type](engine::GameObject& root) {
+            BuildRaceCar(root, tuning);
             BuildCarModel(root, carType);
         };
         engine::Templates::Register(RaceCarTemplatePath(*type, false), build);

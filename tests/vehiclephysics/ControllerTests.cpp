@@ -53,7 +53,7 @@ TEST_F(TrackFixture, EveryClassTemplateDrivesForwardsBackwardsAndStops)
         world.RunFor(4.0f);
         EXPECT_GT(controller->speed(), 12.0f);
         EXPECT_GT(car.transform().position().z, startZ + 15.0f);
-        EXPECT_GT(car.GetComponent<VehicleAudio>()->engineRpm(), controller->spec.idleRpm);
+        EXPECT_GT(car.GetComponent<VehicleAudio>()->engineRpm(), controller->tuning.idleRpm);
 
         controller->throttleInput = 0.0f;
         controller->brakeInput = 1.0f;

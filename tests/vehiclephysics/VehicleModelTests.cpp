@@ -22,12 +22,12 @@ std::shared_ptr<physics::TriangleMesh> Ground()
 }
 
 struct Car {
-    explicit Car(const VehicleTuning& spec = SuperLateModelSpec())
+    explicit Car(const VehicleTuning& tuning = SuperLateModelSpec())
     {
         ground = std::make_unique<physics::Body>(world, physics::Body::Settings{});
         ground->AddCollider(physics::ShapeDesc::Mesh(Ground()), btTransform::getIdentity(), {1.0f, 1.0f, 0.0f});
-        body = CreateVehicleBody(world, spec, btTransform(btQuaternion::getIdentity(), btVector3(0, 0.1f, 0)));
-        model = std::make_unique<VehicleModel>(world, *body, spec);
+        body = CreateVehicleBody(world, tuning, btTransform(btQuaternion::getIdentity(), btVector3(0, 0.1f, 0)));
+        model = std::make_unique<VehicleModel>(world, *body, tuning);
     }
 
     void Run(float seconds)
