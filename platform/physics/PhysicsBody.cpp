@@ -1,6 +1,7 @@
 #include "platform/physics/PhysicsBody.h"
 
 #include "platform/engine/Log.h"
+#include "platform/physics/MeshRayIndex.h"
 #include "platform/physics/PhysicsWorld.h"
 
 #include <BulletCollision/CollisionShapes/btTriangleIndexVertexArray.h>
@@ -100,6 +101,7 @@ void BuildShape(ColliderEntry& entry)
         }
         entry.meshData = std::move(data);
         entry.shape = std::move(shape);
+        entry.rayIndex = std::make_shared<const MeshRayIndex>(*d.mesh, d.scale);
         break;
     }
     case ShapeKind::Plane:

@@ -31,6 +31,8 @@ struct TriangleMesh {
     std::vector<int> indices; // three per triangle
 };
 
+class MeshRayIndex;
+
 enum class ShapeKind { Box, Sphere, Capsule, Mesh, Plane };
 
 struct ShapeDesc {
@@ -59,6 +61,7 @@ struct ColliderEntry {
     std::uintptr_t user = 0; // the owner's handle, opaque to the world
     std::unique_ptr<btStridingMeshInterface> meshData; // mesh shapes reference it
     std::unique_ptr<btCollisionShape> shape;
+    std::shared_ptr<const MeshRayIndex> rayIndex; // mesh shapes: the grid for short rays
     // Bounds in world space, refreshed on request.
     btVector3 Min(const btTransform& bodyPose) const;
     btVector3 Max(const btTransform& bodyPose) const;

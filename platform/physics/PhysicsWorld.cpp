@@ -1,5 +1,7 @@
 #include "platform/physics/PhysicsWorld.h"
 
+#include "platform/physics/MeshRayIndex.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -94,6 +96,28 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
     bool all;
     std::vector<RayHit> hits;
 };
+
+// A static mesh's own grid answers a short ray; false leaves the ray to Bullet.
+bool RaycastMeshGrid(const btCollisionObject& object, const btVector3& from, const btVector3& to, RayCallback& callback)
+{
+    const Body* body = BodyOf(&object);
+    if (body == nullptr || body->Colliders().size() != 1) return false;
+    const ColliderEntry& entry = *body->Colliders().front();
+    if (!entry.rayIndex || object.getCollisionShape() != entry.shape.get()) return false;
+    const btTransform& pose = object.getWorldTransform();
+    const btTransform toLocal = pose.inverse();
+    const btVector3 localFrom = toLocal * from;
+    const btVector3 localTo = toLocal * to;
+    if (!entry.rayIndex->Covers(localFrom, localTo)) return false;
+    if (const auto hit = entry.rayIndex->Raycast(localFrom, localTo, callback.m_closestHitFraction)) {
+        btCollisionWorld::LocalShapeInfo info;
+        info.m_shapePart = 0;
+        info.m_triangleIndex = hit->triangleIndex;
+        btCollisionWorld::LocalRayResult result(&object, &info, pose.getBasis() * hit->normal, hit->fraction);
+        callback.addSingleResult(result, true);
+    }
+    return true;
+}
 
 struct OverlapCallback : btCollisionWorld::ContactResultCallback {
     OverlapCallback(const World& world, const QueryFilter& filter, const btCollisionObject& probe)
@@ -441,20 +465,35 @@ std::optional<RayHit> World::Raycast(const btVector3& origin, const btVector3& d
     const float length = std::min(maxDistance, kMaxQueryLength);
     const btVector3 to = origin + dir * length;
     RayCallback callback(*this, filter, origin, to, false);
-    // A world holds a few dozen bodies and wheel rays are short: a box test per body costs less
-    // than Bullet's broadphase walk, and each candidate gets Bullet's own exact ray test.
+    // Wheel rays are short: the broadphase's box query finds the few bodies near the ray faster
+    // than its ray walk, and each candidate gets Bullet's own exact ray test.
     btVector3 boxMin = origin;
     btVector3 boxMax = origin;
     boxMin.setMin(to);
     boxMax.setMax(to);
+    struct Candidates : btBroadphaseAabbCallback {
+        std::vector<btCollisionObject*> objects;
+        bool process(const btBroadphaseProxy* proxy) override
+        {
+            objects.push_back(static_cast<btCollisionObject*>(proxy->m_clientObject));
+            return true;
+        }
+    } candidates;
+    world_->getBroadphase()->aabbTest(boxMin, boxMax, candidates);
+    // The broadphase's order follows its tree; the world's order keeps ties between equally
+    // near hits the same from run to run and build to build.
+    std::sort(candidates.objects.begin(), candidates.objects.end(),
+              [](const btCollisionObject* a, const btCollisionObject* b) {
+                  return a->getWorldArrayIndex() < b->getWorldArrayIndex();
+              });
     const btTransform fromTransform(btQuaternion::getIdentity(), origin);
     const btTransform toTransform(btQuaternion::getIdentity(), to);
-    const btCollisionObjectArray& objects = world_->getCollisionObjectArray();
-    for (int i = 0; i < objects.size(); ++i) {
-        btCollisionObject* object = objects[i];
-        const btBroadphaseProxy* proxy = object->getBroadphaseHandle();
-        if (proxy == nullptr || !TestAabbAgainstAabb2(boxMin, boxMax, proxy->m_aabbMin, proxy->m_aabbMax)) continue;
+    for (btCollisionObject* object : candidates.objects) {
         if (!callback.needsCollision(object->getBroadphaseHandle())) continue;
+        if (RaycastMeshGrid(*object, origin, to, callback)) {
+            if (callback.m_closestHitFraction == 0.0f) break;
+            continue;
+        }
         btCollisionWorld::rayTestSingle(fromTransform, toTransform, object, object->getCollisionShape(),
                                         object->getWorldTransform(), callback);
         if (callback.m_closestHitFraction == 0.0f) break;
