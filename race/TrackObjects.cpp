@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <array>
 
 namespace {
 
@@ -63,7 +64,22 @@ void AddWallBoxes(const TrackWall& wall, engine::Transform& parent, const engine
     }
 }
 
-// A fan from the centre of a closed ring of points; the ring must be convex seen from its centre.
+// Consecutive closed rings of `across` points each, from vertex `first` on, joined by bands of quads.
+void JoinRings(int first, int across, int rings, std::vector<int>& triangles)
+{
+    for (int r = 0; r + 1 < rings; ++r) {
+        for (int i = 0; i < across; ++i) {
+            const int a = first + r * across + i;
+            const int b = first + r * across + (i + 1) % across;
+            triangles.insert(triangles.end(), {a, b, b + across, a, b + across, a + across});
+        }
+    }
+}
+
+// The area inside a closed ring of points, which must be convex seen from its centre: the fan
+// from the centre, cut into bands of rings shrunk towards it. The bands lie in the fan's own
+// planes, but their triangles are small, so a wheel's ray or a car's box near the edge meets a
+// few of them rather than the long spokes of the whole fan.
 void FanMesh(const std::vector<engine::Vector3>& ring, std::vector<engine::Vector3>& vertices, std::vector<int>& triangles)
 {
     engine::Vector3 centre;
@@ -77,11 +93,21 @@ void FanMesh(const std::vector<engine::Vector3>& ring, std::vector<engine::Vecto
         lowest = std::min(lowest, p.y);
     }
     centre.y = lowest;
-    vertices = ring;
-    vertices.push_back(centre);
+    constexpr std::array kShrink{1.0f, 0.94f, 0.85f, 0.7f, 0.5f, 0.25f};
+    vertices.clear();
+    for (const float s : kShrink) {
+        for (const engine::Vector3& p : ring) {
+            vertices.push_back(centre + (p - centre) * s);
+        }
+    }
     const int n = static_cast<int>(ring.size());
+    const int rings = static_cast<int>(kShrink.size());
+    JoinRings(0, n, rings, triangles);
+    const int middle = static_cast<int>(vertices.size());
+    vertices.push_back(centre);
+    const int inner = (rings - 1) * n;
     for (int i = 0; i < n; ++i) {
-        triangles.insert(triangles.end(), {n, i, (i + 1) % n});
+        triangles.insert(triangles.end(), {middle, inner + i, inner + (i + 1) % n});
     }
 }
 
@@ -184,31 +210,35 @@ TrackColliders BuildTrackColliders(const TrackData& track, engine::Transform* pa
             triangles.insert(triangles.end(), {a + k, b + k, b + k + 1, a + k, b + k + 1, a + k + 1});
         }
     }
-    colliders.surface = AddMesh("TrackSurface", parent, vertices, std::move(triangles), colliders.surfaceMaterial);
-
     // Infield: everything inside the inner verge, so a car that cuts the corner lands on dirt.
-    // Run-off: a flat ring outside the outer verge, under and beyond the walls.
+    // Run-off: a flat ring outside the outer verge, under and beyond the walls, cut into rings
+    // for the same reason as the infield. Both join the surface in one mesh: every wheel's ray
+    // then walks one tree instead of three.
+    constexpr std::array kApronRings{0.0f, 0.05f, 0.15f, 0.35f, 0.65f, 1.0f};
     std::vector<engine::Vector3> innerEdge;
-    std::vector<engine::Vector3> apronVertices;
-    std::vector<int> apronTriangles;
+    std::vector<engine::Vector3> apronVertices(count * kApronRings.size());
     for (std::size_t i = 0; i < count; ++i) {
         innerEdge.push_back(vertices[i * across]);
         const engine::Vector3 outerEdge = vertices[i * across + across - 1];
         const engine::Vector3 along = track.racingLine[(i + 1) % count].position - track.racingLine[i].position;
-        apronVertices.insert(apronVertices.end(), {outerEdge, outerEdge + Outward(along) * kTrackApronWidth});
-    }
-    for (std::size_t i = 0; i < count && count > 1; ++i) {
-        const int a = static_cast<int>(i) * 2;
-        const int b = static_cast<int>((i + 1) % count) * 2;
-        apronTriangles.insert(apronTriangles.end(), {a, b, b + 1, a, b + 1, a + 1});
+        for (std::size_t r = 0; r < kApronRings.size(); ++r) {
+            apronVertices[r * count + i] = outerEdge + Outward(along) * (kTrackApronWidth * kApronRings[r]);
+        }
     }
     if (count > 2) {
+        const int apronFirst = static_cast<int>(vertices.size());
+        vertices.insert(vertices.end(), apronVertices.begin(), apronVertices.end());
+        JoinRings(apronFirst, static_cast<int>(count), static_cast<int>(kApronRings.size()), triangles);
         std::vector<engine::Vector3> infieldVertices;
         std::vector<int> infieldTriangles;
         FanMesh(innerEdge, infieldVertices, infieldTriangles);
-        colliders.infield = AddMesh("Infield", parent, infieldVertices, std::move(infieldTriangles), colliders.surfaceMaterial);
-        colliders.apron = AddMesh("RunOff", parent, apronVertices, std::move(apronTriangles), colliders.surfaceMaterial);
+        const int infieldFirst = static_cast<int>(vertices.size());
+        vertices.insert(vertices.end(), infieldVertices.begin(), infieldVertices.end());
+        for (const int index : infieldTriangles) {
+            triangles.push_back(infieldFirst + index);
+        }
     }
+    colliders.surface = AddMesh("TrackSurface", parent, vertices, std::move(triangles), colliders.surfaceMaterial);
 
     engine::GameObject& walls = engine::GameObject::Create("OutsideWalls", parent);
     for (const TrackWall& wall : track.walls) {

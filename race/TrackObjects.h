@@ -33,10 +33,9 @@ TavroManager& BuildTrackDescription(const TrackData& track, engine::Transform* p
 std::vector<engine::Ref<engine::Transform>> BuildGridPositions(const TrackData& track, engine::Transform* parent);
 
 struct TrackColliders {
+    // The banked surface with its verges, the flat infield inside the inner verge and the
+    // run-off ring beyond the outer verge, as one mesh.
     engine::Ref<engine::MeshCollider> surface;
-    // The flat ground inside the inner verge, and the run-off ring beyond the outer verge.
-    engine::Ref<engine::MeshCollider> infield;
-    engine::Ref<engine::MeshCollider> apron;
     // One solid box per segment of each outer wall piece.
     std::vector<engine::Ref<engine::BoxCollider>> fullTrackWalls;
     std::vector<engine::Ref<engine::BoxCollider>> cornerWalls;
@@ -46,8 +45,8 @@ struct TrackColliders {
     engine::PhysicMaterialRef surfaceMaterial;
 };
 
-// The banked surface between the limits (with a verge on each side) as one triangle mesh, the
-// infield and the run-off beyond the verges as meshes of their own, and each outer wall piece as
+// The banked surface between the limits (with a verge on each side), the infield and the run-off
+// beyond the verges as one triangle mesh, and each outer wall piece as
 // solid boxes, tall and thick enough that a tumbling car neither rolls over nor passes through.
 // A car can leave the surface only by flying over a wall far higher than it can jump.
 TrackColliders BuildTrackColliders(const TrackData& track, engine::Transform* parent);
