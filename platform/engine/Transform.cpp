@@ -27,6 +27,13 @@ Vector3 SafeInverseScale(Vector3 v, Vector3 scale)
     return {SafeInverseScale(v.x, scale.x), SafeInverseScale(v.y, scale.y), SafeInverseScale(v.z, scale.z)};
 }
 
+// Most transforms in a scene (groups, line holders, a car's parts) do not turn: skipping
+// their rotation gives the same numbers and saves the work.
+bool Unturned(Quaternion q)
+{
+    return q.x == 0.0f && q.y == 0.0f && q.z == 0.0f && q.w == 1.0f;
+}
+
 bool SameBits(Quaternion a, Quaternion b)
 {
     return std::bit_cast<std::array<std::uint32_t, 4>>(a) == std::bit_cast<std::array<std::uint32_t, 4>>(b);
@@ -50,7 +57,9 @@ Vector3 Transform::position() const { return parent_ ? parent_->TransformPoint(l
 
 Quaternion Transform::rotation() const
 {
-    return parent_ ? (parent_->rotation() * localRotation_).normalized() : localRotation_;
+    if (!parent_) return localRotation_;
+    const Quaternion above = parent_->rotation();
+    return (Unturned(above) ? localRotation_ : above * localRotation_).normalized();
 }
 
 Vector3 Transform::lossyScale() const
@@ -78,7 +87,8 @@ void Transform::SetPositionAndRotation(Vector3 worldPosition, Quaternion worldRo
 Vector3 Transform::TransformPoint(Vector3 p) const
 {
     for (const Transform* t = this; t; t = t->parent_) {
-        p = t->localPosition_ + t->localRotation_ * Vector3::Scale(t->localScale_, p);
+        const Vector3 scaled = Vector3::Scale(t->localScale_, p);
+        p = t->localPosition_ + (Unturned(t->localRotation_) ? scaled : t->localRotation_ * scaled);
     }
     return p;
 }
@@ -87,7 +97,8 @@ Vector3 Transform::InverseTransformPoint(Vector3 p) const
 {
     // From the root down: the parent's space first.
     if (parent_) p = parent_->InverseTransformPoint(p);
-    return SafeInverseScale(InverseLocalRotation() * (p - localPosition_), localScale_);
+    p = p - localPosition_;
+    return SafeInverseScale(Unturned(localRotation_) ? p : InverseLocalRotation() * p, localScale_);
 }
 
 Vector3 Transform::InverseTransformDirection(Vector3 d) const { return Quaternion::Inverse(rotation()) * d; }
