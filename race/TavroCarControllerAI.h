@@ -364,4 +364,6 @@ private:
     // What an opponent scan computes once for all the cars it checks; empty outside a scan.
     std::optional<engine::Vector3> _scanWidthAxis;
     std::optional<engine::Quaternion> _scanWheelsTurn;
+    std::optional<engine::WorldToLocal> _scanCentreFrame;
+    std::optional<engine::Vector3> _scanPosition;
 };

@@ -67,9 +67,13 @@ std::array<int, 3> TavroCarControllerAI::GetOpponentsAvoidance()
         {
             car._scanWidthAxis.reset();
             car._scanWheelsTurn.reset();
+            car._scanCentreFrame.reset();
+            car._scanPosition.reset();
         }
     } scan{*this};
     if (_navigateToWaypoints) _scanWidthAxis = WidthAxis();
+    _scanPosition = transform().position();
+    if (engine::Transform* centre = GetCenter()) _scanCentreFrame.emplace(*centre);
     for (int i = 0; i < static_cast<int>(OpponentsVar.size()); ++i) {
         CheckOpponentState(i);
         if (!InRange(_opponentInFront, i) || !OpponentsVar[At(i)]) continue;
@@ -134,14 +138,15 @@ void TavroCarControllerAI::CheckOpponentState(int i)
     // Cars farther apart than either watched range (and their lengths) cannot pass the range
     // test below: leave them before the transforms.
     const float watched = std::max(frontCollDist, backCollDist) + _carDepth + otherRef->_carDepth;
-    if ((otherRef->transform().position() - transform().position()).sqrMagnitude() > watched * watched) return;
+    const engine::Vector3 here = _scanPosition ? *_scanPosition : transform().position();
+    if ((otherRef->transform().position() - here).sqrMagnitude() > watched * watched) return;
     engine::Transform* mine = GetCenter();
     engine::Transform* theirs = otherRef ? otherRef->GetCenter() : nullptr;
     if (!otherRef || !mine || !theirs || !_navigateToWaypoints) return;
     const TavroCarControllerAI& other = *otherRef;
 
     const float length = other._carDepth * 0.5f + halfCarDepth;
-    const engine::Vector3 r = mine->InverseTransformPoint(theirs->position());
+    const engine::Vector3 r = _scanCentreFrame ? _scanCentreFrame->Point(theirs->position()) : mine->InverseTransformPoint(theirs->position());
     const float sd = r.z < 0.0f ? -r.magnitude() : r.magnitude();
 
     // The gap along the lap, the shorter way round, positive ahead.

@@ -101,6 +101,34 @@ Vector3 Transform::InverseTransformPoint(Vector3 p) const
     return SafeInverseScale(Unturned(localRotation_) ? p : InverseLocalRotation() * p, localScale_);
 }
 
+WorldToLocal::WorldToLocal(const Transform& transform)
+{
+    std::size_t depth = 0;
+    for (const Transform* t = &transform; t; t = t->parent_) ++depth;
+    if (depth > kMaxLevels) {
+        deep_ = &transform;
+        return;
+    }
+    count_ = depth;
+    // Root first, as InverseTransformPoint applies them.
+    std::size_t i = depth;
+    for (const Transform* t = &transform; t; t = t->parent_) {
+        const bool turned = !Unturned(t->localRotation_);
+        levels_[--i] = {t->localPosition_, turned ? t->InverseLocalRotation() : Quaternion::identity, t->localScale_, turned};
+    }
+}
+
+Vector3 WorldToLocal::Point(Vector3 p) const
+{
+    if (deep_) return deep_->InverseTransformPoint(p);
+    for (std::size_t i = 0; i < count_; ++i) {
+        const Level& level = levels_[i];
+        p = p - level.position;
+        p = SafeInverseScale(level.turned ? level.inverse * p : p, level.scale);
+    }
+    return p;
+}
+
 Vector3 Transform::InverseTransformDirection(Vector3 d) const { return Quaternion::Inverse(rotation()) * d; }
 
 Vector3 Transform::TransformVector(Vector3 v) const

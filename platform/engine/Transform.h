@@ -3,6 +3,7 @@
 #include "platform/engine/Component.h"
 #include "platform/math/Math.h"
 
+#include <array>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -90,6 +91,7 @@ public:
 
 private:
     friend class GameObject;
+    friend class WorldToLocal;
     friend struct HierarchyAccess;
     Transform() = default;
 
@@ -105,6 +107,27 @@ private:
     Vector3 localScale_ = Vector3::one;
     Transform* parent_ = nullptr;
     std::vector<std::unique_ptr<GameObject>> children_;
+};
+
+// A transform's world-to-local conversion of points, taken once for many points: the very
+// steps of InverseTransformPoint, without walking the parents again for each point. It holds
+// the poses as they were when taken, so take it afresh once anything in the chain moves.
+class WorldToLocal {
+public:
+    explicit WorldToLocal(const Transform& transform);
+    Vector3 Point(Vector3 worldPoint) const;
+
+private:
+    struct Level {
+        Vector3 position;
+        Quaternion inverse;
+        Vector3 scale;
+        bool turned;
+    };
+    static constexpr std::size_t kMaxLevels = 8;
+    std::array<Level, kMaxLevels> levels_{};
+    std::size_t count_ = 0;
+    const Transform* deep_ = nullptr; // a chain deeper than kMaxLevels converts itself
 };
 
 } // namespace engine
