@@ -27,13 +27,6 @@ Vector3 SafeInverseScale(Vector3 v, Vector3 scale)
     return {SafeInverseScale(v.x, scale.x), SafeInverseScale(v.y, scale.y), SafeInverseScale(v.z, scale.z)};
 }
 
-// Most transforms in a scene (groups, line holders, a car's parts) do not turn: skipping
-// their rotation gives the same numbers and saves the work.
-bool Unturned(Quaternion q)
-{
-    return q.x == 0.0f && q.y == 0.0f && q.z == 0.0f && q.w == 1.0f;
-}
-
 bool SameBits(Quaternion a, Quaternion b)
 {
     return std::bit_cast<std::array<std::uint32_t, 4>>(a) == std::bit_cast<std::array<std::uint32_t, 4>>(b);
@@ -59,7 +52,8 @@ Quaternion Transform::rotation() const
 {
     if (!parent_) return localRotation_;
     const Quaternion above = parent_->rotation();
-    return (Unturned(above) ? localRotation_ : above * localRotation_).normalized();
+    const bool aboveTurned = !(above.x == 0.0f && above.y == 0.0f && above.z == 0.0f && above.w == 1.0f);
+    return (aboveTurned ? above * localRotation_ : localRotation_).normalized();
 }
 
 Vector3 Transform::lossyScale() const
@@ -70,12 +64,13 @@ Vector3 Transform::lossyScale() const
 void Transform::SetPosition(Vector3 worldPosition)
 {
     localPosition_ = parent_ ? parent_->InverseTransformPoint(worldPosition) : worldPosition;
+    ++version_;
 }
 
 void Transform::SetRotation(Quaternion worldRotation)
 {
-    localRotation_ = parent_ ? (Quaternion::Inverse(parent_->rotation()) * worldRotation).normalized()
-                             : worldRotation.normalized();
+    StoreRotation(parent_ ? (Quaternion::Inverse(parent_->rotation()) * worldRotation).normalized()
+                          : worldRotation.normalized());
 }
 
 void Transform::SetPositionAndRotation(Vector3 worldPosition, Quaternion worldRotation)
@@ -88,7 +83,7 @@ Vector3 Transform::TransformPoint(Vector3 p) const
 {
     for (const Transform* t = this; t; t = t->parent_) {
         const Vector3 scaled = Vector3::Scale(t->localScale_, p);
-        p = t->localPosition_ + (Unturned(t->localRotation_) ? scaled : t->localRotation_ * scaled);
+        p = t->localPosition_ + (t->turned_ ? t->localRotation_ * scaled : scaled);
     }
     return p;
 }
@@ -98,7 +93,17 @@ Vector3 Transform::InverseTransformPoint(Vector3 p) const
     // From the root down: the parent's space first.
     if (parent_) p = parent_->InverseTransformPoint(p);
     p = p - localPosition_;
-    return SafeInverseScale(Unturned(localRotation_) ? p : InverseLocalRotation() * p, localScale_);
+    return SafeInverseScale(turned_ ? InverseLocalRotation() * p : p, localScale_);
+}
+
+PoseStamp::PoseStamp(const Transform& transform)
+{
+    std::size_t i = 0;
+    for (const Transform* t = &transform; t; t = t->parent_) {
+        if (i == kMaxLevels) return;
+        levels_[i++] = {t, t->version_};
+    }
+    complete_ = true;
 }
 
 WorldToLocal::WorldToLocal(const Transform& transform)
@@ -113,8 +118,8 @@ WorldToLocal::WorldToLocal(const Transform& transform)
     // Root first, as InverseTransformPoint applies them.
     std::size_t i = depth;
     for (const Transform* t = &transform; t; t = t->parent_) {
-        const bool turned = !Unturned(t->localRotation_);
-        levels_[--i] = {t->localPosition_, turned ? t->InverseLocalRotation() : Quaternion::identity, t->localScale_, turned};
+        levels_[--i] = {t->localPosition_, t->turned_ ? t->InverseLocalRotation() : Quaternion::identity, t->localScale_,
+                        t->turned_};
     }
 }
 
@@ -158,7 +163,7 @@ void Transform::Rotate(Vector3 eulers, Space relativeTo)
 {
     Quaternion delta = Quaternion::Euler(eulers);
     if (relativeTo == Space::Self) {
-        localRotation_ = (localRotation_ * delta).normalized();
+        StoreRotation((localRotation_ * delta).normalized());
     } else {
         SetRotation(delta * rotation());
     }
@@ -167,7 +172,7 @@ void Transform::Rotate(Vector3 eulers, Space relativeTo)
 void Transform::Rotate(Vector3 axis, float angle, Space relativeTo)
 {
     if (relativeTo == Space::Self) {
-        localRotation_ = (localRotation_ * Quaternion::AngleAxis(angle, axis)).normalized();
+        StoreRotation((localRotation_ * Quaternion::AngleAxis(angle, axis)).normalized());
     } else {
         SetRotation(Quaternion::AngleAxis(angle, axis) * rotation());
     }
@@ -219,6 +224,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays)
     std::unique_ptr<GameObject> owned = HierarchyAccess::Detach(go);
     if (newParent) {
         parent_ = newParent;
+        ++version_;
         newParent->children_.push_back(std::move(owned));
     } else {
         HierarchyAccess::RootScene(go) = &scene;
@@ -230,6 +236,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays)
         SetPosition(worldPosition);
         SetRotation(worldRotation);
         localScale_ = parent_ ? SafeInverseScale(worldScale, parent_->lossyScale()) : worldScale;
+        ++version_;
     }
 
     bool nowActive = go.activeInHierarchy();

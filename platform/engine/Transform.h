@@ -4,6 +4,7 @@
 #include "platform/math/Math.h"
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -24,10 +25,18 @@ public:
     Quaternion localRotation() const { return localRotation_; }
     Vector3 localScale() const { return localScale_; }
     Vector3 localEulerAngles() const { return localRotation_.eulerAngles(); }
-    void SetLocalPosition(Vector3 p) { localPosition_ = p; }
-    void SetLocalRotation(Quaternion q) { localRotation_ = q.normalized(); }
-    void SetLocalScale(Vector3 s) { localScale_ = s; }
-    void SetLocalEulerAngles(Vector3 e) { localRotation_ = Quaternion::Euler(e); }
+    void SetLocalPosition(Vector3 p)
+    {
+        localPosition_ = p;
+        ++version_;
+    }
+    void SetLocalRotation(Quaternion q) { StoreRotation(q.normalized()); }
+    void SetLocalScale(Vector3 s)
+    {
+        localScale_ = s;
+        ++version_;
+    }
+    void SetLocalEulerAngles(Vector3 e) { StoreRotation(Quaternion::Euler(e)); }
 
     // World pose.
     Vector3 position() const;
@@ -92,8 +101,16 @@ public:
 private:
     friend class GameObject;
     friend class WorldToLocal;
+    friend class PoseStamp;
     friend struct HierarchyAccess;
     Transform() = default;
+
+    void StoreRotation(Quaternion q)
+    {
+        localRotation_ = q;
+        turned_ = !(q.x == 0.0f && q.y == 0.0f && q.z == 0.0f && q.w == 1.0f);
+        ++version_;
+    }
 
     // Inverse(localRotation_), kept for the rotation it was worked out from: inverse
     // transforms of points run every frame on transforms that rarely turn.
@@ -106,7 +123,33 @@ private:
     mutable bool inverseKnown_ = false;
     Vector3 localScale_ = Vector3::one;
     Transform* parent_ = nullptr;
+    // Most transforms in a scene (groups, line holders, a car's parts) do not turn: point
+    // conversions skip their rotation, which gives the same numbers for less work.
+    bool turned_ = false;
+    // Counts the changes of the local pose and of the parent, for PoseStamp.
+    std::uint32_t version_ = 0;
     std::vector<std::unique_ptr<GameObject>> children_;
+};
+
+// What a transform's world pose was worked out from: each transform up the chain with the
+// count of its changes. Equal stamps mean the world pose cannot have moved, so a caller that
+// follows many still transforms (static colliders) can skip working it out again.
+class PoseStamp {
+public:
+    PoseStamp() = default;
+    explicit PoseStamp(const Transform& transform);
+    friend bool operator==(const PoseStamp&, const PoseStamp&) = default;
+
+private:
+    static constexpr std::size_t kMaxLevels = 8;
+    struct Level {
+        const Transform* transform = nullptr;
+        std::uint32_t version = 0;
+        friend bool operator==(const Level&, const Level&) = default;
+    };
+    std::array<Level, kMaxLevels> levels_{};
+    // A deeper chain never matches, so its pose is always worked out.
+    bool complete_ = false;
 };
 
 // A transform's world-to-local conversion of points, taken once for many points: the very

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/engine/Component.h"
+#include "platform/engine/Transform.h"
 #include "platform/math/Math.h"
 #include "platform/physics/PhysicMaterial.h"
 #include "platform/physics/PhysicsBody.h"
@@ -64,6 +65,7 @@ private:
     bool registered_ = false;
     Vector3 lastPosition_;
     Quaternion lastRotation_;
+    PoseStamp lastStamp_; // the transform chain as it was when the pose above was taken
 };
 
 class BoxCollider final : public Collider {

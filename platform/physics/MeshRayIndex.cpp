@@ -43,7 +43,7 @@ MeshRayIndex::MeshRayIndex(const TriangleMesh& mesh, const btVector3& scale)
     const float depth = std::max(max.z() - min_.z(), 1e-3f);
     const float triangles = std::max(1.0f, static_cast<float>(indices_.size() / 3));
     // About one triangle's footprint per cell, never so many cells that the table outgrows the mesh.
-    cell_ = std::max({0.5f * std::sqrt(width * depth / triangles), width / kMaxCellsPerSide, depth / kMaxCellsPerSide, 0.25f});
+    cell_ = std::max({0.2f * std::sqrt(width * depth / triangles), width / kMaxCellsPerSide, depth / kMaxCellsPerSide, 0.25f});
     columns_ = std::max(1, static_cast<int>(std::ceil(width / cell_)));
     rows_ = std::max(1, static_cast<int>(std::ceil(depth / cell_)));
 

@@ -84,6 +84,11 @@ void PhysicsScene::SyncIn()
             body.SetLayer(layer);
         }
         const Transform& t = rb.transform();
+        const PoseStamp stamp(t);
+        if (stamp == rb.lastStamp_) {
+            continue;
+        }
+        rb.lastStamp_ = stamp;
         const Vector3 position = t.position();
         const Quaternion rotation = t.rotation();
         if (position == rb.lastPosition_ && rotation == rb.lastRotation_) {
@@ -105,6 +110,11 @@ void PhysicsScene::SyncIn()
             body.SetLayer(c.gameObject().layer);
         }
         const Transform& t = c.transform();
+        const PoseStamp stamp(t);
+        if (stamp == c.lastStamp_) {
+            continue;
+        }
+        c.lastStamp_ = stamp;
         const Vector3 position = t.position();
         const Quaternion rotation = t.rotation();
         if (position == c.lastPosition_ && rotation == c.lastRotation_) {
@@ -151,6 +161,7 @@ void PhysicsScene::SyncOut()
         rb->transform().SetPositionAndRotation(position, rotation);
         rb->lastPosition_ = rb->transform().position();
         rb->lastRotation_ = rb->transform().rotation();
+        rb->lastStamp_ = PoseStamp(rb->transform());
     }
 }
 

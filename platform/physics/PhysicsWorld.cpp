@@ -85,7 +85,7 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
             return m_closestHitFraction;
         }
         m_closestHitFraction = r.m_hitFraction;
-        hits.assign(1, hit);
+        nearest = hit;
         return r.m_hitFraction;
     }
 
@@ -94,7 +94,8 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
     btVector3 from;
     btVector3 to;
     bool all;
-    std::vector<RayHit> hits;
+    std::vector<RayHit> hits;      // every collider's nearest hit, when all are asked for
+    std::optional<RayHit> nearest; // otherwise the nearest hit
 };
 
 // A static mesh's own grid answers a short ray; false leaves the ray to Bullet.
@@ -471,24 +472,33 @@ std::optional<RayHit> World::Raycast(const btVector3& origin, const btVector3& d
     btVector3 boxMax = origin;
     boxMin.setMin(to);
     boxMax.setMax(to);
-    struct Candidates : btBroadphaseAabbCallback {
-        std::vector<btCollisionObject*> objects;
-        bool process(const btBroadphaseProxy* proxy) override
-        {
-            objects.push_back(static_cast<btCollisionObject*>(proxy->m_clientObject));
-            return true;
+    // Both of the broadphase's trees (moving and fixed bodies), walked with a kept stack.
+    std::vector<btCollisionObject*>& candidates = rayCandidates_;
+    candidates.clear();
+    const btDbvtAabbMm box = btDbvtAabbMm::FromMM(boxMin, boxMax);
+    for (const btDbvt& tree : broadphase_->m_sets) {
+        rayStack_.clear();
+        if (tree.m_root != nullptr) rayStack_.push_back(tree.m_root);
+        while (!rayStack_.empty()) {
+            const btDbvtNode* node = rayStack_.back();
+            rayStack_.pop_back();
+            if (!Intersect(node->volume, box)) continue;
+            if (node->isinternal()) {
+                rayStack_.push_back(node->childs[0]);
+                rayStack_.push_back(node->childs[1]);
+            } else {
+                candidates.push_back(static_cast<btCollisionObject*>(static_cast<btBroadphaseProxy*>(node->data)->m_clientObject));
+            }
         }
-    } candidates;
-    world_->getBroadphase()->aabbTest(boxMin, boxMax, candidates);
-    // The broadphase's order follows its tree; the world's order keeps ties between equally
+    }
+    // The trees' order follows their shape; the world's order keeps ties between equally
     // near hits the same from run to run and build to build.
-    std::sort(candidates.objects.begin(), candidates.objects.end(),
-              [](const btCollisionObject* a, const btCollisionObject* b) {
-                  return a->getWorldArrayIndex() < b->getWorldArrayIndex();
-              });
+    std::sort(candidates.begin(), candidates.end(), [](const btCollisionObject* a, const btCollisionObject* b) {
+        return a->getWorldArrayIndex() < b->getWorldArrayIndex();
+    });
     const btTransform fromTransform(btQuaternion::getIdentity(), origin);
     const btTransform toTransform(btQuaternion::getIdentity(), to);
-    for (btCollisionObject* object : candidates.objects) {
+    for (btCollisionObject* object : candidates) {
         if (!callback.needsCollision(object->getBroadphaseHandle())) continue;
         if (RaycastMeshGrid(*object, origin, to, callback)) {
             if (callback.m_closestHitFraction == 0.0f) break;
@@ -498,10 +508,7 @@ std::optional<RayHit> World::Raycast(const btVector3& origin, const btVector3& d
                                         object->getWorldTransform(), callback);
         if (callback.m_closestHitFraction == 0.0f) break;
     }
-    if (callback.hits.empty()) {
-        return std::nullopt;
-    }
-    return callback.hits.front();
+    return callback.nearest;
 }
 
 std::vector<RayHit> World::RaycastAll(const btVector3& origin, const btVector3& direction,

@@ -124,6 +124,11 @@ private:
     };
     std::vector<Touch> touching_;
     std::vector<ContactEvent> pending_;
+
+    // Scratch space of the closest-hit ray test, kept between calls: a car casts a ray per
+    // wheel every step. Queries do not run inside one another.
+    mutable std::vector<btCollisionObject*> rayCandidates_;
+    mutable std::vector<const btDbvtNode*> rayStack_;
 };
 
 } // namespace physics

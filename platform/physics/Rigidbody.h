@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/engine/Component.h"
+#include "platform/engine/Transform.h"
 #include "platform/math/Math.h"
 #include "platform/physics/PhysicsBody.h"
 
@@ -85,6 +86,7 @@ private:
     mutable std::unique_ptr<physics::Body> body_;
     Vector3 lastPosition_;
     Quaternion lastRotation_;
+    PoseStamp lastStamp_; // the transform chain as it was when the pose above was taken
 };
 
 } // namespace engine

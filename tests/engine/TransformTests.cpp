@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+#include <vector>
+
 using namespace engine;
 
 namespace {
@@ -134,4 +138,45 @@ TEST_F(TransformTest, EulerOrderOfTheTransformMatchesZThenXThenY)
     ExpectNear(child.transform().localEulerAngles(), {30.0f, 200.0f, 10.0f}, 1e-2f);
     ExpectNear(child.transform().forward(),
                Quaternion::Euler(0.0f, 200.0f, 0.0f) * (Quaternion::Euler(30.0f, 0.0f, 0.0f) * Vector3::forward));
+}
+
+// Static colliders are skipped while their stamp holds, so every way of moving a transform or
+// one above it must break the stamp, and nothing else may.
+TEST_F(TransformTest, APoseStampHoldsUntilTheTransformOrAnAncestorMoves)
+{
+    GameObject& grandchild = GameObject::Create("Grandchild", &child.transform());
+    GameObject& other = GameObject::Create("Other");
+    Transform& t = grandchild.transform();
+    const std::vector<std::pair<const char*, std::function<void()>>> moves = {
+        {"own position", [&] { t.SetLocalPosition({1, 2, 3}); }},
+        {"own world rotation", [&] { t.SetRotation(Quaternion::Euler(10, 0, 0)); }},
+        {"parent's scale", [&] { child.transform().SetLocalScale({2, 2, 2}); }},
+        {"grandparent's rotation", [&] { parent.transform().Rotate(Vector3(0, 5, 0)); }},
+        {"grandparent's world position", [&] { parent.transform().SetPosition({0, 1, 0}); }},
+        {"new parent", [&] { t.SetParent(&other.transform()); }},
+        {"back to the root", [&] { t.SetParent(nullptr); }},
+    };
+    for (const auto& [name, move] : moves) {
+        const PoseStamp before(t);
+        EXPECT_EQ(PoseStamp(t), before) << name;
+        other.transform().position(); // reading moves nothing
+        EXPECT_EQ(PoseStamp(t), before) << name;
+        move();
+        EXPECT_NE(PoseStamp(t), before) << name;
+    }
+}
+
+TEST_F(TransformTest, AWorldToLocalConversionGivesInverseTransformPointsNumbers)
+{
+    GameObject& grandchild = GameObject::Create("Grandchild", &child.transform());
+    child.transform().SetLocalPosition({0.5f, -1.0f, 2.0f});
+    grandchild.transform().SetLocalRotation(Quaternion::Euler(5.0f, 30.0f, -12.0f));
+    const WorldToLocal frame(grandchild.transform());
+    for (const Vector3 p : {Vector3(0, 0, 0), Vector3(12.5f, -3.0f, 7.25f), Vector3(-100.0f, 40.0f, 0.001f)}) {
+        const Vector3 expected = grandchild.transform().InverseTransformPoint(p);
+        const Vector3 actual = frame.Point(p);
+        EXPECT_EQ(actual.x, expected.x);
+        EXPECT_EQ(actual.y, expected.y);
+        EXPECT_EQ(actual.z, expected.z);
+    }
 }
