@@ -45,8 +45,12 @@ Vector3 AnyPerpendicular(Vector3 v)
 
 Quaternion Quaternion::Euler(float x, float y, float z)
 {
-    // z first, then x, then y: the rightmost factor acts first.
-    return AngleAxis(y, Vector3::up) * AngleAxis(x, Vector3::right) * AngleAxis(z, Vector3::forward);
+    // z first, then x, then y: the rightmost factor acts first. A zero angle is the identity,
+    // and most turns (a wheel's spin and steer, a heading) leave at least one axis out.
+    const Quaternion turnY = y == 0.0f ? identity : AngleAxis(y, Vector3::up);
+    const Quaternion turnX = x == 0.0f ? identity : AngleAxis(x, Vector3::right);
+    const Quaternion turnXY = x == 0.0f ? turnY : (y == 0.0f ? turnX : turnY * turnX);
+    return z == 0.0f ? turnXY : turnXY * AngleAxis(z, Vector3::forward);
 }
 
 Vector3 Quaternion::eulerAngles() const

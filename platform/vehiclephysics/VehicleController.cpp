@@ -130,6 +130,7 @@ void VehicleController::WriteBack()
 {
     const auto& states = model_->Wheels();
     wheelData.resize(states.size());
+    groundIds_.resize(states.size(), physics::kNoCollider);
     for (std::size_t i = 0; i < states.size() && i < wheels.size(); ++i) {
         const WheelState& s = states[i];
         WheelData& d = wheelData[i];
@@ -144,20 +145,24 @@ void VehicleController::WriteBack()
         d.steerAngle = s.steerAngle;
         d.angularVelocity = s.spinRate;
         d.rayOrigin = FromBullet(s.rayOrigin);
+        physics::ColliderId& groundId = groundIds_[i];
         if (s.grounded) {
-            engine::Collider* ground = engine::Physics::FindCollider(s.hit.collider);
+            if (groundId != s.hit.collider || !d.hit.collider) {
+                d.hit.collider = engine::Ref<engine::Collider>(engine::Physics::FindCollider(s.hit.collider));
+                d.rayHit.collider = d.hit.collider;
+                groundId = s.hit.collider;
+            }
             d.hit.point = FromBullet(s.hit.point);
             d.hit.normal = FromBullet(s.hit.normal);
             d.hit.force = s.downforce;
-            d.hit.collider = engine::Ref<engine::Collider>(ground);
             d.rayHit.point = d.hit.point;
             d.rayHit.normal = d.hit.normal;
             d.rayHit.distance = s.hit.distance;
             d.rayHit.triangleIndex = s.hit.triangleIndex;
-            d.rayHit.collider = d.hit.collider;
         } else {
             d.hit = {};
             d.rayHit = {};
+            groundId = physics::kNoCollider;
         }
         if (engine::WheelCollider* wc = wheels[i].wheelCollider.get()) {
             wc->SetLastForce(s.downforce);

@@ -92,6 +92,9 @@ private:
 
     engine::Ref<engine::Rigidbody> rigidbody_;
     std::unique_ptr<VehicleModel> model_;
+    // The collider each wheel stood on at the last write-back: a wheel stays on one surface
+    // for many steps, and looking it up again each step costs more than the rest.
+    std::vector<physics::ColliderId> groundIds_;
 };
 
 } // namespace vehiclephysics
