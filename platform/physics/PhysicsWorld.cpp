@@ -3,6 +3,7 @@
 #include "platform/physics/MeshRayIndex.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace physics {
@@ -459,20 +460,55 @@ void World::DispatchEvents(const std::function<void(const ContactEvent&)>& handl
 std::optional<RayHit> World::Raycast(const btVector3& origin, const btVector3& direction,
                                      float maxDistance, const QueryFilter& filter) const
 {
-    const btVector3 dir = direction.fuzzyZero() ? btVector3(0, 0, 0) : direction.normalized();
-    if (dir.isZero() || !(maxDistance > 0.0f)) {
-        return std::nullopt;
+    const Ray ray{origin, direction, maxDistance};
+    std::optional<RayHit> hit;
+    Raycasts({&ray, 1}, filter, {&hit, 1});
+    return hit;
+}
+
+void World::Raycasts(std::span<const Ray> rays, const QueryFilter& filter, std::span<std::optional<RayHit>> hits) const
+{
+    struct Segment {
+        btVector3 from, to, boxMin, boxMax;
+        bool valid = false;
+    };
+    if (rays.size() > kMaxRaysPerBatch && hits.size() >= rays.size()) {
+        Raycasts(rays.first(kMaxRaysPerBatch), filter, hits.first(kMaxRaysPerBatch));
+        Raycasts(rays.subspan(kMaxRaysPerBatch), filter, hits.subspan(kMaxRaysPerBatch));
+        return;
     }
-    const float length = std::min(maxDistance, kMaxQueryLength);
-    const btVector3 to = origin + dir * length;
-    RayCallback callback(*this, filter, origin, to, false);
-    // Wheel rays are short: the broadphase's box query finds the few bodies near the ray faster
-    // than its ray walk, and each candidate gets Bullet's own exact ray test.
-    btVector3 boxMin = origin;
-    btVector3 boxMax = origin;
-    boxMin.setMin(to);
-    boxMax.setMax(to);
-    // Both of the broadphase's trees (moving and fixed bodies), walked with a kept stack.
+    std::array<Segment, kMaxRaysPerBatch> segments;
+    const std::size_t count = std::min({rays.size(), hits.size(), segments.size()});
+    btVector3 boxMin(0, 0, 0);
+    btVector3 boxMax(0, 0, 0);
+    bool any = false;
+    for (std::size_t i = 0; i < count; ++i) {
+        hits[i].reset();
+        const Ray& ray = rays[i];
+        const btVector3 dir = ray.direction.fuzzyZero() ? btVector3(0, 0, 0) : ray.direction.normalized();
+        if (dir.isZero() || !(ray.maxDistance > 0.0f)) continue;
+        Segment& segment = segments[i];
+        segment.from = ray.origin;
+        segment.to = ray.origin + dir * std::min(ray.maxDistance, kMaxQueryLength);
+        segment.boxMin = segment.from;
+        segment.boxMax = segment.from;
+        segment.boxMin.setMin(segment.to);
+        segment.boxMax.setMax(segment.to);
+        segment.valid = true;
+        if (any) {
+            boxMin.setMin(segment.boxMin);
+            boxMax.setMax(segment.boxMax);
+        } else {
+            boxMin = segment.boxMin;
+            boxMax = segment.boxMax;
+        }
+        any = true;
+    }
+    if (!any) return;
+
+    // Wheel rays are short: the broadphase's box query finds the few bodies near the rays faster
+    // than its ray walk, and each candidate gets an exact ray test. Both of the broadphase's
+    // trees (moving and fixed bodies) are walked once for the whole batch, with a kept stack.
     std::vector<btCollisionObject*>& candidates = rayCandidates_;
     candidates.clear();
     const btDbvtAabbMm box = btDbvtAabbMm::FromMM(boxMin, boxMax);
@@ -496,19 +532,24 @@ std::optional<RayHit> World::Raycast(const btVector3& origin, const btVector3& d
     std::sort(candidates.begin(), candidates.end(), [](const btCollisionObject* a, const btCollisionObject* b) {
         return a->getWorldArrayIndex() < b->getWorldArrayIndex();
     });
-    const btTransform fromTransform(btQuaternion::getIdentity(), origin);
-    const btTransform toTransform(btQuaternion::getIdentity(), to);
-    for (btCollisionObject* object : candidates) {
-        if (!callback.needsCollision(object->getBroadphaseHandle())) continue;
-        if (RaycastMeshGrid(*object, origin, to, callback)) {
+    for (std::size_t i = 0; i < count; ++i) {
+        const Segment& segment = segments[i];
+        if (!segment.valid) continue;
+        RayCallback callback(*this, filter, segment.from, segment.to, false);
+        const btTransform fromTransform(btQuaternion::getIdentity(), segment.from);
+        const btTransform toTransform(btQuaternion::getIdentity(), segment.to);
+        for (btCollisionObject* object : candidates) {
+            const btBroadphaseProxy* proxy = object->getBroadphaseHandle();
+            if (!TestAabbAgainstAabb2(segment.boxMin, segment.boxMax, proxy->m_aabbMin, proxy->m_aabbMax)) continue;
+            if (!callback.needsCollision(object->getBroadphaseHandle())) continue;
+            if (!RaycastMeshGrid(*object, segment.from, segment.to, callback)) {
+                btCollisionWorld::rayTestSingle(fromTransform, toTransform, object, object->getCollisionShape(),
+                                                object->getWorldTransform(), callback);
+            }
             if (callback.m_closestHitFraction == 0.0f) break;
-            continue;
         }
-        btCollisionWorld::rayTestSingle(fromTransform, toTransform, object, object->getCollisionShape(),
-                                        object->getWorldTransform(), callback);
-        if (callback.m_closestHitFraction == 0.0f) break;
+        hits[i] = callback.nearest;
     }
-    return callback.nearest;
 }
 
 std::vector<RayHit> World::RaycastAll(const btVector3& origin, const btVector3& direction,

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
@@ -71,6 +72,16 @@ public:
 
     std::optional<RayHit> Raycast(const btVector3& origin, const btVector3& direction,
                                   float maxDistance, const QueryFilter& filter = {}) const;
+    // Closest hits of several rays at once (a car's wheels): the same answers as one Raycast
+    // each, for one walk of the broadphase per kMaxRaysPerBatch rays; hits[i] is ray i's and
+    // hits must be as long as rays.
+    struct Ray {
+        btVector3 origin;
+        btVector3 direction;
+        float maxDistance = 0.0f;
+    };
+    static constexpr std::size_t kMaxRaysPerBatch = 8;
+    void Raycasts(std::span<const Ray> rays, const QueryFilter& filter, std::span<std::optional<RayHit>> hits) const;
     std::vector<RayHit> RaycastAll(const btVector3& origin, const btVector3& direction,
                                    float maxDistance, const QueryFilter& filter = {}) const;
     // Every collider the swept sphere touches, including those it overlaps at the start

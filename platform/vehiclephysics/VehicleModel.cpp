@@ -237,13 +237,19 @@ void VehicleModel::Step(float dt)
     const physics::QueryFilter filter{~(1u << 2), physics::TriggerQuery::Ignore, &body_};
     const std::size_t count = spec_.wheels.size();
     int groundedCount = 0;
-    // Suspension first: the tyres need the loads.
+    // Suspension first: the tyres need the loads. The wheels' rays go to the world together.
+    rays_.resize(count);
+    hits_.resize(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const WheelSpec& ws = spec_.wheels[i];
+        wheels_[i].rayOrigin = pose * ws.position;
+        rays_[i] = {wheels_[i].rayOrigin, -up, ws.suspensionDistance + ws.radius};
+    }
+    world_.Raycasts(rays_, filter, hits_);
     for (std::size_t i = 0; i < count; ++i) {
         const WheelSpec& ws = spec_.wheels[i];
         WheelState& w = wheels_[i];
-        w.rayOrigin = pose * ws.position;
-        const float rayLength = ws.suspensionDistance + ws.radius;
-        const auto hit = world_.Raycast(w.rayOrigin, -up, rayLength, filter);
+        const std::optional<physics::RayHit>& hit = hits_[i];
         w.grounded = hit.has_value() && hit->normal.dot(up) > 0.2f;
         if (!w.grounded) {
             w.suspensionCompression = 0.0f;

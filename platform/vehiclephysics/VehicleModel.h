@@ -93,6 +93,9 @@ private:
     physics::Body& body_;
     VehicleTuning spec_;
     std::vector<WheelState> wheels_;
+    // The wheels' rays and their hits, kept between steps.
+    std::vector<physics::World::Ray> rays_;
+    std::vector<std::optional<physics::RayHit>> hits_;
     std::vector<float> lastCompression_;
     float speed_ = 0.0f;
     float steerAngle_ = 0.0f;

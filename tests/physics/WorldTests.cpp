@@ -253,3 +253,42 @@ TEST(PhysicsWorld, ForcesVelocityAndKinematicBodies)
 
 } // namespace
 } // namespace physics
+
+namespace physics {
+namespace {
+
+// A car's wheels ask together; each answer must be the one its own Raycast gives, also for
+// rays that miss, rays with no length or direction, and batches longer than one walk takes.
+TEST(PhysicsWorld, BatchedRaysAnswerAsSingleRaysDo)
+{
+    World world;
+    auto floor = Static(world, ShapeDesc::Mesh(Floor(0.0f)), At(0, 0, 0));
+    auto box = Static(world, ShapeDesc::Box({1, 1, 1}), At(3, 1, 3));
+    auto car = Dynamic(world, At(-4, 0.6f, -4));
+    std::vector<World::Ray> rays;
+    for (int i = 0; i < 11; ++i) {
+        const float x = -6.0f + static_cast<float>(i) * 1.5f;
+        rays.push_back({{x, 2.5f, x}, {0.1f, -1, 0}, 3.0f});
+    }
+    rays.push_back({{0, 2, 0}, {0, 0, 0}, 3.0f});   // no direction
+    rays.push_back({{0, 2, 0}, {0, -1, 0}, 0.0f});  // no length
+    rays.push_back({{40, 2, 40}, {0, -1, 0}, 3.0f}); // beyond the floor
+    const QueryFilter filter{kAllLayers, TriggerQuery::Ignore, car.get()};
+    std::vector<std::optional<RayHit>> hits(rays.size());
+    world.Raycasts(rays, filter, hits);
+    int hitCount = 0;
+    for (std::size_t i = 0; i < rays.size(); ++i) {
+        const auto single = world.Raycast(rays[i].origin, rays[i].direction, rays[i].maxDistance, filter);
+        ASSERT_EQ(hits[i].has_value(), single.has_value()) << "ray " << i;
+        if (!single) continue;
+        ++hitCount;
+        EXPECT_EQ(hits[i]->collider, single->collider) << "ray " << i;
+        EXPECT_EQ(hits[i]->distance, single->distance) << "ray " << i;
+        EXPECT_EQ(hits[i]->point, single->point) << "ray " << i;
+    }
+    EXPECT_GE(hitCount, 9);
+    EXPECT_FALSE(hits[11] || hits[12] || hits[13]);
+}
+
+} // namespace
+} // namespace physics
