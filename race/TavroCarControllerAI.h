@@ -18,6 +18,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -366,4 +367,6 @@ private:
     std::optional<engine::Quaternion> _scanWheelsTurn;
     std::optional<engine::WorldToLocal> _scanCentreFrame;
     std::optional<engine::Vector3> _scanPosition;
+    // The centre's world position and forward axis, when its frame neither scales nor shears.
+    std::optional<std::pair<engine::Vector3, engine::Vector3>> _scanCentreAxis;
 };

@@ -69,11 +69,15 @@ std::array<int, 3> TavroCarControllerAI::GetOpponentsAvoidance()
             car._scanWheelsTurn.reset();
             car._scanCentreFrame.reset();
             car._scanPosition.reset();
+            car._scanCentreAxis.reset();
         }
     } scan{*this};
     if (_navigateToWaypoints) _scanWidthAxis = WidthAxis();
     _scanPosition = transform().position();
-    if (engine::Transform* centre = GetCenter()) _scanCentreFrame.emplace(*centre);
+    if (engine::Transform* centre = GetCenter()) {
+        _scanCentreFrame.emplace(*centre);
+        if (centre->lossyScale() == engine::Vector3::one) _scanCentreAxis.emplace(centre->position(), centre->forward());
+    }
     for (int i = 0; i < static_cast<int>(OpponentsVar.size()); ++i) {
         CheckOpponentState(i);
         if (!InRange(_opponentInFront, i) || !OpponentsVar[At(i)]) continue;
@@ -130,8 +134,6 @@ void TavroCarControllerAI::CheckOpponentState(int i)
     const auto slot = At(i);
     _opponentColl[slot] = _opponentInLeft[slot] = _opponentInRight[slot] = false;
     _opponentInFront[slot] = _overTakeOP[slot] = false;
-    const float t0 = lastOvertakeTime[slot];
-    const float now = engine::Time::time();
 
     const auto& otherRef = OpponentsVar[slot];
     if (!otherRef) return;
@@ -144,9 +146,20 @@ void TavroCarControllerAI::CheckOpponentState(int i)
     engine::Transform* theirs = otherRef ? otherRef->GetCenter() : nullptr;
     if (!otherRef || !mine || !theirs || !_navigateToWaypoints) return;
     const TavroCarControllerAI& other = *otherRef;
+    const engine::Vector3 theirCentre = theirs->position();
+    // A car clearly behind and beyond the rear range fails the range test below: in a frame
+    // that does not scale, its distance and side are those of the offset, to far less than the
+    // centimetre of slack.
+    if (_scanCentreAxis) {
+        const engine::Vector3 offset = theirCentre - _scanCentreAxis->first;
+        const float rear = backCollDist + 0.01f;
+        if (engine::Vector3::Dot(offset, _scanCentreAxis->second) < -0.01f && offset.sqrMagnitude() > rear * rear) return;
+    }
+    const float t0 = lastOvertakeTime[slot];
+    const float now = engine::Time::time();
 
     const float length = other._carDepth * 0.5f + halfCarDepth;
-    const engine::Vector3 r = _scanCentreFrame ? _scanCentreFrame->Point(theirs->position()) : mine->InverseTransformPoint(theirs->position());
+    const engine::Vector3 r = _scanCentreFrame ? _scanCentreFrame->Point(theirCentre) : mine->InverseTransformPoint(theirCentre);
     const float sd = r.z < 0.0f ? -r.magnitude() : r.magnitude();
 
     // The gap along the lap, the shorter way round, positive ahead.
