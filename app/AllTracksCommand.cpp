@@ -158,8 +158,26 @@ ComputerRaceReport RunComputerRace(const ComputerRaceRequest& request)
     // standings many times a second, which is no pass.
     std::map<const TavroCarControllerAI*, int> sampledPlace;
     float nextSample = 0.0f;
+    bool demoSettled = false;
     while (!everyoneFinished() && engine::Time::time() < timeLimit) {
         engine::Engine::RunFrame();
+        if (!demoSettled) {
+            // The demonstration car gets the human player's assists when its scene starts; in a
+            // field of computer drivers it drives with the computer cars' vehicle settings.
+            demoSettled = true;
+            PlayerAPI* demo = PlayerAPI::Instance();
+            vehiclephysics::VehicleController* own = demo ? demo->VechicleControllerInstance.get() : nullptr;
+            const auto other = std::find_if(cars.begin(), cars.end(), [own](const auto& car) {
+                return car.second && car.second != own;
+            });
+            if (own && other != cars.end()) {
+                own->aeroDrag = other->second->aeroDrag;
+                own->steeringLimit = other->second->steeringLimit;
+                own->steeringAssist = other->second->steeringAssist;
+                own->tractionControl = other->second->tractionControl;
+                own->tireFrictionBalance = other->second->tireFrictionBalance;
+            }
+        }
         if (!started || engine::Time::time() < nextSample) continue;
         nextSample = engine::Time::time() + 1.0f;
         for (const auto& [car, vehicle] : cars) {
