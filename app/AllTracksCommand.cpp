@@ -69,10 +69,11 @@ std::string ComputerRaceReport::Text() const
                             car.number, car.laps, total, car.fastestLap);
     }
     const float ratio = minLapTime > 0.0f ? fastestLap / minLapTime : 0.0f;
+    const auto times = [this](float lap) { return minLapTime > 0.0f ? lap / minLapTime : 0.0f; };
     text += fmt::format("  fastest lap {0:.3f} s = {1:.3f} x MIN_LAP_TIME {2:.3f} s; best laps {3:.3f} - {4:.3f} x, "
-                        "mean lap {5:.3f} x\n",
-                        fastestLap, ratio, minLapTime, ratio, minLapTime > 0.0f ? slowestFastestLap / minLapTime : 0.0f,
-                        minLapTime > 0.0f ? meanLap / minLapTime : 0.0f);
+                        "mean lap {5:.3f} x, median lap {6:.3f} x, p90 lap {7:.3f} x\n",
+                        fastestLap, ratio, minLapTime, ratio, times(slowestFastestLap), times(meanLap),
+                        times(medianLap), times(p90Lap));
     if (minLapTime > 0.0f) {
         text += fmt::format("  best-lap quartiles {0:.3f} {1:.3f} {2:.3f} s = {3:.3f} {4:.3f} {5:.3f} x\n",
                             bestLapQuartiles[0], bestLapQuartiles[1], bestLapQuartiles[2],
@@ -157,8 +158,26 @@ ComputerRaceReport RunComputerRace(const ComputerRaceRequest& request)
     // standings many times a second, which is no pass.
     std::map<const TavroCarControllerAI*, int> sampledPlace;
     float nextSample = 0.0f;
+    bool demoSettled = false;
     while (!everyoneFinished() && engine::Time::time() < timeLimit) {
         engine::Engine::RunFrame();
+        if (!demoSettled) {
+            // The demonstration car gets the human player's assists when its scene starts; in a
+            // field of computer drivers it drives with the computer cars' vehicle settings.
+            demoSettled = true;
+            PlayerAPI* demo = PlayerAPI::Instance();
+            vehiclephysics::VehicleController* own = demo ? demo->VechicleControllerInstance.get() : nullptr;
+            const auto other = std::find_if(cars.begin(), cars.end(), [own](const auto& car) {
+                return car.second && car.second != own;
+            });
+            if (own && other != cars.end()) {
+                own->aeroDrag = other->second->aeroDrag;
+                own->steeringLimit = other->second->steeringLimit;
+                own->steeringAssist = other->second->steeringAssist;
+                own->tractionControl = other->second->tractionControl;
+                own->tireFrictionBalance = other->second->tireFrictionBalance;
+            }
+        }
         if (!started || engine::Time::time() < nextSample) continue;
         nextSample = engine::Time::time() + 1.0f;
         for (const auto& [car, vehicle] : cars) {
@@ -174,6 +193,7 @@ ComputerRaceReport RunComputerRace(const ComputerRaceRequest& request)
     bool anyUnfinishedAhead = false;
     float lapSum = 0.0f;
     int lapCount = 0;
+    std::vector<float> laps; // every lap after the first
     for (const engine::Ref<TavroCarControllerAI>& ref : standings->OpponentsVar) {
         const TavroCarControllerAI& car = *ref;
         FinishedCar entry;
@@ -197,19 +217,24 @@ ComputerRaceReport RunComputerRace(const ComputerRaceRequest& request)
         if (log.lapEnds.size() >= 2) {
             lapSum += log.lapEnds.back() - log.lapEnds.front();
             lapCount += static_cast<int>(log.lapEnds.size()) - 1;
+            for (std::size_t i = 1; i < log.lapEnds.size(); ++i) laps.push_back(log.lapEnds[i] - log.lapEnds[i - 1]);
         }
         report.order.push_back(std::move(entry));
     }
     report.meanLap = lapCount > 0 ? lapSum / static_cast<float>(lapCount) : 0.0f;
+    std::sort(laps.begin(), laps.end());
+    const auto quantile = [](const std::vector<float>& sorted, float q) {
+        return sorted.empty() ? 0.0f
+                              : sorted[static_cast<std::size_t>(std::lround(q * static_cast<float>(sorted.size() - 1)))];
+    };
+    report.medianLap = quantile(laps, 0.5f);
+    report.p90Lap = quantile(laps, 0.9f);
     std::vector<float> best;
     for (const FinishedCar& car : report.order) {
         if (car.fastestLap > 0.0f) best.push_back(car.fastestLap);
     }
     std::sort(best.begin(), best.end());
-    if (!best.empty()) {
-        const auto at = [&best](float q) { return best[static_cast<std::size_t>(std::lround(q * static_cast<float>(best.size() - 1)))]; };
-        report.bestLapQuartiles = {at(0.25f), at(0.5f), at(0.75f)};
-    }
+    if (!best.empty()) report.bestLapQuartiles = {quantile(best, 0.25f), quantile(best, 0.5f), quantile(best, 0.75f)};
     engine::Engine::Reset();
     return report;
 }
@@ -237,7 +262,18 @@ std::string SoakProblem(const std::vector<ComputerRaceReport>& reports, const So
 std::string SummaryLine(const std::vector<ComputerRaceReport>& reports)
 {
     int cars = 0, finished = 0, respawns = 0, stuck = 0, changes = 0, tracksWithChanges = 0, nonFinite = 0, mismatches = 0;
-    float lowest = 0.0f, highest = 0.0f;
+    // Lowest and highest over the tracks, as multiples of each track's MIN_LAP_TIME.
+    struct Span {
+        float lowest = 0.0f, highest = 0.0f;
+        void Add(float lap, float minLapTime)
+        {
+            if (minLapTime <= 0.0f || lap <= 0.0f) return;
+            const float ratio = lap / minLapTime;
+            lowest = lowest == 0.0f ? ratio : std::min(lowest, ratio);
+            highest = std::max(highest, ratio);
+        }
+    };
+    Span mean, median, p90, fastest;
     for (const ComputerRaceReport& report : reports) {
         cars += static_cast<int>(report.order.size());
         finished += report.Finished();
@@ -247,18 +283,19 @@ std::string SummaryLine(const std::vector<ComputerRaceReport>& reports)
         tracksWithChanges += report.positionChanges > 0 ? 1 : 0;
         nonFinite += report.nonFiniteInputs;
         mismatches += report.orderMatchesTimes ? 0 : 1;
-        if (report.minLapTime > 0.0f && report.meanLap > 0.0f) {
-            const float ratio = report.meanLap / report.minLapTime;
-            lowest = lowest == 0.0f ? ratio : std::min(lowest, ratio);
-            highest = std::max(highest, ratio);
-        }
+        mean.Add(report.meanLap, report.minLapTime);
+        median.Add(report.medianLap, report.minLapTime);
+        p90.Add(report.p90Lap, report.minLapTime);
+        fastest.Add(report.fastestLap, report.minLapTime);
     }
     const std::string problem = SoakProblem(reports);
     return fmt::format("summary: {0} tracks, {1}/{2} cars finished, respawns {3} ({4:.3f} per car), stuck events {5}, "
                        "position changes {6} (on {7} tracks), non-finite inputs {8}, order mismatches {9}, "
-                       "mean laps {10:.3f} - {11:.3f} x MIN_LAP_TIME: {12}\n",
+                       "mean laps {10:.3f} - {11:.3f} x MIN_LAP_TIME, median laps {12:.3f} - {13:.3f} x, "
+                       "p90 laps {14:.3f} - {15:.3f} x, fastest laps {16:.3f} - {17:.3f} x: {18}\n",
                        reports.size(), finished, cars, respawns, cars > 0 ? static_cast<float>(respawns) / cars : 0.0f,
-                       stuck, changes, tracksWithChanges, nonFinite, mismatches, lowest, highest,
+                       stuck, changes, tracksWithChanges, nonFinite, mismatches, mean.lowest, mean.highest,
+                       median.lowest, median.highest, p90.lowest, p90.highest, fastest.lowest, fastest.highest,
                        problem.empty() ? std::string("PASS") : "FAIL (" + problem + ")");
 }
 

@@ -42,6 +42,8 @@ struct ComputerRaceReport {
     float fastestLap = 0.0f;        // of the field
     float slowestFastestLap = 0.0f; // the slowest car's best lap
     float meanLap = 0.0f;           // over every lap after the first, of every car
+    float medianLap = 0.0f;         // of the same laps
+    float p90Lap = 0.0f;            // of the same laps: nine in ten are no slower
     std::array<float, 3> bestLapQuartiles{}; // of the cars' best laps: lower quartile, median, upper
     int respawns = 0;               // cars put back on the racing line
     int refusedRespawns = 0;        // attempts refused because another car stood on the spot

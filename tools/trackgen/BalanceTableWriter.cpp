@@ -26,8 +26,8 @@ using GameConstants::AIDifficulty;
 using GameConstants::CarTypes;
 using GameConstants::Tracks;
 
-// Ranges that change with the difficulty, Easy to Insane; every other field keeps the record's
-// default in every slot.
+// Ranges set per difficulty, Easy to Insane (some are the same at every level); every other field
+// keeps the record's default in every slot.
 struct DifficultyRange {
     std::string_view minField;
     std::string_view maxField;
@@ -35,13 +35,23 @@ struct DifficultyRange {
     std::array<float, 4> max;
 };
 
+// Measured in fields of twenty (all classes, all tracks): the pace gained in corners ends near a
+// cornering factor of 1.45 (the driver's grip is the measured grip over 1.5); above it the cars
+// slide and collect each other and the field gets slower, so every level sits at or below it and
+// the easier levels give up corner speed and brake earlier.
 const std::array kDifficultyRanges = {
-    DifficultyRange{"CorneringSpeedFactorMin", "CorneringSpeedFactorMax", {1.30f, 1.40f, 1.50f, 1.58f},
-                    {1.40f, 1.50f, 1.60f, 1.68f}},
-    DifficultyRange{"AggressivenessOnBrakeMin", "AggressivenessOnBrakeMax", {1.25f, 1.15f, 1.0f, 0.95f},
-                    {1.45f, 1.3f, 1.2f, 1.1f}},
+    DifficultyRange{"CorneringSpeedFactorMin", "CorneringSpeedFactorMax", {1.10f, 1.20f, 1.30f, 1.40f},
+                    {1.18f, 1.28f, 1.38f, 1.48f}},
+    DifficultyRange{"AggressivenessOnBrakeMin", "AggressivenessOnBrakeMax", {1.30f, 1.20f, 1.10f, 1.0f},
+                    {1.45f, 1.35f, 1.25f, 1.15f}},
     DifficultyRange{"humanErrorMin", "humanErrorMax", {0.04f, 0.02f, 0.01f, 0.0f}, {0.08f, 0.05f, 0.03f, 0.01f}},
     DifficultyRange{"overtakeFactorMin", "overtakeFactorMax", {0.8f, 0.9f, 1.0f, 1.05f}, {0.9f, 1.0f, 1.1f, 1.2f}},
+    // The return to the line moves the aim point this far from where the car already is, every
+    // physics step. The record's few centimetres leave the aim where the car is: a car moved off
+    // the line by a pass, a car alongside or a slide keeps its new lane and in the turns ends up
+    // in the infield or against the wall (a fifth of the time off the track, twice the respawns).
+    DifficultyRange{"backToLineIncrementMin", "backToLineIncrementMax", {0.8f, 0.8f, 0.8f, 0.8f},
+                    {0.9f, 0.9f, 0.9f, 0.9f}},
 };
 
 // Without a measurement: time-trial laps as multiples of the class's corrected estimated
