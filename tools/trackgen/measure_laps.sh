@@ -20,7 +20,7 @@ for car in "${classes[@]}"; do
 done
 wait
 {
-    sed -n '1,4p' "$out"
+    grep '^#' "$out"
     echo "Car,Track,Difficulty,BestLapQ1,BestLapMedian,BestLapQ3"
     for car in "${classes[@]}"; do
         for level in "${levels[@]}"; do
@@ -36,4 +36,4 @@ wait
     done
 } >"$work/MeasuredLaps.csv"
 mv "$work/MeasuredLaps.csv" "$out"
-echo "wrote $out ($(($(wc -l <"$out") - 5)) rows)"
+echo "wrote $out ($(grep -vc -e '^#' -e '^Car,' "$out") rows)"
