@@ -457,6 +457,37 @@ void World::DispatchEvents(const std::function<void(const ContactEvent&)>& handl
     }
 }
 
+// Wheel rays are short: the broadphase's box query finds the few bodies near them faster than
+// its ray walk, and each candidate then gets an exact ray test. Both of the broadphase's trees
+// (moving and fixed bodies) are walked with a kept stack.
+const std::vector<btCollisionObject*>& World::CandidatesWithin(const btVector3& boxMin, const btVector3& boxMax) const
+{
+    std::vector<btCollisionObject*>& candidates = rayCandidates_;
+    candidates.clear();
+    const btDbvtAabbMm box = btDbvtAabbMm::FromMM(boxMin, boxMax);
+    for (const btDbvt& tree : broadphase_->m_sets) {
+        rayStack_.clear();
+        if (tree.m_root != nullptr) rayStack_.push_back(tree.m_root);
+        while (!rayStack_.empty()) {
+            const btDbvtNode* node = rayStack_.back();
+            rayStack_.pop_back();
+            if (!Intersect(node->volume, box)) continue;
+            if (node->isinternal()) {
+                rayStack_.push_back(node->childs[0]);
+                rayStack_.push_back(node->childs[1]);
+            } else {
+                candidates.push_back(static_cast<btCollisionObject*>(static_cast<btBroadphaseProxy*>(node->data)->m_clientObject));
+            }
+        }
+    }
+    // The trees' order follows their shape; the world's order keeps ties between equally near
+    // hits the same from run to run and build to build.
+    std::sort(candidates.begin(), candidates.end(), [](const btCollisionObject* a, const btCollisionObject* b) {
+        return a->getWorldArrayIndex() < b->getWorldArrayIndex();
+    });
+    return candidates;
+}
+
 std::optional<RayHit> World::Raycast(const btVector3& origin, const btVector3& direction,
                                      float maxDistance, const QueryFilter& filter) const
 {
@@ -506,32 +537,7 @@ void World::Raycasts(std::span<const Ray> rays, const QueryFilter& filter, std::
     }
     if (!any) return;
 
-    // Wheel rays are short: the broadphase's box query finds the few bodies near the rays faster
-    // than its ray walk, and each candidate gets an exact ray test. Both of the broadphase's
-    // trees (moving and fixed bodies) are walked once for the whole batch, with a kept stack.
-    std::vector<btCollisionObject*>& candidates = rayCandidates_;
-    candidates.clear();
-    const btDbvtAabbMm box = btDbvtAabbMm::FromMM(boxMin, boxMax);
-    for (const btDbvt& tree : broadphase_->m_sets) {
-        rayStack_.clear();
-        if (tree.m_root != nullptr) rayStack_.push_back(tree.m_root);
-        while (!rayStack_.empty()) {
-            const btDbvtNode* node = rayStack_.back();
-            rayStack_.pop_back();
-            if (!Intersect(node->volume, box)) continue;
-            if (node->isinternal()) {
-                rayStack_.push_back(node->childs[0]);
-                rayStack_.push_back(node->childs[1]);
-            } else {
-                candidates.push_back(static_cast<btCollisionObject*>(static_cast<btBroadphaseProxy*>(node->data)->m_clientObject));
-            }
-        }
-    }
-    // The trees' order follows their shape; the world's order keeps ties between equally
-    // near hits the same from run to run and build to build.
-    std::sort(candidates.begin(), candidates.end(), [](const btCollisionObject* a, const btCollisionObject* b) {
-        return a->getWorldArrayIndex() < b->getWorldArrayIndex();
-    });
+    const std::vector<btCollisionObject*>& candidates = CandidatesWithin(boxMin, boxMax);
     for (std::size_t i = 0; i < count; ++i) {
         const Segment& segment = segments[i];
         if (!segment.valid) continue;

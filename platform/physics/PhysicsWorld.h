@@ -111,6 +111,9 @@ private:
     void Detach(Body& body);
     void RefreshFilter(Body& body);
     void GatherContacts();
+    // The bodies whose broadphase bounds meet the box, in the world's order (scratch space,
+    // valid until the next call).
+    const std::vector<btCollisionObject*>& CandidatesWithin(const btVector3& boxMin, const btVector3& boxMax) const;
 
     // Layer bits decide which pairs meet; two static colliders never need to.
     struct PairFilter : btOverlapFilterCallback {
