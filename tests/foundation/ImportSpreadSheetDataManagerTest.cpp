@@ -72,7 +72,7 @@ TEST_F(ImportManagerTest, ShippedTablesAreReadAtOnceAndKeptWhileNotLoggedIn)
     EXPECT_TRUE(Logged("Parsed TimeTrial elements: 65."));
     world.RunFor(5.0f);
     EXPECT_TRUE(backend->askedKeys.empty());
-    EXPECT_FLOAT_EQ(manager.GetDriverSettings(Tracks::ZVM, CarTypes::BMod, AIDifficulty::Insane).CorneringSpeedFactorMax, 1.48f);
+    EXPECT_FLOAT_EQ(manager.GetDriverSettings(Tracks::ZVM, CarTypes::BMod, AIDifficulty::Insane).AggressivenessOnBrakeMax, 1.15f);
 }
 
 TEST_F(ImportManagerTest, DownloadedTablesReplaceTheShippedOnesAfterLogin)
@@ -97,7 +97,7 @@ TEST_F(ImportManagerTest, DownloadedTablesReplaceTheShippedOnesAfterLogin)
     EXPECT_TRUE(Logged("Download TimeTrial complete. Parsed TimeTrial elements: 1 elements."));
     const DriversSettings& slot0 = manager.GetDriverSettings(Tracks::CushinPushin, CarTypes::SuperLateModel, AIDifficulty::Easy);
     EXPECT_FLOAT_EQ(slot0.LookAheadConst, 12.0f);
-    EXPECT_FLOAT_EQ(slot0.CorneringSpeedFactorMin, 1.1f); // the shipped value stays
+    EXPECT_FLOAT_EQ(slot0.AggressivenessOnBrakeMin, 1.3f); // the shipped value stays
     EXPECT_EQ(manager.Tables().CachedTimeTrialTimes().size(), 1u);
 
     manager.currentTimeTrialRace = [] {

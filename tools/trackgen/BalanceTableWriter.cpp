@@ -63,9 +63,75 @@ constexpr std::array<std::array<float, 2>, 4> kTimeTrialFactors = {{
     {0.88f, 0.98f}, // Insane
 }};
 
+std::vector<std::string> Cells(const std::string& line)
+{
+    std::vector<std::string> cells;
+    std::stringstream text(line);
+    for (std::string cell; std::getline(text, cell, ',');) {
+        cells.push_back(cell);
+    }
+    return cells;
+}
+
+bool IsDataRow(const std::string& line, std::string_view header)
+{
+    return !line.empty() && line.front() != '#' && !line.starts_with(header);
+}
+
 } // namespace
 
-std::string AISettingsTable()
+CorneringOffsets ReadCorneringOffsets(const std::string& text, std::string& error)
+{
+    CorneringOffsets offsets;
+    std::stringstream lines(text);
+    int row = 0;
+    for (std::string line; std::getline(lines, line);) {
+        ++row;
+        if (!IsDataRow(line, "Car,")) continue;
+        const std::vector<std::string> cells = Cells(line);
+        const bool four = cells.size() == 4;
+        const auto car = four ? zorvex::EnumFromName<CarTypes>(cells[0]) : std::nullopt;
+        const auto track = four ? zorvex::EnumFromName<Tracks>(cells[1]) : std::nullopt;
+        const auto level = four ? zorvex::EnumFromName<AIDifficulty>(cells[2]) : std::nullopt;
+        float offset = 0.0f;
+        const bool number = four && std::from_chars(cells[3].data(), cells[3].data() + cells[3].size(), offset).ec ==
+                                        std::errc();
+        // A driver's cornering factor scales its grip; it has to stay well above nothing.
+        if (!car || !track || !level || !number || !(std::abs(offset) <= 1.0f)) {
+            error = fmt::format("cornering offsets, row {0}: '{1}' is not Car,Track,Difficulty,Offset (-1 to 1)", row,
+                                line);
+            return {};
+        }
+        auto [entry, added] = offsets.try_emplace(cells[0] + "_" + cells[1]);
+        if (added) entry->second.fill(0.0f);
+        entry->second[static_cast<std::size_t>(*level)] = offset;
+    }
+    return offsets;
+}
+
+std::string CorneringOffsetsText(const CorneringOffsets& offsets)
+{
+    std::string text = "# Added to the cornering-factor range of each class, track and difficulty in\n"
+                       "# assets/tables/AIDriverSettings.csv; written by tools/trackgen/calibrate_cornering.sh.\n"
+                       "Car,Track,Difficulty,CorneringOffset\n";
+    for (const auto& car : zorvex::EnumMembers<CarTypes>()) {
+        for (const auto& track : zorvex::EnumMembers<Tracks>()) {
+            const auto found = offsets.find(fmt::format("{0}_{1}", car.name, track.name));
+            for (const auto& level : zorvex::EnumMembers<AIDifficulty>()) {
+                const float offset = found == offsets.end() ? 0.0f : found->second[static_cast<std::size_t>(level.value)];
+                text += fmt::format("{0},{1},{2},{3}\n", car.name, track.name, level.name, offset);
+            }
+        }
+    }
+    return text;
+}
+
+float BaseCorneringFactor(int level)
+{
+    return kDifficultyRanges.front().min.at(static_cast<std::size_t>(level));
+}
+
+std::string AISettingsTable(const CorneringOffsets& offsets)
 {
     std::string text = "Field";
     for (const auto& track : zorvex::EnumMembers<Tracks>()) {
@@ -80,6 +146,15 @@ std::string AISettingsTable()
         text += ",Fastest";
     }
     const DriversSettings defaults;
+    // Slots run by track, then class, then difficulty, as in the header.
+    std::vector<std::array<float, 4>> slotOffsets;
+    for (const auto& track : zorvex::EnumMembers<Tracks>()) {
+        for (const auto& car : zorvex::EnumMembers<CarTypes>()) {
+            const auto found = offsets.find(fmt::format("{0}_{1}", car.name, track.name));
+            slotOffsets.push_back(found == offsets.end() ? std::array<float, 4>{} : found->second);
+        }
+    }
+    const DifficultyRange& cornering = kDifficultyRanges.front();
     for (const auto& field : DriversSettings::FloatFields()) {
         text += "\n" + std::string(field.name);
         for (int slot = 0; slot < BalanceTables::SLOT_COUNT; ++slot) {
@@ -91,6 +166,12 @@ std::string AISettingsTable()
                 } else if (field.name == range.maxField) {
                     value = range.max[level];
                 }
+            }
+            if (field.name == cornering.minField || field.name == cornering.maxField) {
+                // Rounded so the table shows 1.25, not 1.2500001.
+                const float offset = slotOffsets[static_cast<std::size_t>(slot / GameConstants::AIDIFFICULTY_LENGTH)]
+                                                [static_cast<std::size_t>(level)];
+                value = std::round((value + offset) * 1000.0f) / 1000.0f;
             }
             text += fmt::format(",{0}", value);
         }

@@ -17,7 +17,17 @@ namespace trackgen {
 inline constexpr const char* kAISettingsTableName = "AIDriverSettings";
 inline constexpr const char* kTimeTrialTableName = "TimeTrialTimes";
 
-std::string AISettingsTable();
+// Added to the cornering-factor range of one slot, by "Car_Track" and difficulty (0 Easy ..
+// 3 Insane): the field's pace on each track and class is set from measured races
+// (tools/trackgen/calibrate_cornering.sh), the difficulty's range is where it starts from.
+using CorneringOffsets = std::map<std::string, std::array<float, 4>>;
+// Rows Car,Track,Difficulty,CorneringOffset; a missing row is 0, a bad row is an error.
+CorneringOffsets ReadCorneringOffsets(const std::string& text, std::string& error);
+std::string CorneringOffsetsText(const CorneringOffsets& offsets);
+// The lowest cornering factor a driver of that difficulty draws before the slot's offset.
+float BaseCorneringFactor(int level);
+
+std::string AISettingsTable(const CorneringOffsets& offsets = {});
 // Empty with an error text when a track file does not load.
 std::string TimeTrialTable(const std::filesystem::path& tracksDir, std::string& error,
                            const std::filesystem::path& measuredLaps = {});

@@ -5,11 +5,16 @@
 //   trackgen --estimates [DIR] print the lap model's estimate per track and class
 //   trackgen --tables [DIR] write the two balance tables (default: the source tree's
 //                           assets/tables) from the shipped tracks
+//   trackgen --tables --offsets FILE   the same with other cornering offsets than the shipped
+//                           tools/trackgen/CorneringOffsets.csv
+//   trackgen --choose-offsets SAMPLES  choose the cornering offsets from measured races and
+//                           write tools/trackgen/CorneringOffsets.csv
 
 #include "foundation/EnumReflection.h"
 #include "foundation/GameConstants.h"
 #include "race/TrackFile.h"
 #include "tools/trackgen/BalanceTableWriter.h"
+#include "tools/trackgen/CorneringChoice.h"
 #include "tools/trackgen/LapTimeModel.h"
 #include "tools/trackgen/TrackCheck.h"
 #include "tools/trackgen/TrackShapes.h"
@@ -19,6 +24,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <sstream>
 #include <string_view>
 
 namespace {
@@ -108,9 +115,25 @@ bool WriteText(const std::filesystem::path& path, const std::string& text)
     return true;
 }
 
-int Tables(const std::filesystem::path& directory)
+std::optional<std::string> ReadText(const std::filesystem::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    if (!file) return std::nullopt;
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+int Tables(const std::filesystem::path& directory, const std::filesystem::path& offsetsFile)
 {
     std::string error;
+    // No offsets file: every slot keeps its difficulty's range.
+    const trackgen::CorneringOffsets offsets =
+        trackgen::ReadCorneringOffsets(ReadText(offsetsFile).value_or(std::string()), error);
+    if (!error.empty()) {
+        fmt::print(stderr, "{0}: {1}\n", offsetsFile.string(), error);
+        return 1;
+    }
     const std::string timeTrials = trackgen::TimeTrialTable(TRACKGEN_DEFAULT_DIR, error, TRACKGEN_MEASURED_LAPS);
     if (!error.empty()) {
         fmt::print(stderr, "{0}\n", error);
@@ -118,9 +141,37 @@ int Tables(const std::filesystem::path& directory)
     }
     std::filesystem::create_directories(directory);
     const bool written =
-        WriteText(directory / (std::string(trackgen::kAISettingsTableName) + ".csv"), trackgen::AISettingsTable()) &&
+        WriteText(directory / (std::string(trackgen::kAISettingsTableName) + ".csv"), trackgen::AISettingsTable(offsets)) &&
         WriteText(directory / (std::string(trackgen::kTimeTrialTableName) + ".csv"), timeTrials);
     return written ? 0 : 1;
+}
+
+int ChooseOffsets(const std::filesystem::path& samplesFile)
+{
+    const std::optional<std::string> text = ReadText(samplesFile);
+    if (!text) {
+        fmt::print(stderr, "cannot read {0}\n", samplesFile.string());
+        return 1;
+    }
+    std::string error;
+    const std::vector<trackgen::OffsetSample> samples = trackgen::ReadOffsetSamples(*text, error);
+    if (!error.empty()) {
+        fmt::print(stderr, "{0}: {1}\n", samplesFile.string(), error);
+        return 1;
+    }
+    const trackgen::CorneringChoice choice = trackgen::ChooseCorneringOffsets(samples);
+    // Classes and tracks that were not measured keep their offsets.
+    trackgen::CorneringOffsets offsets =
+        trackgen::ReadCorneringOffsets(ReadText(TRACKGEN_CORNERING_OFFSETS).value_or(std::string()), error);
+    if (!error.empty()) {
+        fmt::print(stderr, "{0}: {1}\n", TRACKGEN_CORNERING_OFFSETS, error);
+        return 1;
+    }
+    for (const auto& [slot, levels] : choice.offsets) offsets[slot] = levels;
+    if (!WriteText(TRACKGEN_CORNERING_OFFSETS, trackgen::CorneringOffsetsText(offsets))) return 1;
+    fmt::print("{0} of {1} slots in {2}-{3} x MIN_LAP_TIME on every measured seed\n", choice.slotsInBand, choice.slots,
+               trackgen::kLapBandLow, trackgen::kLapBandHigh);
+    return 0;
 }
 
 } // namespace
@@ -132,9 +183,13 @@ int main(int argc, char** argv)
     bool estimates = false;
     bool understood = true;
     std::filesystem::path directory;
+    std::filesystem::path offsets = TRACKGEN_CORNERING_OFFSETS;
+    std::filesystem::path samples;
     for (int i = 1; i < argc; ++i) {
         const std::string_view argument = argv[i];
-        if (argument == "--check") {
+        if ((argument == "--offsets" || argument == "--choose-offsets") && i + 1 < argc) {
+            (argument == "--offsets" ? offsets : samples) = argv[++i];
+        } else if (argument == "--check") {
             check = true;
         } else if (argument == "--estimates") {
             estimates = true;
@@ -147,11 +202,14 @@ int main(int argc, char** argv)
         }
     }
     if (!understood || (check && tables)) {
-        fmt::print(stderr, "usage: trackgen [--check | --tables] [DIR]\n");
+        fmt::print(stderr, "usage: trackgen [--check | --tables [--offsets FILE] | --choose-offsets SAMPLES] [DIR]\n");
         return 2;
     }
+    if (!samples.empty()) {
+        return ChooseOffsets(samples);
+    }
     if (tables) {
-        return Tables(directory.empty() ? std::filesystem::path(TRACKGEN_TABLES_DIR) : directory);
+        return Tables(directory.empty() ? std::filesystem::path(TRACKGEN_TABLES_DIR) : directory, offsets);
     }
     if (directory.empty()) {
         directory = TRACKGEN_DEFAULT_DIR;
