@@ -84,8 +84,12 @@ std::vector<TrackShape> MakeShapes()
         {Tracks::SniperSpeedway, 0.986f}, {Tracks::Brownstown, 0.958f},   {Tracks::RichmondRaceway, 1.039f},
         {Tracks::FairburySpeedway, 0.907f},
     };
+    // Where the computer fields stayed slow for the band even at the highest cornering offsets.
+    const std::map<Tracks, float> lapRatios = {
+        {Tracks::CushinPushin, 1.22f}, {Tracks::DownUnderSpeedway, 1.19f}, {Tracks::SlideJobCity, 1.23f}};
     for (TrackShape& shape : shapes) {
         shape.lapModelCorrection = corrections.at(shape.track);
+        if (const auto ratio = lapRatios.find(shape.track); ratio != lapRatios.end()) shape.lapRatio = ratio->second;
     }
     return shapes;
 }

@@ -45,7 +45,7 @@ for offset in "${offsets[@]}"; do
                         fastest = $6
                         for (i = 1; i < NF; i++) if ($i == "median" && $(i + 1) == "lap") median = $(i + 2)
                     }
-                    /^  finished / { split($2, n, "/"); if (n[1] == n[2]) print head "," track "," level "," fastest "," median }
+                    /^  finished / { split($2, n, "[/,]"); if (n[1] == n[2]) print head "," track "," level "," fastest "," median }
                 ' "$work/$car-$level-$seed.txt" >>"$work/samples.csv"
             done
         done
