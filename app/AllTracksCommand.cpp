@@ -58,6 +58,14 @@ int ComputerRaceReport::Finished() const
     return static_cast<int>(std::count_if(order.begin(), order.end(), [](const FinishedCar& c) { return c.finished; }));
 }
 
+bool ComputerRaceReport::LapsInBand() const
+{
+    if (minLapTime <= 0.0f || fastestLap <= 0.0f || medianLap <= 0.0f) return false;
+    // Judged on the printed multiples, as the tools that read this report do.
+    const auto printed = [this](float lap) { return std::round(lap / minLapTime * 1000.0f) / 1000.0f; };
+    return printed(fastestLap) >= 1.1f && printed(medianLap) <= 1.4f;
+}
+
 std::string ComputerRaceReport::Text() const
 {
     if (!loaded) return fmt::format("track {0}: the scene did not load\n", track);
@@ -71,9 +79,9 @@ std::string ComputerRaceReport::Text() const
     const float ratio = minLapTime > 0.0f ? fastestLap / minLapTime : 0.0f;
     const auto times = [this](float lap) { return minLapTime > 0.0f ? lap / minLapTime : 0.0f; };
     text += fmt::format("  fastest lap {0:.3f} s = {1:.3f} x MIN_LAP_TIME {2:.3f} s; best laps {3:.3f} - {4:.3f} x, "
-                        "mean lap {5:.3f} x, median lap {6:.3f} x, p90 lap {7:.3f} x\n",
+                        "mean lap {5:.3f} x, median lap {6:.3f} x, p90 lap {7:.3f} x; in the 1.1 - 1.4 x band: {8}\n",
                         fastestLap, ratio, minLapTime, ratio, times(slowestFastestLap), times(meanLap),
-                        times(medianLap), times(p90Lap));
+                        times(medianLap), times(p90Lap), LapsInBand() ? "yes" : "no");
     if (minLapTime > 0.0f) {
         text += fmt::format("  best-lap quartiles {0:.3f} {1:.3f} {2:.3f} s = {3:.3f} {4:.3f} {5:.3f} x\n",
                             bestLapQuartiles[0], bestLapQuartiles[1], bestLapQuartiles[2],
@@ -274,6 +282,7 @@ std::string SummaryLine(const std::vector<ComputerRaceReport>& reports)
         }
     };
     Span mean, median, p90, fastest;
+    int inBand = 0;
     for (const ComputerRaceReport& report : reports) {
         cars += static_cast<int>(report.order.size());
         finished += report.Finished();
@@ -287,16 +296,18 @@ std::string SummaryLine(const std::vector<ComputerRaceReport>& reports)
         median.Add(report.medianLap, report.minLapTime);
         p90.Add(report.p90Lap, report.minLapTime);
         fastest.Add(report.fastestLap, report.minLapTime);
+        inBand += report.LapsInBand() ? 1 : 0;
     }
     const std::string problem = SoakProblem(reports);
     return fmt::format("summary: {0} tracks, {1}/{2} cars finished, respawns {3} ({4:.3f} per car), stuck events {5}, "
                        "position changes {6} (on {7} tracks), non-finite inputs {8}, order mismatches {9}, "
                        "mean laps {10:.3f} - {11:.3f} x MIN_LAP_TIME, median laps {12:.3f} - {13:.3f} x, "
-                       "p90 laps {14:.3f} - {15:.3f} x, fastest laps {16:.3f} - {17:.3f} x: {18}\n",
+                       "p90 laps {14:.3f} - {15:.3f} x, fastest laps {16:.3f} - {17:.3f} x, "
+                       "laps in 1.1 - 1.4 x on {19}/{0} tracks: {18}\n",
                        reports.size(), finished, cars, respawns, cars > 0 ? static_cast<float>(respawns) / cars : 0.0f,
                        stuck, changes, tracksWithChanges, nonFinite, mismatches, mean.lowest, mean.highest,
                        median.lowest, median.highest, p90.lowest, p90.highest, fastest.lowest, fastest.highest,
-                       problem.empty() ? std::string("PASS") : "FAIL (" + problem + ")");
+                       problem.empty() ? std::string("PASS") : "FAIL (" + problem + ")", inBand);
 }
 
 namespace {

@@ -55,6 +55,10 @@ struct ComputerRaceReport {
     float simulatedSeconds = 0.0f;
 
     int Finished() const;
+    // The field's laps land in the band the tracks and tables are tuned for: the fastest lap
+    // at least 1.1 x MIN_LAP_TIME and the median lap at most 1.4 x (tools/trackgen keeps the
+    // same band when it chooses the cornering offsets).
+    bool LapsInBand() const;
     // The per-track block printed by the command (deterministic).
     std::string Text() const;
 };

@@ -77,4 +77,22 @@ TEST(AllTracksSoak, TheSoakRulesNameTheFirstBrokenOne)
     EXPECT_EQ(app::SoakProblem({broken}), "ZVM: 2 steps with a value that is not finite");
 }
 
+TEST(AllTracksSoak, TheLapBandIsJudgedOnThePrintedMultiplesOfTheMinimumLap)
+{
+    struct Case {
+        float fastest, median;
+        bool inBand;
+    };
+    // MIN_LAP_TIME 10 s; 10.9996 s prints as 1.100 x.
+    for (const Case& c : {Case{11.0f, 14.0f, true}, Case{10.9996f, 13.0f, true}, Case{10.99f, 13.0f, false},
+                          Case{12.0f, 14.01f, false}, Case{0.0f, 13.0f, false}}) {
+        app::ComputerRaceReport report;
+        report.loaded = true;
+        report.minLapTime = 10.0f;
+        report.fastestLap = c.fastest;
+        report.medianLap = c.median;
+        EXPECT_EQ(report.LapsInBand(), c.inBand) << c.fastest << " " << c.median;
+    }
+}
+
 } // namespace
