@@ -116,19 +116,38 @@ TEST(CorneringOffsets, TheChoiceKeepsEveryLevelInsideTheBandOnEverySeed)
 
 TEST(CorneringOffsets, AHarderLevelNeverCornersSlowerThanAnEasierOne)
 {
-    // Alone, Easy would take +0.1 (factor 1.2) and Medium -0.1 (factor 1.1).
-    const auto samples = Slot({{0.1f, 1, 0, 1.20f, 1.30f}, {0.0f, 1, 0, 1.15f, 1.38f},
-                               {-0.1f, 1, 1, 1.20f, 1.30f}, {0.0f, 1, 1, 1.12f, 1.30f},
-                               {0.0f, 1, 2, 1.2f, 1.3f}, {0.0f, 1, 3, 1.2f, 1.3f}});
+    // Easy was measured at +0.2 only (factor 1.3); alone, Medium would take -0.2 (factor 1.0),
+    // whose median lap is its target.
+    const auto samples = Slot({{0.2f, 1, 0, 1.20f, 1.37f},
+                               {-0.2f, 1, 1, 1.20f, 1.345f}, {0.1f, 1, 1, 1.20f, 1.30f},
+                               {0.0f, 1, 2, 1.2f, 1.32f}, {0.0f, 1, 3, 1.2f, 1.295f}});
     const auto choice = trackgen::ChooseCorneringOffsets(samples);
     const auto& chosen = choice.offsets.at("AMod_ZVM");
+    EXPECT_FLOAT_EQ(chosen[1], 0.1f);
     for (int level = 1; level < 4; ++level) {
         EXPECT_GE(trackgen::BaseCorneringFactor(level) + chosen[static_cast<std::size_t>(level)] + 1e-4f,
                   trackgen::BaseCorneringFactor(level - 1) + chosen[static_cast<std::size_t>(level - 1)])
             << level;
     }
-    EXPECT_FLOAT_EQ(chosen[0], 0.0f); // the best rising pair: Easy 0 (margin 0.02), Medium 0
     EXPECT_EQ(choice.slotsInBand, 4);
+}
+
+TEST(CorneringOffsets, SafelyInsideTheBandTheLevelsSpreadTowardsTheirMedianTargets)
+{
+    // At every level both offsets keep the race well inside the band: the slower one suits
+    // Easy, the faster one Insane; a third offset nearer Easy's target but too near the band's
+    // edge on one seed is passed over.
+    std::vector<OffsetSample> samples;
+    for (int level = 0; level < 4; ++level) {
+        for (const std::uint32_t seed : {1u, 2u}) {
+            samples.push_back({-0.1f, seed, "AMod", "ZVM", level, 1.20f, 1.36f});
+            samples.push_back({0.1f, seed, "AMod", "ZVM", level, 1.14f, 1.30f});
+            samples.push_back({-0.2f, seed, "AMod", "ZVM", level, 1.22f, seed == 1 ? 1.37f : 1.395f});
+        }
+    }
+    const auto chosen = trackgen::ChooseCorneringOffsets(samples).offsets.at("AMod_ZVM");
+    EXPECT_FLOAT_EQ(chosen[0], -0.1f);
+    EXPECT_FLOAT_EQ(chosen[3], 0.1f);
 }
 
 TEST(CorneringOffsets, SamplesWithBadRowsAreRefused)

@@ -75,76 +75,84 @@ CorneringChoice ChooseCorneringOffsets(const std::vector<OffsetSample>& samples)
     std::set<std::uint32_t> seeds;
     for (const OffsetSample& sample : samples) seeds.insert(sample.seed);
 
-    // Worst margin over the seeds, by slot, level and offset; an offset missing a seed is no candidate.
-    struct Worst {
-        float margin = std::numeric_limits<float>::infinity();
+    // By slot, level and offset: the worst margin and the mean median lap over the seeds.
+    struct Measured {
+        float worst = std::numeric_limits<float>::infinity();
+        float medianSum = 0.0f;
         std::set<std::uint32_t> seeds;
     };
-    std::map<std::string, std::array<std::map<int, Worst>, 4>> measured;
+    std::map<std::string, std::array<std::map<int, Measured>, 4>> measured;
     for (const OffsetSample& sample : samples) {
-        Worst& worst = measured[sample.car + "_" + sample.track][static_cast<std::size_t>(sample.level)]
-                               [Hundredths(sample.offset)];
-        worst.margin = std::min(worst.margin, BandMargin(sample.fastest, sample.median));
-        worst.seeds.insert(sample.seed);
+        Measured& entry = measured[sample.car + "_" + sample.track][static_cast<std::size_t>(sample.level)]
+                                  [Hundredths(sample.offset)];
+        entry.worst = std::min(entry.worst, BandMargin(sample.fastest, sample.median));
+        entry.medianSum += sample.median;
+        entry.seeds.insert(sample.seed);
     }
+
+    struct Candidate {
+        int offset = 0; // hundredths
+        float worst = 0.0f;
+        float median = 0.0f;
+    };
+    struct Score {
+        float safe = kNoCandidate; // the worst margin, counted up to kSafeMargin
+        float distance = 0.0f;     // from the levels' median targets
+        int size = 0;
+    };
+    const auto better = [](const Score& a, const Score& b) {
+        constexpr float kSame = 1e-4f;
+        if (std::abs(a.safe - b.safe) > kSame) return a.safe > b.safe;
+        if (std::abs(a.distance - b.distance) > kSame) return a.distance < b.distance;
+        return a.size < b.size;
+    };
+    const auto factor = [](std::size_t level, int offset) {
+        return BaseCorneringFactor(static_cast<int>(level)) + static_cast<float>(offset) / 100.0f;
+    };
 
     CorneringChoice choice;
     for (const auto& [slot, levels] : measured) {
-        std::array<std::vector<std::pair<int, float>>, 4> candidates; // offset in hundredths, worst margin
+        std::array<std::vector<Candidate>, 4> candidates;
         for (std::size_t level = 0; level < levels.size(); ++level) {
-            for (const auto& [offset, worst] : levels[level]) {
-                if (worst.seeds == seeds) candidates[level].emplace_back(offset, worst.margin);
+            for (const auto& [offset, entry] : levels[level]) {
+                if (entry.seeds != seeds) continue;
+                candidates[level].push_back(
+                    {offset, entry.worst, entry.medianSum / static_cast<float>(entry.seeds.size())});
             }
         }
         if (std::any_of(candidates.begin(), candidates.end(), [](const auto& list) { return list.empty(); })) continue;
 
-        struct Score {
-            float worst = kNoCandidate;
-            float sum = 0.0f;
-            int size = 0;
-        };
-        const auto better = [](const Score& a, const Score& b) {
-            constexpr float kSame = 1e-4f;
-            if (std::abs(a.worst - b.worst) > kSame) return a.worst > b.worst;
-            if (std::abs(a.sum - b.sum) > kSame) return a.sum > b.sum;
-            return a.size < b.size;
-        };
         Score best;
-        std::array<int, 4> bestOffsets{};
+        std::array<Candidate, 4> chosen{};
         std::array<std::size_t, 4> at{};
         // Every combination of the levels' candidates (at most a few thousand).
         while (true) {
             bool rising = true;
             Score score{std::numeric_limits<float>::infinity(), 0.0f, 0};
             for (std::size_t level = 0; level < at.size(); ++level) {
-                const auto [offset, margin] = candidates[level][at[level]];
+                const Candidate& candidate = candidates[level][at[level]];
                 if (level > 0) {
-                    const int previous = candidates[level - 1][at[level - 1]].first;
-                    const float before = BaseCorneringFactor(static_cast<int>(level) - 1) + static_cast<float>(previous) / 100.0f;
-                    const float now = BaseCorneringFactor(static_cast<int>(level)) + static_cast<float>(offset) / 100.0f;
-                    rising = rising && now >= before - 1e-4f;
+                    const Candidate& easier = candidates[level - 1][at[level - 1]];
+                    rising = rising && factor(level, candidate.offset) >= factor(level - 1, easier.offset) - 1e-4f;
                 }
-                score.worst = std::min(score.worst, margin);
-                score.sum += margin;
-                score.size += std::abs(offset);
+                score.safe = std::min(score.safe, std::min(candidate.worst, kSafeMargin));
+                score.distance += std::abs(candidate.median - kMedianLapTargets[level]);
+                score.size += std::abs(candidate.offset);
             }
             if (rising && better(score, best)) {
                 best = score;
-                for (std::size_t level = 0; level < at.size(); ++level) bestOffsets[level] = candidates[level][at[level]].first;
+                for (std::size_t level = 0; level < at.size(); ++level) chosen[level] = candidates[level][at[level]];
             }
             std::size_t level = 0;
             while (level < at.size() && ++at[level] == candidates[level].size()) at[level++] = 0;
             if (level == at.size()) break;
         }
-        if (best.worst == kNoCandidate) continue;
+        if (best.safe == kNoCandidate) continue;
         std::array<float, 4>& offsets = choice.offsets[slot];
         for (std::size_t level = 0; level < offsets.size(); ++level) {
-            offsets[level] = static_cast<float>(bestOffsets[level]) / 100.0f;
+            offsets[level] = static_cast<float>(chosen[level].offset) / 100.0f;
             ++choice.slots;
-            const int hundredths = bestOffsets[level];
-            const auto found = std::find_if(candidates[level].begin(), candidates[level].end(),
-                                            [hundredths](const auto& c) { return c.first == hundredths; });
-            if (found->second >= 0.0f) ++choice.slotsInBand;
+            if (chosen[level].worst >= 0.0f) ++choice.slotsInBand;
         }
     }
     return choice;

@@ -7,6 +7,7 @@
 
 #include "tools/trackgen/BalanceTableWriter.h"
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -15,6 +16,12 @@ namespace trackgen {
 
 inline constexpr float kLapBandLow = 1.1f;  // x MIN_LAP_TIME
 inline constexpr float kLapBandHigh = 1.4f; // x MIN_LAP_TIME
+// Races this far inside the band on every seed count as safely in it; the choice then spreads
+// the difficulties: the field's median lap at each level, Easy to Insane, as near as it gets to
+// these (x MIN_LAP_TIME). The gap between a race's median and fastest lap (about 1.16) leaves
+// the band little room for difficulty above it.
+inline constexpr float kSafeMargin = 0.03f;
+inline constexpr std::array<float, 4> kMedianLapTargets = {1.37f, 1.345f, 1.32f, 1.295f};
 
 // One measured race: the offset every slot had, the seed, the slot, and the race's fastest
 // lap and median lap as multiples of MIN_LAP_TIME.
@@ -41,9 +48,10 @@ struct CorneringChoice {
 };
 
 // For every class and track, the offsets (one per difficulty, each an offset that was
-// measured on every seed) whose worst margin over the seeds and levels is the largest, then
-// the largest summed margin, then the smallest summed size; the cornering factor
-// (BaseCorneringFactor + offset) never falls from one level to the next harder one.
+// measured on every seed) whose worst margin over the seeds and levels is the largest (up to
+// kSafeMargin), then whose mean median laps are nearest the levels' targets, then the smallest;
+// the cornering factor (BaseCorneringFactor + offset) never falls from one level to the next
+// harder one.
 CorneringChoice ChooseCorneringOffsets(const std::vector<OffsetSample>& samples);
 
 } // namespace trackgen

@@ -6,20 +6,28 @@
 # tables from them and re-measures the time-trial laps. About a minute per offset and seed:
 #   tools/trackgen/calibrate_cornering.sh
 # TRACKS=DownUnderSpeedway,Brownstown limits it to those tracks; the others keep their offsets.
+# The measured races are kept in build/cornering-samples.csv; with --reuse the offsets are
+# chosen again from that file without racing.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 zorvex=${ZORVEX:-build/app/zorvex}
 trackgen=${TRACKGEN:-build/tools/trackgen/trackgen}
 read -r -a offsets <<<"${OFFSETS:--0.4 -0.3 -0.2 -0.1 0 0.1 0.2 0.3}"
-read -r -a seeds <<<"${SEEDS:-1 2}"
+read -r -a seeds <<<"${SEEDS:-1 2 3}"
 classes=(SuperLateModel AMod CrateLateModel BMod StreetStock)
 levels=(Easy Medium Hard Insane)
 shipped=tools/trackgen/CorneringOffsets.csv
+samples=build/cornering-samples.csv
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 # Any stop before the end leaves the tables as they were shipped.
 trap '"$trackgen" --tables >/dev/null' ERR INT TERM
 
+reuse=false
+if [[ "${1:-}" == --reuse ]]; then
+    reuse=true
+    offsets=()
+fi
 echo "Offset,Seed,Car,Track,Difficulty,Fastest,Median" >"$work/samples.csv"
 for offset in "${offsets[@]}"; do
     awk -F, -v offset="$offset" '/^#/ || /^Car,/ { print; next } { print $1 "," $2 "," $3 "," offset }' \
@@ -52,7 +60,10 @@ for offset in "${offsets[@]}"; do
     done
     echo "offset $offset: $(($(wc -l <"$work/samples.csv") - 1)) races measured"
 done
-"$trackgen" --choose-offsets "$work/samples.csv"
+if ! $reuse; then
+    cp "$work/samples.csv" "$samples"
+fi
+"$trackgen" --choose-offsets "$samples"
 trap - ERR INT TERM
 "$trackgen" --tables >/dev/null
 tools/trackgen/measure_laps.sh
