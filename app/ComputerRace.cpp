@@ -45,6 +45,7 @@ void ConfigureComputerRace(TavroLevelLoadVariables& settings, const ComputerRace
     settings.CarsForRace = {RaceCarTemplatePath(request.car, false), RaceCarTemplatePath(request.car, true)};
     settings.driverSettings = {ShippedDriverSettings(request)};
     settings.levelOfAICarsMin = settings.levelOfAICarsMax = 0;
+    settings.respawnOutOfLimitMaxDistance = kRespawnOutOfLimitDistance;
 
     // Drivers: the class's roster first, then the others', shuffled by the seed.
     std::vector<std::string> names = GameConstants::GetDriverNamesForCarType(request.car);

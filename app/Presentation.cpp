@@ -1,5 +1,7 @@
 #include "app/Presentation.h"
 
+#include "app/ComputerRace.h"
+
 #include "foundation/BalanceTables.h"
 #include "foundation/DriverRoster.h"
 #include "foundation/EnumReflection.h"
@@ -68,6 +70,7 @@ void ConfigureQuickRace(TavroLevelLoadVariables& settings, GameConstants::Tracks
     settings.AIcarDemo = computerDrivesPlayer;
     settings.initialPreviewOnRace = false;
     settings.startRaceManually = false;
+    settings.respawnOutOfLimitMaxDistance = kRespawnOutOfLimitDistance;
     settings.CarsForRace = {RaceCarTemplatePath(car, false), RaceCarTemplatePath(car, true)};
     settings.driverSettings = {ShippedDriverSettings(track, car)};
     settings.playerName = prefs.Settings.PlayerName;

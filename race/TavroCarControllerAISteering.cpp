@@ -145,6 +145,9 @@ float TavroCarControllerAI::GetSteerCorrection()
         } else if (_overtakeOffsetX3 < overtakeOffsetIncrementMin) {
             _overtakeOffsetX3 += backToLineIncrement;
         }
+        // The return starts each step from where the car is; from beyond the track's edge it
+        // would aim the car along the edge, round the infield, instead of back onto the track.
+        _overtakeOffsetX3 = std::clamp(_overtakeOffsetX3, -nav.clampOffsetL, std::max(-nav.clampOffsetL, nav.clampOffsetR));
     }
     if (!_onTrack) _overtakeOffsetX = _overtakeOffsetX1 = _overtakeOffsetX2 = 0.0f;
     return _overtakeOffsetX3;

@@ -221,6 +221,9 @@ TEST_F(LineFixture, AimsOneLookAheadAlongTheLineMovedTowardsTheCarsSide)
         {"on the line", 0.0f, 0.0f, -10.0f, 0.0f, 10.0f},
         {"1 m right of the line aims 0.99 m right", 1.0f, 1.0f, -10.0f, 0.99f, 10.0f},
         {"half a hop short of the look-ahead", 0.0f, 0.0f, -9.5f, 0.0f, 9.5f},
+        // 5 m of track on each side of the line.
+        {"12 m left, in the infield, aims at the track's left edge", -12.0f, -12.0f, -10.0f, -5.0f, 10.0f},
+        {"7 m right, past the right edge, aims at that edge", 7.0f, 7.0f, -10.0f, 5.0f, 10.0f},
     };
     for (const Case& c : cases) {
         Car car = MakeCar({c.carX, 0, 0}, 10.0f);
