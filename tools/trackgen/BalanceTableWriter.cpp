@@ -45,7 +45,11 @@ const std::array kDifficultyRanges = {
     DifficultyRange{"AggressivenessOnBrakeMin", "AggressivenessOnBrakeMax", {1.30f, 1.20f, 1.10f, 1.0f},
                     {1.45f, 1.35f, 1.25f, 1.15f}},
     DifficultyRange{"humanErrorMin", "humanErrorMax", {0.04f, 0.02f, 0.01f, 0.0f}, {0.08f, 0.05f, 0.03f, 0.01f}},
-    DifficultyRange{"overtakeFactorMin", "overtakeFactorMax", {0.8f, 0.9f, 1.0f, 1.05f}, {0.9f, 1.0f, 1.1f, 1.2f}},
+    // How far a pass moves the aim point off the line. Near 1 the passes in a pack of twenty
+    // add up to lane changes that cost the whole pack time (the spread between a race's fastest
+    // and median lap grows by about a sixth) and crashes; a third of it still gives some two
+    // hundred passes a race.
+    DifficultyRange{"overtakeFactorMin", "overtakeFactorMax", {0.2f, 0.25f, 0.3f, 0.35f}, {0.3f, 0.35f, 0.4f, 0.45f}},
     // The return to the line moves the aim point this far from where the car already is, every
     // physics step. The record's few centimetres leave the aim where the car is: a car moved off
     // the line by a pass, a car alongside or a slide keeps its new lane and in the turns ends up
