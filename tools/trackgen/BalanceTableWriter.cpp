@@ -67,7 +67,14 @@ constexpr std::array<std::array<float, 2>, 4> kTimeTrialFactors = {{
     {0.88f, 0.98f}, // Insane
 }};
 
-std::vector<std::string> Cells(const std::string& line)
+bool IsDataRow(const std::string& line, std::string_view header)
+{
+    return !line.empty() && line.front() != '#' && !line.starts_with(header);
+}
+
+} // namespace
+
+std::vector<std::string> CsvCells(const std::string& line)
 {
     std::vector<std::string> cells;
     std::stringstream text(line);
@@ -77,13 +84,6 @@ std::vector<std::string> Cells(const std::string& line)
     return cells;
 }
 
-bool IsDataRow(const std::string& line, std::string_view header)
-{
-    return !line.empty() && line.front() != '#' && !line.starts_with(header);
-}
-
-} // namespace
-
 CorneringOffsets ReadCorneringOffsets(const std::string& text, std::string& error)
 {
     CorneringOffsets offsets;
@@ -92,7 +92,7 @@ CorneringOffsets ReadCorneringOffsets(const std::string& text, std::string& erro
     for (std::string line; std::getline(lines, line);) {
         ++row;
         if (!IsDataRow(line, "Car,")) continue;
-        const std::vector<std::string> cells = Cells(line);
+        const std::vector<std::string> cells = CsvCells(line);
         const bool four = cells.size() == 4;
         const auto car = four ? zorvex::EnumFromName<CarTypes>(cells[0]) : std::nullopt;
         const auto track = four ? zorvex::EnumFromName<Tracks>(cells[1]) : std::nullopt;
@@ -190,14 +190,8 @@ MeasuredLaps ReadMeasuredLaps(const std::string& text, std::string& error)
     int row = 0;
     for (std::string line; std::getline(lines, line);) {
         ++row;
-        if (line.empty() || line.front() == '#' || line.starts_with("Car,")) {
-            continue;
-        }
-        std::vector<std::string> cells;
-        std::stringstream cellText(line);
-        for (std::string cell; std::getline(cellText, cell, ',');) {
-            cells.push_back(cell);
-        }
+        if (!IsDataRow(line, "Car,")) continue;
+        const std::vector<std::string> cells = CsvCells(line);
         const auto car = cells.size() == 6 ? zorvex::EnumFromName<CarTypes>(cells[0]) : std::nullopt;
         const auto track = cells.size() == 6 ? zorvex::EnumFromName<Tracks>(cells[1]) : std::nullopt;
         const auto level = cells.size() == 6 ? zorvex::EnumFromName<AIDifficulty>(cells[2]) : std::nullopt;

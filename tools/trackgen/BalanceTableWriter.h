@@ -11,6 +11,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace trackgen {
 
@@ -28,6 +29,9 @@ std::string CorneringOffsetsText(const CorneringOffsets& offsets);
 float BaseCorneringFactor(int level);
 
 std::string AISettingsTable(const CorneringOffsets& offsets = {});
+
+// The comma-separated cells of one line of the generator's CSV files (no quoting in them).
+std::vector<std::string> CsvCells(const std::string& line);
 // Empty with an error text when a track file does not load.
 std::string TimeTrialTable(const std::filesystem::path& tracksDir, std::string& error,
                            const std::filesystem::path& measuredLaps = {});

@@ -42,9 +42,7 @@ std::vector<OffsetSample> ReadOffsetSamples(const std::string& text, std::string
     for (std::string line; std::getline(lines, line);) {
         ++row;
         if (line.empty() || line.front() == '#' || line.starts_with("Offset,")) continue;
-        std::vector<std::string> cells;
-        std::stringstream cellText(line);
-        for (std::string cell; std::getline(cellText, cell, ',');) cells.push_back(cell);
+        const std::vector<std::string> cells = CsvCells(line);
         OffsetSample sample;
         const bool seven = cells.size() == 7;
         const auto car = seven ? zorvex::EnumFromName<GameConstants::CarTypes>(cells[2]) : std::nullopt;
