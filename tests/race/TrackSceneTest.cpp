@@ -58,7 +58,8 @@ TEST_F(TrackSceneTest, EveryTrackSceneCarriesItsDescriptionGridAndColliders)
             (track.trackLimitRight[0].position - track.trackLimitLeft[0].position).normalized();
         engine::RaycastHit wall;
         ASSERT_TRUE(engine::Physics::Raycast(track.racingLine[0].position + engine::Vector3(0, 0.5f, 0), across, wall, 50.0f));
-        EXPECT_NEAR(wall.distance, track.trackWidth * 0.5f + 1.0f, 0.5f);
+        const float toRightLimit = (track.trackLimitRight[0].position - track.racingLine[0].position).magnitude();
+        EXPECT_NEAR(wall.distance, toRightLimit + 1.0f, 0.5f);
     }
     EXPECT_EQ(stepsRun, 2);
     EXPECT_TRUE(errors.empty()) << errors.front();

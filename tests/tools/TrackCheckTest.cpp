@@ -67,4 +67,23 @@ TEST(TrackCheck, GenerationIsDeterministicAndMatchesTheShippedFiles)
                             [](float r) { return r < 1000.0f; }));
 }
 
+TEST(TrackCheck, TheBullringsRacingLineRunsLowAndItsLapGateReachesTheOutsideLimit)
+{
+    const trackgen::TrackShape& shape = trackgen::ShapeOf(GameConstants::Tracks::ElbowsUp);
+    ASSERT_LT(shape.lineOffset, 0.0f);
+    const trackgen::SizedTrack sized = trackgen::SizeTrack(shape, trackgen::GeneratorParameters{});
+    ASSERT_EQ(sized.built.error, "");
+    const TrackData& track = sized.built.data;
+    EXPECT_EQ(TrackToJson(track), TrackToJson(Shipped("ElbowsUp")));
+    EXPECT_EQ(trackgen::CheckTrack(track).problem, "");
+    const float half = track.trackWidth * 0.5f;
+    const auto horizontal = [](engine::Vector3 a, engine::Vector3 b) { return std::hypot(a.x - b.x, a.z - b.z); };
+    for (std::size_t i = 0; i < track.racingLine.size(); ++i) {
+        const engine::Vector3 line = track.racingLine[i].position;
+        EXPECT_NEAR(horizontal(line, track.trackLimitLeft[i].position), half + shape.lineOffset, 0.01f) << i;
+        EXPECT_NEAR(horizontal(line, track.trackLimitRight[i].position), half - shape.lineOffset, 0.01f) << i;
+    }
+    EXPECT_GT(track.lapCounterWidth, half - shape.lineOffset);
+}
+
 } // namespace

@@ -377,7 +377,7 @@ BuiltTrack BuildTrack(const TrackShape& shape, float scale, const GeneratorParam
     }
     const float half = shape.width * 0.5f;
     for (float s : stations) {
-        TrackWaypoint waypoint = surface.Point(s, 0.0f);
+        TrackWaypoint waypoint = surface.Point(s, shape.lineOffset);
         waypoint.tag = surface.IsCurve(s) ? "LFT" : "Untagged";
         waypoint.hillRadius = surface.HillRadius(s);
         track.racingLine.push_back(waypoint);
@@ -406,8 +406,9 @@ BuiltTrack BuildTrack(const TrackShape& shape, float scale, const GeneratorParam
     }
 
     BuildWalls(track, surface, stations, parameters);
-    // Wide enough for any car on the track, far short of the other side of the infield.
-    track.lapCounterWidth = half + 3.0f;
+    // Wide enough for any car on the track, far short of the other side of the infield; the
+    // gate is centred on the racing line, so it reaches the farther limit.
+    track.lapCounterWidth = half + std::fabs(shape.lineOffset) + 3.0f;
 
     TrackPreprocessing::ProcessTrack(track);
     return built;

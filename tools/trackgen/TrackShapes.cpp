@@ -59,6 +59,10 @@ std::vector<TrackShape> MakeShapes()
     TrackShape bullring = Oval(Tracks::ElbowsUp, 0.35f, 14.0f, 14.0f);
     bullring.kind = "bullring";
     bullring.pitGap = 1.0f;
+    // The groove runs low. On turns this tight a car pushed below a racing line in the middle
+    // of the track ran laps up to a sixth shorter than the line's at the line's speeds, so the
+    // pack's fastest laps drifted far from its typical ones.
+    bullring.lineOffset = -2.0f;
     shapes.push_back(bullring);
     shapes.push_back(Egg(Tracks::Floodplains, 0.8f, 0.8f, 8.0f, 11.0f, 17.0f));
     TrackShape clip = Oval(Tracks::TheClip, 1.6f, 16.0f, 15.0f);

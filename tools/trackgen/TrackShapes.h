@@ -32,6 +32,7 @@ struct TrackShape {
     int crestPiece = -1;             // piece carrying a gentle crest, -1 for none
     float crestHeight = 0.0f;        // metres
     float pitGap = 5.0f;             // metres between the left limit and the pit lane
+    float lineOffset = 0.0f;         // metres from the middle of the track to the racing line, left negative
     float lapRatio = 0.0f;           // target lap / minimum lap; 0 takes the generator's
     // Measured computer lap / the lap model's estimate on this layout: the median of the
     // twenty cars' best laps in `zorvex race --all-tracks` over the five classes (geometric
