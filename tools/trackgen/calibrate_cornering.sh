@@ -6,8 +6,8 @@
 # tables from them and re-measures the time-trial laps. About a minute per offset and seed:
 #   tools/trackgen/calibrate_cornering.sh
 # TRACKS=DownUnderSpeedway,Brownstown limits it to those tracks; the others keep their offsets.
-# The measured races are kept in build/cornering-samples.csv; with --reuse the offsets are
-# chosen again from that file without racing.
+# The measured races are kept in build/cornering-samples.csv (with TRACKS, those of the other
+# tracks stay); with --reuse the offsets are chosen again from that file without racing.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 zorvex=${ZORVEX:-build/app/zorvex}
@@ -61,6 +61,10 @@ for offset in "${offsets[@]}"; do
     echo "offset $offset: $(($(wc -l <"$work/samples.csv") - 1)) races measured"
 done
 if ! $reuse; then
+    # A run over some tracks keeps the races kept for the others.
+    if [[ -n "${TRACKS:-}" && -f "$samples" ]]; then
+        awk -F, -v tracks=",$TRACKS," 'NR > 1 && index(tracks, "," $4 ",") == 0' "$samples" >>"$work/samples.csv"
+    fi
     cp "$work/samples.csv" "$samples"
 fi
 "$trackgen" --choose-offsets "$samples"
