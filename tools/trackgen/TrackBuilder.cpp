@@ -406,9 +406,10 @@ BuiltTrack BuildTrack(const TrackShape& shape, float scale, const GeneratorParam
     }
 
     BuildWalls(track, surface, stations, parameters);
-    // Wide enough for any car on the track, far short of the other side of the infield; the
-    // gate is centred on the racing line, so it reaches the farther limit.
-    track.lapCounterWidth = half + std::fabs(shape.lineOffset) + 3.0f;
+    // Wide enough for any car on the track, far short of the other side of the infield. The
+    // gate is centred on the racing line: off the middle it must still reach the wall beyond
+    // the farther limit, and no further.
+    track.lapCounterWidth = std::max(half + 3.0f, half + std::fabs(shape.lineOffset) + parameters.wallOffset);
 
     TrackPreprocessing::ProcessTrack(track);
     return built;
