@@ -2,6 +2,7 @@
 
 #include "foundation/EnumReflection.h"
 #include "foundation/GameConstants.h"
+#include "race/TavroLevelLoadVariables.h"
 #include "race/TavroManager.h"
 #include "race/TrackFile.h"
 
@@ -13,6 +14,12 @@ bool BuildTrackScene(const std::filesystem::path& trackFile, const std::vector<T
         return false;
     }
     const TrackData& track = *loaded.track;
+    // The configuration's own lap gate, 50 m either side of the racing line, reaches across the
+    // bullring's infield: a car that cut across it completed a lap. The track file carries the
+    // gate this track's width needs, and the grid placer hands it to every car.
+    if (TavroLevelLoadVariables* settings = TavroLevelLoadVariables::Instance()) {
+        settings->lapCounterWidth = track.lapCounterWidth;
+    }
     TrackSceneObjects objects;
     objects.manager = &BuildTrackDescription(track);
     engine::GameObject& grid = engine::GameObject::Create("Grid");

@@ -1,3 +1,4 @@
+#include "race/TavroLevelLoadVariables.h"
 #include "race/TavroManager.h"
 #include "race/TavroWPManager.h"
 #include "race/TrackFile.h"
@@ -108,6 +109,23 @@ TEST_F(TrackSceneTest, ABadTrackFileLeavesTheSceneEmptyWithTheFileNamed)
     EXPECT_EQ(TavroManager::instance(), nullptr);
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find("/nonexistent/assets/tracks/ZVM.json"), std::string::npos) << errors[0];
+}
+
+TEST_F(TrackSceneTest, TheRaceTakesTheLapGateOfItsTrackNotOneReachingAcrossTheInfield)
+{
+    engine::GameObject& holder = engine::GameObject::Create("TavroLevelLoadVariables");
+    auto& settings = holder.AddComponent<TavroLevelLoadVariables>();
+    engine::DontDestroyOnLoad(holder);
+    ASSERT_EQ(TavroLevelLoadVariables::Instance(), &settings);
+    RegisterTrackScenes(ZORVEX_ASSETS_DIR);
+    engine::SceneManager::LoadScene("ElbowsUp");
+    world.RunFrames(1);
+    const TrackData track = *ReadTrackFile(TrackFilePath(ZORVEX_ASSETS_DIR, "ElbowsUp")).track;
+    // The racing line's two sides of the bullring are under 50 m apart.
+    const engine::Vector3 across = track.racingLine[0].position - track.racingLine[track.racingLine.size() / 2].position;
+    ASSERT_LT(across.magnitude(), 50.0f);
+    EXPECT_EQ(settings.lapCounterWidth, track.lapCounterWidth);
+    EXPECT_LT(settings.lapCounterWidth, across.magnitude() / 2.0f);
 }
 
 } // namespace
