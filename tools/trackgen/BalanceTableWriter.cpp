@@ -72,6 +72,21 @@ bool IsDataRow(const std::string& line, std::string_view header)
     return !line.empty() && line.front() != '#' && !line.starts_with(header);
 }
 
+bool ParseNumber(const std::string& cell, float& value)
+{
+    return std::from_chars(cell.data(), cell.data() + cell.size(), value).ec == std::errc();
+}
+
+// The class, track and difficulty that open a row of `size` cells; the difficulty when all three
+// name members.
+std::optional<AIDifficulty> SlotLevel(const std::vector<std::string>& cells, std::size_t size)
+{
+    if (cells.size() != size || !zorvex::EnumFromName<CarTypes>(cells[0]) || !zorvex::EnumFromName<Tracks>(cells[1])) {
+        return std::nullopt;
+    }
+    return zorvex::EnumFromName<AIDifficulty>(cells[2]);
+}
+
 } // namespace
 
 std::vector<std::string> CsvCells(const std::string& line)
@@ -93,15 +108,10 @@ CorneringOffsets ReadCorneringOffsets(const std::string& text, std::string& erro
         ++row;
         if (!IsDataRow(line, "Car,")) continue;
         const std::vector<std::string> cells = CsvCells(line);
-        const bool four = cells.size() == 4;
-        const auto car = four ? zorvex::EnumFromName<CarTypes>(cells[0]) : std::nullopt;
-        const auto track = four ? zorvex::EnumFromName<Tracks>(cells[1]) : std::nullopt;
-        const auto level = four ? zorvex::EnumFromName<AIDifficulty>(cells[2]) : std::nullopt;
+        const auto level = SlotLevel(cells, 4);
         float offset = 0.0f;
-        const bool number = four && std::from_chars(cells[3].data(), cells[3].data() + cells[3].size(), offset).ec ==
-                                        std::errc();
         // A driver's cornering factor scales its grip; it has to stay well above nothing.
-        if (!car || !track || !level || !number || !(std::abs(offset) <= 1.0f)) {
+        if (!level || !ParseNumber(cells[3], offset) || !(std::abs(offset) <= 1.0f)) {
             error = fmt::format("cornering offsets, row {0}: '{1}' is not Car,Track,Difficulty,Offset (-1 to 1)", row,
                                 line);
             return {};
@@ -192,14 +202,9 @@ MeasuredLaps ReadMeasuredLaps(const std::string& text, std::string& error)
         ++row;
         if (!IsDataRow(line, "Car,")) continue;
         const std::vector<std::string> cells = CsvCells(line);
-        const auto car = cells.size() == 6 ? zorvex::EnumFromName<CarTypes>(cells[0]) : std::nullopt;
-        const auto track = cells.size() == 6 ? zorvex::EnumFromName<Tracks>(cells[1]) : std::nullopt;
-        const auto level = cells.size() == 6 ? zorvex::EnumFromName<AIDifficulty>(cells[2]) : std::nullopt;
+        const auto level = SlotLevel(cells, 6);
         float q1 = 0.0f, q3 = 0.0f;
-        const bool numbers = cells.size() == 6 &&
-                             std::from_chars(cells[3].data(), cells[3].data() + cells[3].size(), q1).ec == std::errc() &&
-                             std::from_chars(cells[5].data(), cells[5].data() + cells[5].size(), q3).ec == std::errc();
-        if (!car || !track || !level || !numbers || q1 <= 0.0f || q3 < q1) {
+        if (!level || !ParseNumber(cells[3], q1) || !ParseNumber(cells[5], q3) || q1 <= 0.0f || q3 < q1) {
             error = fmt::format("measured laps, row {0}: '{1}' is not Car,Track,Difficulty,Q1,Median,Q3", row, line);
             return {};
         }
