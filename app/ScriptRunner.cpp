@@ -61,6 +61,12 @@ std::string CurrentScreenName()
 class Runner {
 public:
     explicit Runner(std::ostream& out) : out_(out) {}
+    ~Runner()
+    {
+        if (UIManager* screens = UIManager::Instance(); screens && screens == followed_) screens->OnScreenShown.Remove(listener_);
+    }
+    Runner(const Runner&) = delete;
+    Runner& operator=(const Runner&) = delete;
 
     void RunFrame()
     {
@@ -87,7 +93,8 @@ public:
         UIManager* screens = UIManager::Instance();
         if (!screens || screens == followed_) return;
         followed_ = screens;
-        screens->OnScreenShown.Add([this](UIManager::UIScreen screen) { out_ << "screen: " << zorvex::EnumName(screen) << "\n"; });
+        listener_ = screens->OnScreenShown.Add(
+            [this](UIManager::UIScreen screen) { out_ << "screen: " << zorvex::EnumName(screen) << "\n"; });
     }
 
     Outcome Do(const Action& a)
@@ -158,6 +165,7 @@ public:
 private:
     std::ostream& out_;
     UIManager* followed_ = nullptr;
+    engine::Event<UIManager::UIScreen>::ListenerId listener_ = 0;
 };
 
 bool KnownVerb(const std::string& verb)

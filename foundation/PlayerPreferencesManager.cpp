@@ -1,6 +1,7 @@
 #include "foundation/PlayerPreferencesManager.h"
 
 #include "foundation/DriverRoster.h"
+#include "foundation/TuningTables.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Random.h"
 #include "platform/storage/DataFolder.h"
@@ -61,6 +62,11 @@ bool ProgressionChangeAllowed(SkinState current, SkinState next)
 void PlayerPreferencesManager::Awake()
 {
     KVDSingleton::Awake();
+    // The driving-assist ratios follow the stored steering assist.
+    GameConstants::SetSteerAssistQuery([] {
+        const PlayerPreferencesManager* preferences = Instance();
+        return preferences ? preferences->Prefs.Settings.SteerAssist : GameConstants::SteeringAssistState::NormalAssist;
+    });
     Prefs = PlayerPreferences();
     lastPresetSkinsSelected_.clear();
     for (const auto& skin : Prefs.Cars.CarTypeSkin) {

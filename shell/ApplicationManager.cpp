@@ -3,6 +3,7 @@
 #include "foundation/DriverRoster.h"
 #include "foundation/ImportSpreadSheetDataManager.h"
 #include "foundation/PlayerPreferencesManager.h"
+#include "foundation/TuningTables.h"
 #include "platform/ui/EventSystem.h"
 #include "shell/CF2KVDManager.h"
 #include "shell/UIManager.h"
@@ -57,6 +58,16 @@ void ApplicationManager::Awake()
         std::time_t now = std::time(nullptr);
         engine::Random::Shared().Seed(static_cast<std::uint32_t>(std::localtime(&now)->tm_sec));
     }
+    // The tuning lookups (minimum lap time, wall friction, the player's tyre balance, the lap
+    // counter's log lines) read the race being set up or run from here.
+    GameConstants::SetSelectedRaceQuery([] {
+        const ApplicationManager* application = Instance();
+        if (!application || !application->TavroLoader) {
+            return GameConstants::SelectedRace{static_cast<GameConstants::Tracks>(-1), static_cast<GameConstants::CarTypes>(-1)};
+        }
+        return GameConstants::SelectedRace{application->CurrentSelectedTrack(), application->CurrentSelectedCar(),
+                                           application->CurrentRaceMode};
+    });
     if (CF2KVDManager* input = CF2KVDManager::Instance()) {
         _controllerConnectionSubscription = input->OnControllerConnectionStatusChange.Subscribe([this] { RefreshNavStatus(); });
     }

@@ -1,10 +1,12 @@
 #include "shell/BootScene.h"
 
 #include "foundation/ImportSpreadSheetDataManager.h"
+#include "foundation/PlayerPreferencesControls.h"
 #include "foundation/PlayerPreferencesManager.h"
 #include "platform/input/InputSystem.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/UiBuilder.h"
+#include "race/TavroRaceCar.h"
 #include "shell/ApplicationManager.h"
 #include "shell/AudioManager.h"
 #include "shell/AudioSetupOnStartUp.h"
@@ -58,6 +60,11 @@ void BuildBootScene(const std::filesystem::path& assetsDir, bool headless,
 
     child("LocalisationManager").AddComponent<LocalisationManager>().Terms = LoadTerms(assetsDir);
     auto& prefs = child("PlayerPreferencesManager").AddComponent<PlayerPreferencesManager>();
+    // The controller-input layer keeps the players' remapped controls in the preferences.
+    input::ControllerInput& controls = input::InputSystem::Current().controls;
+    auto& controllerData = child("ControllerData").AddComponent<PlayerPreferencesControls>();
+    controllerData.SetLibrary(&controls);
+    controls.userDataStore = &controllerData;
     auto& tables = child("ImportSpreadSheetDataManager").AddComponent<ImportSpreadSheetDataManager>();
     tables.tablesDirectory = assetsDir / "tables";
     child("LoadingTipsManager").AddComponent<LoadingTipsManager>();
@@ -72,6 +79,13 @@ void BuildBootScene(const std::filesystem::path& assetsDir, bool headless,
     appObject.AddComponent<DontDestroyObject>();
     auto& loader = appObject.AddComponent<TavroLevelLoadVariables>();
     loader.destroy = false;
+    // The races the menus launch: every computer driver races its own template
+    // (carsDrivers[k].car, of the race's class) from its own grid slot, the player starts from
+    // gridPosNumber, and a car deep in the infield is put back on the line.
+    loader.assignCarsToAIDrivers = true;
+    loader.randomGrid = false;
+    loader.randomGridAI = false;
+    loader.respawnOutOfLimitMaxDistance = kRespawnOutOfLimitDistance;
     // One colour per computer slot, for the largest field of twenty.
     for (int i = 0; i < 21; ++i) {
         float t = static_cast<float>(i) / 21.0f;
@@ -143,6 +157,16 @@ void BuildBootScene(const std::filesystem::path& assetsDir, bool headless,
     };
     prefs.SetNeighbours(std::move(links));
     tables.nextRandom = [](int low, int high) { return ApplicationManager::Instance()->GetNextRandom(low, high); };
+    // A time trial's computer laps: the race being set up, or the career's own race.
+    tables.currentTimeTrialRace = [] {
+        const ApplicationManager& application = *ApplicationManager::Instance();
+        if (application.CurrentRaceMode == GameConstants::RaceType::Career && application.neighbours.currentCareerRace) {
+            const ApplicationManager::Neighbours::CareerRace race = application.neighbours.currentCareerRace();
+            return ImportSpreadSheetDataManager::TimeTrialRace{race.car, race.track, race.difficulty};
+        }
+        return ImportSpreadSheetDataManager::TimeTrialRace{application.CurrentSelectedCar(), application.CurrentSelectedTrack(),
+                                                           application.CurrentAIDifficulty};
+    };
 
     GameObject& uiObject = GameObject::Create("UIManager");
     uiObject.AddComponent<UIManager>();

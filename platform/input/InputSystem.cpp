@@ -49,6 +49,7 @@ void InputSystem::BeginFrame()
     for (const DeviceEvent& event : events) {
         Apply(event);
     }
+    controls.LoadUserDataWhenReady();
     for (Player& player : controls.players) {
         player.UpdateActions(controls.actionIds, [this](ControllerIdentifier c, const ActionElementMap& b) {
             return ReadElement(c, b);

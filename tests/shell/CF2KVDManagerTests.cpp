@@ -6,6 +6,9 @@
 #include "platform/vehiclephysics/VehicleController.h"
 #include "platform/ui/Widgets.h"
 #include "shell/CF2KVDManager.h"
+#include "shell/GameControls.h"
+
+#include <nlohmann/json.hpp>
 
 #include <gtest/gtest.h>
 
@@ -402,3 +405,44 @@ TEST_F(DrivingFixture, TiltSteersFromTheAccelerometerWithTheTiltDeadZone)
 }
 
 } // namespace
+
+namespace {
+
+// A returning player whose keyboard map moves the first driving action to another key.
+class StoredKeyboardMap : public ShellTest {
+protected:
+    StoredKeyboardMap()
+    {
+        input::ControllerInput game;
+        GameControls::SetUp(game);
+        std::optional<input::ControllerMap> map = game.GetControllerMapInstance(
+            {input::ControllerType::Keyboard, 0}, GameControls::DEFAULT_CATEGORY, GameControls::DEFAULT_LAYOUT);
+        input::ActionElementMap binding = map->AllMaps().front();
+        binding.elementIdentifierId = binding.keyCode = SDL_SCANCODE_F9;
+        movedAction = binding.actionId;
+        map->CreateElementMap(binding);
+        std::string ids;
+        for (int id : game.actionIds) ids += (ids.empty() ? "" : ",") + std::to_string(id);
+        nlohmann::json prefs;
+        prefs["Settings"]["PlayerName"] = "Tester";
+        prefs["Controls"]["ControlMaps"] = nlohmann::json::array({{{"ControlMap", map->ToXmlString()}, {"ActionIds", ids}}});
+        prefsFile = prefs.dump();
+    }
+    int movedAction = 0;
+};
+
+} // namespace
+
+TEST_F(StoredKeyboardMap, ComesBackIntoTheControllerLayerOnceTheInputManagerSetItUp)
+{
+    BuildInputManager(engine::GameObject::Create("Input"));
+    world.RunFrames(2);
+    input::Player& player = *input::InputSystem::Current().controls.GetPlayer(GameControls::PLAYER_ID);
+    bool found = false;
+    for (const input::ControllerMap& map : player.Maps({input::ControllerType::Keyboard, 0})) {
+        for (const input::ActionElementMap& binding : map.AllMaps()) {
+            found = found || (binding.keyCode == SDL_SCANCODE_F9 && binding.actionId == movedAction);
+        }
+    }
+    EXPECT_TRUE(found);
+}

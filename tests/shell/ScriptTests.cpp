@@ -17,13 +17,18 @@ struct ScriptRun {
     std::string out;
 };
 
-// Runs the game binary on a script with a fresh data folder holding the test preferences.
-ScriptRun RunScript(const fs::path& script)
+enum class DataFolder { Empty, ReturningPlayer };
+
+// Runs the game binary on a script with a fresh data folder: empty (a first start), or holding
+// the test preferences of a returning player.
+ScriptRun RunScript(const fs::path& script, DataFolder folder = DataFolder::ReturningPlayer)
 {
     fs::path data = fs::temp_directory_path() / ("zorvex-script-" + std::to_string(::getpid()));
     fs::remove_all(data);
     fs::create_directories(data);
-    fs::copy_file(fs::path(ZORVEX_TEST_DATA_DIR) / "PlayerPrefs.json", data / "PlayerPrefs.json");
+    if (folder == DataFolder::ReturningPlayer) {
+        fs::copy_file(fs::path(ZORVEX_TEST_DATA_DIR) / "PlayerPrefs.json", data / "PlayerPrefs.json");
+    }
     std::string command = "ZORVEX_DATA_DIR='" + data.string() + "' " + ZORVEX_BINARY + " --headless --script '" +
                           script.string() + "' 2>/dev/null";
     ScriptRun run;
@@ -49,7 +54,7 @@ fs::path WriteScript(const std::string& name, const std::string& text)
 
 TEST(Script, BootsRacesHotLapsAndASingleRaceRestartsOneAndLeavesBothToTheMenus)
 {
-    ScriptRun run = RunScript(fs::path(ZORVEX_TEST_DATA_DIR) / "HotLapsAndSingleRace.script");
+    ScriptRun run = RunScript(fs::path(ZORVEX_TEST_DATA_DIR) / "ReturningPlayerRaces.script");
     EXPECT_EQ(run.exitCode, 0) << run.out;
     EXPECT_NE(run.out.find("all 49 actions held"), std::string::npos) << run.out;
     // Every screen shown is printed, in order; the restart's loading screen is shown without
@@ -58,6 +63,21 @@ TEST(Script, BootsRacesHotLapsAndASingleRaceRestartsOneAndLeavesBothToTheMenus)
                            "screen: PauseMenu\nscreen: InGame\nscreen: RaceSetup\n"
                            "screen: HomeScreen\nscreen: RaceSetup\nscreen: LoadingScreen\nscreen: InGame\n"
                            "screen: RaceSetup\nscreen: HomeScreen\n"),
+              0u)
+        << run.out;
+}
+
+TEST(Script, AFirstStartRacesHotLapsAndASingleRaceRestartsOneAndLeavesBothToTheMenus)
+{
+    ScriptRun run = RunScript(fs::path(ZORVEX_TEST_DATA_DIR) / "HotLapsAndSingleRace.script", DataFolder::Empty);
+    EXPECT_EQ(run.exitCode, 0) << run.out;
+    EXPECT_NE(run.out.find("all 45 actions held"), std::string::npos) << run.out;
+    // Every screen shown is printed, in order; the restart's loading screen is shown without
+    // the screen change, the in-race screen follows every track start, and in the first-time
+    // flow leaving a race returns to the home screen.
+    EXPECT_EQ(run.out.find("screen: HomeScreen\nscreen: RaceSetup\nscreen: LoadingScreen\nscreen: InGame\n"
+                           "screen: PauseMenu\nscreen: InGame\nscreen: HomeScreen\n"
+                           "screen: RaceSetup\nscreen: LoadingScreen\nscreen: InGame\nscreen: HomeScreen\n"),
               0u)
         << run.out;
 }
