@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <random>
 #include <thread>
 
 namespace engine {
@@ -188,6 +189,9 @@ void Engine::UseRealClock()
     World& world = GetWorld();
     world.virtualClock = false;
     world.lastFrame = std::chrono::steady_clock::now();
+    // A real run draws differently on every install and start (the default player name, car
+    // numbers); the virtual clock keeps the fixed seed, so headless runs and tests repeat.
+    Random::InitState(std::random_device{}());
 }
 
 bool Engine::usingVirtualClock() { return GetWorld().virtualClock; }
