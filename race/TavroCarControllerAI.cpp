@@ -277,7 +277,7 @@ int TavroCarControllerAI::GetLap() const
 
 float TavroCarControllerAI::GetCurrentLapTime() const
 {
-    return _endRace ? _elapsedTime : engine::Time::time() - _startTime;
+    return _endRace ? _elapsedTime : engine::Time::timeSinceLevelLoad() - _startTime;
 }
 
 std::string TavroCarControllerAI::GetCurrentLapTimeString() const
@@ -287,7 +287,7 @@ std::string TavroCarControllerAI::GetCurrentLapTimeString() const
 
 float TavroCarControllerAI::GetCurrentTotalRaceTime() const
 {
-    return _endRace ? _totalTime : engine::Time::time() - raceStartTime;
+    return _endRace ? _totalTime : engine::Time::timeSinceLevelLoad() - raceStartTime;
 }
 
 std::string TavroCarControllerAI::GetCurrentTotalRaceTimeString() const
@@ -313,12 +313,12 @@ void TavroCarControllerAI::SetStartTime(float time)
 
 void TavroCarControllerAI::TimerStart()
 {
-    _startTime = engine::Time::time();
+    _startTime = engine::Time::timeSinceLevelLoad();
 }
 
 void TavroCarControllerAI::RefreshElapsedTime()
 {
-    _elapsedTime = engine::Time::time() - _startTime;
+    _elapsedTime = engine::Time::timeSinceLevelLoad() - _startTime;
     TavroManager* manager = GetManager();
     const bool computerSteers = !IsDrivenByHuman() || autoSteering;
     if (manager && !manager->mainManager.empty() && computerSteers) SubTrackChoose();
