@@ -247,8 +247,9 @@ ComputerRaceReport RunComputerRace(const ComputerRaceRequest& request)
     return report;
 }
 
-std::string SoakProblem(const std::vector<ComputerRaceReport>& reports, const SoakLimits& limits)
+std::string FieldProblem(const std::vector<ComputerRaceReport>& reports, const SoakLimits& limits)
 {
+    if (reports.empty()) return "no track raced";
     int cars = 0;
     int respawns = 0;
     for (const ComputerRaceReport& report : reports) {
@@ -264,6 +265,19 @@ std::string SoakProblem(const std::vector<ComputerRaceReport>& reports, const So
     }
     if (cars > 0 && static_cast<float>(respawns) >= limits.respawnsPerCar * static_cast<float>(cars))
         return fmt::format("{0} respawns for {1} cars", respawns, cars);
+    return {};
+}
+
+std::string SoakProblem(const std::vector<ComputerRaceReport>& reports, const SoakLimits& limits)
+{
+    if (std::string problem = FieldProblem(reports, limits); !problem.empty()) return problem;
+    for (const ComputerRaceReport& report : reports) {
+        if (!report.LapsInBand()) {
+            if (report.minLapTime <= 0.0f) return report.track + ": no minimum lap time to judge the laps by";
+            return fmt::format("{0}: fastest lap {1:.3f} x, median lap {2:.3f} x MIN_LAP_TIME, outside 1.1 - 1.4 x",
+                               report.track, report.fastestLap / report.minLapTime, report.medianLap / report.minLapTime);
+        }
+    }
     return {};
 }
 
@@ -299,15 +313,17 @@ std::string SummaryLine(const std::vector<ComputerRaceReport>& reports)
         inBand += report.LapsInBand() ? 1 : 0;
     }
     const std::string problem = SoakProblem(reports);
+    const bool cleanField = FieldProblem(reports).empty();
     return fmt::format("summary: {0} tracks, {1}/{2} cars finished, respawns {3} ({4:.3f} per car), stuck events {5}, "
                        "position changes {6} (on {7} tracks), non-finite inputs {8}, order mismatches {9}, "
                        "mean laps {10:.3f} - {11:.3f} x MIN_LAP_TIME, median laps {12:.3f} - {13:.3f} x, "
                        "p90 laps {14:.3f} - {15:.3f} x, fastest laps {16:.3f} - {17:.3f} x, "
-                       "laps in 1.1 - 1.4 x on {19}/{0} tracks: {18}\n",
+                       "laps in 1.1 - 1.4 x on {19}/{0} tracks, clean field: {20}: {18}\n",
                        reports.size(), finished, cars, respawns, cars > 0 ? static_cast<float>(respawns) / cars : 0.0f,
                        stuck, changes, tracksWithChanges, nonFinite, mismatches, mean.lowest, mean.highest,
                        median.lowest, median.highest, p90.lowest, p90.highest, fastest.lowest, fastest.highest,
-                       problem.empty() ? std::string("PASS") : "FAIL (" + problem + ")", inBand);
+                       problem.empty() ? std::string("PASS") : "FAIL (" + problem + ")", inBand,
+                       cleanField ? "yes" : "no");
 }
 
 namespace {
@@ -369,6 +385,10 @@ int RunAllTracksCommand(const std::vector<std::string>& arguments)
             std::fprintf(stderr, "zorvex race --all-tracks: %s\n", error.c_str());
             return 2;
         }
+    }
+    if (tracks.empty()) {
+        std::fprintf(stderr, "zorvex race --all-tracks: --tracks needs at least one track\n");
+        return 2;
     }
 
     engine::Log::SetEchoToStderr(true);

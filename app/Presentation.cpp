@@ -24,6 +24,8 @@
 #include "race/TavroRaceCar.h"
 #include "racescene/RaceScene.h"
 #include "racescene/visuals/TrackLook.h"
+#include "shell/AudioManager.h"
+#include "shell/SceneConstants.h"
 
 #include <fstream>
 #include <sstream>
@@ -167,6 +169,13 @@ bool Presentation::LoadQuickRace()
     RegisterRaceScenes(ZORVEX_ASSETS_DIR);
     // The quick race's own time of day, not the one of a race set up in the menus.
     RegisterTrackScenes(ZORVEX_ASSETS_DIR, {AddRaceSceneObjects, TrackLookStep([time] { return time; })});
+
+    // The boot scene is skipped: the quick race brings the track scenes' frame rate and the
+    // game's sound itself.
+    engine::Application::SetTargetFrameRate(SceneConstants::TRACK_SCENES_FRAME_RATE);
+    engine::GameObject& sound = engine::GameObject::Create("AudioManager");
+    AddGameAudio(sound, std::filesystem::path(ZORVEX_ASSETS_DIR) / "sounds", renderer_->isHeadless());
+    engine::DontDestroyOnLoad(sound);
 
     engine::GameObject& holder = engine::GameObject::Create("TavroLevelLoadVariables");
     auto& settings = holder.AddComponent<TavroLevelLoadVariables>();

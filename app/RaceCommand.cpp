@@ -80,7 +80,11 @@ std::string ParseRequest(const std::vector<std::string>& arguments, RaceRequest&
             request.car = *car;
         } else if (name == "--ai") {
             const auto n = ParseWhole(value);
-            if (!n || *n < 0 || *n > 100) return "--ai needs a whole number from 0 to 100, not '" + value + "'";
+            if (!n || *n < 0 || *n > GameConstants::MAX_NUM_OF_AI_CARS) {
+                return fmt::format("--ai needs a whole number from 0 to {0} (a race holds {0} computer cars and the "
+                                   "player), not '{1}'",
+                                   GameConstants::MAX_NUM_OF_AI_CARS, value);
+            }
             request.ai = static_cast<int>(*n);
         } else if (name == "--laps") {
             const auto n = ParseWhole(value);

@@ -156,7 +156,7 @@ void TavroCarControllerAI::CheckOpponentState(int i)
         if (engine::Vector3::Dot(offset, _scanCentreAxis->second) < -0.01f && offset.sqrMagnitude() > rear * rear) return;
     }
     const float t0 = lastOvertakeTime[slot];
-    const float now = engine::Time::time();
+    const float now = engine::Time::timeSinceLevelLoad();
 
     const float length = other._carDepth * 0.5f + halfCarDepth;
     const engine::Vector3 r = _scanCentreFrame ? _scanCentreFrame->Point(theirCentre) : mine->InverseTransformPoint(theirCentre);

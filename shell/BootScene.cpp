@@ -9,7 +9,6 @@
 #include "race/TavroRaceCar.h"
 #include "shell/ApplicationManager.h"
 #include "shell/AudioManager.h"
-#include "shell/AudioSetupOnStartUp.h"
 #include "shell/CF2KVDManager.h"
 #include "shell/Localisation.h"
 #include "shell/SceneConstants.h"
@@ -69,10 +68,7 @@ void BuildBootScene(const std::filesystem::path& assetsDir, bool headless,
     tables.tablesDirectory = assetsDir / "tables";
     child("LoadingTipsManager").AddComponent<LoadingTipsManager>();
 
-    GameObject& audioObject = child("AudioManager");
-    auto& audio = audioObject.AddComponent<AudioManager>();
-    audio.AudioMixerInstance = LoadGameAudio(assetsDir / "sounds", headless);
-    audioObject.AddComponent<AudioSetupOnStartUp>().AudioMixerInstance = audio.AudioMixerInstance;
+    AddGameAudio(child("AudioManager"), assetsDir / "sounds", headless);
 
     // A root of its own: the race configuration keeps its object across loads itself.
     GameObject& appObject = GameObject::Create("ApplicationManager");

@@ -305,7 +305,11 @@ float Time::realtimeSinceStartup()
 {
     return static_cast<float>(GetWorld().virtualClock ? GetWorld().realtime : detail::RealSeconds());
 }
-float Time::timeSinceLevelLoad() { return static_cast<float>(GetWorld().time - GetWorld().levelLoadTime); }
+float Time::timeSinceLevelLoad()
+{
+    const World& world = GetWorld();
+    return static_cast<float>((world.inFixedStep ? world.fixedTime : world.time) - world.levelLoadTime);
+}
 bool Time::inFixedTimeStep() { return GetWorld().inFixedStep; }
 
 float Mathf::SmoothDamp(float current, float target, float& currentVelocity, float smoothTime, float maxSpeed)

@@ -28,7 +28,9 @@ public:
     static int frameCount();
     // Seconds since start-up on the clock (virtual or real), independent of frames' caps.
     static float realtimeSinceStartup();
-    // Scaled time since the last scene load.
+    // Scaled time since the last scene load: time() counted from the scene's start (inside a
+    // fixed step the fixed time, as time() does). A scene's fixed steps start with it, so what a
+    // scene does by this clock does not depend on when it was loaded.
     static float timeSinceLevelLoad();
     // True inside FixedUpdate and the fixed-step systems.
     static bool inFixedTimeStep();
