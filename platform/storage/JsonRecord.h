@@ -282,7 +282,8 @@ private:
             T list;
             list.reserve(json.size());
             for (std::size_t i = 0; i < json.size(); ++i) {
-                path_.push_back("[" + std::to_string(i) + "]");
+                // Appended, not "[" + ...: GCC 12 at -O3 reports a false -Wrestrict on that form.
+                path_.push_back(std::string("[").append(std::to_string(i)).append("]"));
                 typename T::value_type element{};
                 Value(json[i], element);
                 list.push_back(std::move(element));
