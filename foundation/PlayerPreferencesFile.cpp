@@ -2,6 +2,7 @@
 
 #include "platform/engine/Log.h"
 #include "platform/storage/DataFolder.h"
+#include "platform/storage/JsonRecord.h"
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -108,6 +109,9 @@ void PlayerPreferencesFile::Delete()
 
 std::string PlayerPreferencesFile::Redacted(std::string_view text)
 {
+    if (storage::JsonNestingDepth(text) > storage::MAX_JSON_NESTING) {
+        return fmt::format("(a text of {0} bytes nested too deeply to show)", text.size());
+    }
     nlohmann::ordered_json json = nlohmann::ordered_json::parse(text, nullptr, false);
     if (json.is_discarded()) {
         return fmt::format("(a text of {0} bytes that is not JSON)", text.size());

@@ -1,5 +1,7 @@
 #include "race/TrackFile.h"
 
+#include "platform/storage/JsonRecord.h"
+
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
@@ -436,6 +438,11 @@ std::string CheckTrackConsistency(const TrackData& track)
 TrackFileResult ParseTrackJson(std::string_view text, std::string_view fileName)
 {
     TrackFileResult result;
+    if (storage::JsonNestingDepth(text) > storage::MAX_JSON_NESTING) {
+        result.error = fmt::format("Track file '{0}' is nested more than {1} levels deep", fileName,
+                                   storage::MAX_JSON_NESTING);
+        return result;
+    }
     json root;
     try {
         root = json::parse(text);

@@ -261,6 +261,9 @@ TEST_F(PlayerPreferencesFileTest, BadFilesFallBackAndAreKeptAsBackup)
         {"null record", R"({"Cars":null,"Tracks":{"HotLapsTrack":"ZVM"}})", PlayerPreferencesFile::ReadResult::Loaded, "Cars"},
         {"null skin", R"({"Cars":{"CarTypeSkin":[null]},"Tracks":{"HotLapsTrack":"ZVM"}})",
          PlayerPreferencesFile::ReadResult::Loaded, "Cars.CarTypeSkin[0]"},
+        {"deeply nested", R"({"Cars":)" + std::string(200000, '[') + std::string(200000, ']') +
+                              R"(,"Tracks":{"HotLapsTrack":"ZVM"}})",
+         PlayerPreferencesFile::ReadResult::Unreadable, "nested"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -104,7 +104,8 @@ TEST(TrackFile, NumbersOutOfRangeAndMalformedTextsAreRefused)
     hugeIndex["currentWaypointLeft1"][0] = std::uint64_t{1} << 40;
     for (const std::string& text : {std::string(R"({"track":1e400})"), std::string(R"([-1e400])"),
                                     std::string("1e400"), std::string(R"({"track":"\ud800"})"),
-                                    std::string(4096, '['), std::string("\xff\xfe"), hugeCount.dump(),
+                                    std::string(4096, '['),
+                                    R"({"track":)" + std::string(200000, '[') + std::string(200000, ']') + "}", std::string("\xff\xfe"), hugeCount.dump(),
                                     hugeIndex.dump()}) {
         const TrackFileResult loaded = ParseTrackJson(text, "Broken.json");
         EXPECT_FALSE(loaded) << text.substr(0, 60);
