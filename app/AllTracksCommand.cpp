@@ -1,4 +1,6 @@
 #include "app/AllTracksCommand.h"
+#include "app/AssetsFolder.h"
+#include "app/Stopping.h"
 
 #include "app/ComputerRace.h"
 
@@ -26,10 +28,6 @@
 #include <map>
 #include <optional>
 #include <sstream>
-
-#ifndef ZORVEX_ASSETS_DIR
-#define ZORVEX_ASSETS_DIR "assets"
-#endif
 
 namespace app {
 
@@ -108,7 +106,7 @@ ComputerRaceReport RunComputerRace(const ComputerRaceRequest& request)
     });
     TavroStatistics::canRace = false;
 
-    RegisterRaceScenes(ZORVEX_ASSETS_DIR);
+    RegisterRaceScenes(AssetsFolder());
     engine::GameObject& holder = engine::GameObject::Create("TavroLevelLoadVariables");
     auto& settings = holder.AddComponent<TavroLevelLoadVariables>();
     engine::DontDestroyOnLoad(holder);
@@ -167,7 +165,7 @@ ComputerRaceReport RunComputerRace(const ComputerRaceRequest& request)
     std::map<const TavroCarControllerAI*, int> sampledPlace;
     float nextSample = 0.0f;
     bool demoSettled = false;
-    while (!everyoneFinished() && engine::Time::time() < timeLimit) {
+    while (!everyoneFinished() && engine::Time::time() < timeLimit && !StopExitCode()) {
         engine::Engine::RunFrame();
         if (!demoSettled) {
             // The demonstration car gets the human player's assists when its scene starts; in a
@@ -401,6 +399,11 @@ int RunAllTracksCommand(const std::vector<std::string>& arguments)
         request.track = track;
         const auto wallStart = std::chrono::steady_clock::now();
         reports.push_back(RunComputerRace(request));
+        if (StopExitCode()) {
+            engine::Engine::Shutdown();
+            std::fprintf(stderr, "zorvex race --all-tracks: stopped on %s\n", reports.back().track.c_str());
+            return StopExitCode();
+        }
         const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
         std::fputs(reports.back().Text().c_str(), stdout);
         std::fflush(stdout);

@@ -120,11 +120,20 @@ std::string HelpText()
                        "       zorvex race --track T --car C --ai N --laps L --seed S [--start standing|rolling]\n"
                        "       zorvex vehiclecal   (the five car classes' measured handling)\n\nOptions:\n";
     for (const OptionSpec& entry : OptionTable()) {
-        std::string left = "  " + std::string(entry.name);
-        if (!entry.valueName.empty()) left += " " + std::string(entry.valueName);
+        std::string left = "  ";
+        left += entry.name;
+        if (!entry.valueName.empty()) {
+            left += ' ';
+            left += entry.valueName;
+        }
         if (left.size() < 18) left.resize(18, ' ');
-        text += left + " " + std::string(entry.help) + "\n";
+        text += left;
+        text += ' ';
+        text += entry.help;
+        text += '\n';
     }
+    text += "  --assets DIR      read the game's assets from DIR, for every command (else $ZORVEX_ASSETS_DIR, else\n"
+            "                    share/zorvex2 beside the installed binary)\n";
     return text;
 }
 

@@ -1,4 +1,5 @@
 #include "app/Presentation.h"
+#include "app/AssetsFolder.h"
 
 #include "app/ComputerRace.h"
 
@@ -30,10 +31,6 @@
 #include <fstream>
 #include <sstream>
 
-#ifndef ZORVEX_ASSETS_DIR
-#define ZORVEX_ASSETS_DIR "assets"
-#endif
-
 namespace app {
 
 namespace {
@@ -52,7 +49,7 @@ PlayerPreferences StoredPreferences()
 DriversSettings ShippedDriverSettings(GameConstants::Tracks track, GameConstants::CarTypes car)
 {
     BalanceTables tables;
-    std::ifstream file(std::string(ZORVEX_ASSETS_DIR) + "/tables/AIDriverSettings.csv");
+    std::ifstream file(AssetsFolder() / "tables" / "AIDriverSettings.csv");
     std::stringstream text;
     text << file.rdbuf();
     if (file) tables.ParseAIData(text.str());
@@ -166,9 +163,9 @@ bool Presentation::LoadQuickRace()
         return GameConstants::SelectedRace{track, car};
     });
 
-    RegisterRaceScenes(ZORVEX_ASSETS_DIR);
+    RegisterRaceScenes(AssetsFolder());
     // The quick race's own time of day, not the one of a race set up in the menus.
-    RegisterTrackScenes(ZORVEX_ASSETS_DIR, {AddRaceSceneObjects, TrackLookStep([time] { return time; })});
+    RegisterTrackScenes(AssetsFolder(), {AddRaceSceneObjects, TrackLookStep([time] { return time; })});
 
     // The boot scene is skipped: the quick race brings the track scenes' frame rate and the
     // game's sound itself.

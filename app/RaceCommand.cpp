@@ -1,7 +1,9 @@
 #include "app/RaceCommand.h"
+#include "app/AssetsFolder.h"
 
 #include "app/AllTracksCommand.h"
 #include "app/ComputerRace.h"
+#include "app/Stopping.h"
 
 #include "foundation/BalanceTables.h"
 #include "foundation/DriverRoster.h"
@@ -25,10 +27,6 @@
 #include <map>
 #include <optional>
 #include <sstream>
-
-#ifndef ZORVEX_ASSETS_DIR
-#define ZORVEX_ASSETS_DIR "assets"
-#endif
 
 namespace app {
 
@@ -144,7 +142,7 @@ int RunRaceCommand(const std::vector<std::string>& arguments)
         return GameConstants::SelectedRace{track, car};
     });
 
-    RegisterRaceScenes(ZORVEX_ASSETS_DIR);
+    RegisterRaceScenes(AssetsFolder());
     engine::GameObject& holder = engine::GameObject::Create("TavroLevelLoadVariables");
     auto& settings = holder.AddComponent<TavroLevelLoadVariables>();
     engine::DontDestroyOnLoad(holder);
@@ -192,8 +190,13 @@ int RunRaceCommand(const std::vector<std::string>& arguments)
         }
         return !standings->OpponentsVar.empty();
     };
-    while (!everyoneFinished() && engine::Time::time() < timeLimit) {
+    while (!everyoneFinished() && engine::Time::time() < timeLimit && !StopExitCode()) {
         engine::Engine::RunFrame();
+    }
+    if (StopExitCode()) {
+        engine::Engine::Shutdown();
+        std::fprintf(stderr, "zorvex race: stopped at %.1f s of the race\n", engine::Time::time());
+        return StopExitCode();
     }
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     const float simulated = engine::Time::time();

@@ -1,4 +1,5 @@
 #include "app/SceneList.h"
+#include "app/AssetsFolder.h"
 
 #include "app/RaceSceneLinks.h"
 
@@ -13,8 +14,8 @@ void RegisterScenes()
 {
     // "SplashScreen", "Bootstrap", "Empty" and "EndOfCareer", then one scene per track with its
     // race parts.
-    RegisterShellScenes(ZORVEX_ASSETS_DIR, engine::Application::isHeadless(), LinkRaceScene);
-    RegisterRaceScenes(ZORVEX_ASSETS_DIR);
+    RegisterShellScenes(AssetsFolder(), engine::Application::isHeadless(), LinkRaceScene);
+    RegisterRaceScenes(AssetsFolder());
 }
 
 } // namespace app

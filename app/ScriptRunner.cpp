@@ -202,7 +202,9 @@ int RunScript(const std::string& path, std::ostream& out)
     Runner runner(out);
     runner.Follow();
     for (const Action& action : actions) {
-        if (Outcome failure = runner.Do(action)) {
+        Outcome failure = runner.Do(action);
+        if (engine::Application::stopSignal() != 0) failure = "stopped by signal " + std::to_string(engine::Application::stopSignal());
+        if (failure) {
             out << "script " << path << " line " << action.line << ": " << *failure << "\n";
             return 1;
         }

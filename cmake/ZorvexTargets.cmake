@@ -1,8 +1,13 @@
 # Helpers that keep each folder's CMakeLists to one or two lines.
 
-# Warnings as errors for the project's own code only.
+# Warnings for the project's own code only; they are errors when ZORVEX_WERROR is on
+# (scripts/build and CI turn it on), so a user's or packager's build with another compiler
+# still succeeds.
 function(zorvex_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+  target_compile_options(${target} PRIVATE -Wall -Wextra)
+  if(ZORVEX_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
 endfunction()
 
 # zorvex_library(NAME name [LIBS lib...])

@@ -10,7 +10,6 @@ using engine::Vector2;
 
 namespace {
 
-const Color ButtonColor{0.18f, 0.2f, 0.24f, 0.95f};
 const Color PanelColor{0.08f, 0.09f, 0.11f, 0.92f};
 const Color Clear{0.0f, 0.0f, 0.0f, 0.0f};
 

@@ -43,7 +43,13 @@ public:
     static void SetTargetFrameRate(int fps);
     // Asks the main loop to stop at the end of the frame (it then sends OnApplicationQuit).
     static void Quit();
+    // Also true once a stop was requested.
     static bool quitRequested();
+    // Asks every loop to stop as a Quit does; safe to call from a signal handler. `signal` is the
+    // number of the signal that asked (never 0).
+    static void RequestStop(int signal) noexcept;
+    // The signal that asked for a stop, 0 while none did.
+    static int stopSignal();
     // True when the run has no window (null renderer and audio); set by the entry point,
     // true in tests.
     static bool isHeadless();
