@@ -5,6 +5,7 @@
 #include "app/ScriptRunner.h"
 
 #include "platform/engine/Engine.h"
+#include "platform/ui/WidgetGallery.h"
 #include "platform/vehiclephysics/Calibration.h"
 
 #include <atomic>
@@ -52,10 +53,20 @@ int main(int argc, char** argv)
     std::signal(SIGTERM, OnInterrupt);
 
     app::RegisterScenes();
-    if (!presentation.LoadQuickRace()) engine::SceneManager::LoadScene(app::FirstScene);
+    if (options.gallery) {
+        engine::SceneManager::RegisterScene(ui::WidgetGalleryScene, [](engine::Scene&) { ui::BuildWidgetGallery(); });
+        engine::SceneManager::LoadScene(ui::WidgetGalleryScene);
+    } else if (!presentation.LoadQuickRace()) {
+        engine::SceneManager::LoadScene(app::FirstScene);
+    }
 
     if (options.script) {
-        int code = app::RunScript(*options.script, std::cout);
+        app::ScriptScreenshots screenshots;
+        if (presentation.HasWindow()) {
+            screenshots.request = [&presentation](const std::filesystem::path& path) { presentation.RequestScreenshot(path); };
+            screenshots.written = [&presentation] { return presentation.RequestedScreenshotWritten(); };
+        }
+        int code = app::RunScript(*options.script, std::cout, screenshots);
         engine::Engine::Shutdown();
         return code;
     }
