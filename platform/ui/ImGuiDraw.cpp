@@ -104,6 +104,11 @@ public:
             list_.PushClipRect(ToIm(a), ToIm(b), true);
         }
         const int firstVertex = list_.VtxBuffer.Size;
+        const int firstCommand = list_.CmdBuffer.Size;
+        // A turned picture is drawn in its own frame, far from its place on the screen: ImGui
+        // must not cull it there; it gets its real clip once placed.
+        const ImVec4 clipOnScreen = list_._ClipRectStack.back();
+        if (!aligned_) list_.PushClipRect(ImVec2(-1e6f, -1e6f), ImVec2(1e6f, 1e6f), false);
         if (const auto* image = dynamic_cast<const Image*>(&graphic)) {
             DrawImage(*image, colour, alpha);
         } else if (const auto* raw = dynamic_cast<const RawImage*>(&graphic)) {
@@ -113,6 +118,12 @@ public:
             DrawText(*text, colour, alpha, field == facts.fieldOf.end() ? nullptr : field->second);
         }
         if (owner && facts.selected == &owner->gameObject() && owner->IsInteractable()) DrawFocus(alpha);
+        if (!aligned_) {
+            list_.PopClipRect();
+            for (int i = std::max(firstCommand - 1, 0); i < list_.CmdBuffer.Size; ++i) {
+                if (list_.CmdBuffer[i].ClipRect.x <= -1e5f) list_.CmdBuffer[i].ClipRect = clipOnScreen;
+            }
+        }
         Place(firstVertex);
         if (clip) list_.PopClipRect();
     }

@@ -71,7 +71,8 @@ void ScrollRect::OnBeginDrag(PointerEventData& data)
 {
     RectTransform* view = ViewRect();
     if (!content || !view) return;
-    const std::optional<Vector2> local = view->ScreenPointToLocal(data.position);
+    // From where the finger went down, so the content stays under it past the drag threshold.
+    const std::optional<Vector2> local = view->ScreenPointToLocal(data.pressPosition);
     if (!local) return;
     dragging_ = true;
     dragStartLocal_ = *local;

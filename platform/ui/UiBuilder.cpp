@@ -193,17 +193,20 @@ ScrollRect& AddScrollView(engine::GameObject& parent, std::string name, engine::
     engine::GameObject& viewport = Element(object, "Viewport");
     viewport.AddComponent<RectMask2D>();
     engine::GameObject& content = Element(viewport, "Content");
+    RectTransform& contentRect = Rect(content);
+    contentRect.anchorMin = contentRect.anchorMax = contentRect.pivot = {0.0f, 1.0f};
+    contentRect.anchoredPosition = engine::Vector2::zero;
     auto& fitter = content.AddComponent<ContentSizeFitter>();
     LayoutGroup* layout = nullptr;
     if (horizontal) {
         auto& row = content.AddComponent<HorizontalLayoutGroup>();
         fitter.horizontalFit = ContentSizeFitter::FitMode::PreferredSize;
-        Rect(content).sizeDelta = {0.0f, size.y};
+        contentRect.sizeDelta = {0.0f, size.y};
         layout = &row;
     } else {
         auto& column = content.AddComponent<VerticalLayoutGroup>();
         fitter.verticalFit = ContentSizeFitter::FitMode::PreferredSize;
-        Rect(content).sizeDelta = {size.x, 0.0f};
+        contentRect.sizeDelta = {size.x, 0.0f};
         layout = &column;
     }
     layout->spacing = 8.0f;
