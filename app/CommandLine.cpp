@@ -27,6 +27,25 @@ std::string ParseCount(std::string_view value, std::optional<int>& out, std::str
     return {};
 }
 
+} // namespace
+
+std::optional<std::pair<int, int>> ParseWindowSize(std::string_view value)
+{
+    const size_t x = value.find('x');
+    if (x == std::string_view::npos) return std::nullopt;
+    int width = 0, height = 0;
+    const std::string_view w = value.substr(0, x), h = value.substr(x + 1);
+    auto [wEnd, wError] = std::from_chars(w.data(), w.data() + w.size(), width);
+    auto [hEnd, hError] = std::from_chars(h.data(), h.data() + h.size(), height);
+    if (wError != std::errc() || hError != std::errc() || wEnd != w.data() + w.size() || hEnd != h.data() + h.size()) {
+        return std::nullopt;
+    }
+    if (width < 320 || height < 240 || width > 16384 || height > 16384) return std::nullopt;
+    return std::pair{width, height};
+}
+
+namespace {
+
 const std::vector<OptionSpec>& OptionTable()
 {
     static const std::vector<OptionSpec> table = {
@@ -56,6 +75,17 @@ const std::vector<OptionSpec>& OptionTable()
         {"--quick-race", "TRACK", "start a single race on TRACK with the stored car and 9 computer drivers",
          [](Options& o, std::string_view value) {
              o.quickRace = std::string(value);
+             return std::string();
+         }},
+        {"--window", "WxH", "open the window at this size (default: the setting in Display.json, else the display's size)",
+         [](Options& o, std::string_view value) {
+             o.window = ParseWindowSize(value);
+             if (!o.window) return "--window is WIDTHxHEIGHT (320x240 or more), not '" + std::string(value) + "'";
+             return std::string();
+         }},
+        {"--gallery", "", "show the widget gallery (one of each widget in each state) instead of the game",
+         [](Options& o, std::string_view) {
+             o.gallery = true;
              return std::string();
          }},
         {"--time", "TIME", "time of day of the quick race: Day, SunSet or Night",

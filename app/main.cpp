@@ -8,6 +8,7 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/storage/DataFolder.h"
+#include "platform/ui/WidgetGallery.h"
 #include "platform/vehiclephysics/Calibration.h"
 
 #include <cstdio>
@@ -55,10 +56,20 @@ int main(int argc, char** argv)
     app::InstallStopSignals();
 
     app::RegisterScenes();
-    if (!presentation.LoadQuickRace()) engine::SceneManager::LoadScene(app::FirstScene);
+    if (options.gallery) {
+        engine::SceneManager::RegisterScene(ui::WidgetGalleryScene, [](engine::Scene&) { ui::BuildWidgetGallery(); });
+        engine::SceneManager::LoadScene(ui::WidgetGalleryScene);
+    } else if (!presentation.LoadQuickRace()) {
+        engine::SceneManager::LoadScene(app::FirstScene);
+    }
 
     if (options.script) {
-        int code = app::RunScript(*options.script, std::cout);
+        app::ScriptScreenshots screenshots;
+        if (presentation.HasWindow()) {
+            screenshots.request = [&presentation](const std::filesystem::path& path) { presentation.RequestScreenshot(path); };
+            screenshots.written = [&presentation] { return presentation.RequestedScreenshotWritten(); };
+        }
+        int code = app::RunScript(*options.script, std::cout, screenshots);
         engine::Engine::Shutdown();
         return app::StopExitCode() ? app::StopExitCode() : code;
     }

@@ -410,6 +410,8 @@ bool ApplicationManager::IsDefaultName() const
 
 void ApplicationManager::UpdateSelectedObject(engine::GameObject* target, float delay)
 {
+    // Where the keyboard's first arrow press starts, with or without a controller.
+    if (ui::EventSystem* events = ui::EventSystem::current()) events->firstSelectedGameObject = target;
     bool controller = neighbours.connectedControllerType &&
                       neighbours.connectedControllerType() != GameConstants::ExternalControllerType::None;
     if (!controller) {

@@ -5,11 +5,13 @@
 #include "foundation/PlayerPreferencesManager.h"
 #include "platform/input/InputSystem.h"
 #include "platform/ui/EventSystem.h"
+#include "platform/ui/InputModule.h"
 #include "platform/ui/UiBuilder.h"
 #include "race/TavroRaceCar.h"
 #include "shell/ApplicationManager.h"
 #include "shell/AudioManager.h"
 #include "shell/CF2KVDManager.h"
+#include "shell/KeyboardMenuInput.h"
 #include "shell/Localisation.h"
 #include "shell/SceneConstants.h"
 #include "shell/ShellScreens.h"
@@ -125,6 +127,8 @@ void BuildBootScene(const std::filesystem::path& assetsDir, bool headless,
 
     GameObject& events = child("EventSystem");
     events.AddComponent<ui::EventSystem>();
+    events.AddComponent<ui::InputModule>();
+    events.AddComponent<KeyboardMenuInput>();
 
     PlayerPreferencesManager::Neighbours links;
     links.currentRaceMode = [] { return ApplicationManager::Instance()->CurrentRaceMode; };
