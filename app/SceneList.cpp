@@ -2,6 +2,7 @@
 
 #include "app/RaceSceneLinks.h"
 
+#include "online/OnlineServices.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/Time.h"
 #include "racescene/RaceScene.h"
@@ -9,11 +10,13 @@
 
 namespace app {
 
-void RegisterScenes()
+void RegisterScenes(OnlineServices* online)
 {
     // "SplashScreen", "Bootstrap", "Empty" and "EndOfCareer", then one scene per track with its
     // race parts.
-    RegisterShellScenes(ZORVEX_ASSETS_DIR, engine::Application::isHeadless(), LinkRaceScene);
+    std::function<void(BootSceneParts&)> linkOnline;
+    if (online) linkOnline = [online](BootSceneParts& parts) { online::LinkBootScene(parts, *online); };
+    RegisterShellScenes(ZORVEX_ASSETS_DIR, engine::Application::isHeadless(), LinkRaceScene, linkOnline);
     RegisterRaceScenes(ZORVEX_ASSETS_DIR);
 }
 

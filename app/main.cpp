@@ -1,4 +1,5 @@
 #include "app/CommandLine.h"
+#include "app/OnlineSetup.h"
 #include "app/Presentation.h"
 #include "app/RaceCommand.h"
 #include "app/SceneList.h"
@@ -51,7 +52,9 @@ int main(int argc, char** argv)
     std::signal(SIGINT, OnInterrupt);
     std::signal(SIGTERM, OnInterrupt);
 
-    app::RegisterScenes();
+    // The backend (embedded unless --backend or --offline) lives until after the engine stops.
+    app::OnlineSetup online(options);
+    app::RegisterScenes(&online.services());
     if (!presentation.LoadQuickRace()) engine::SceneManager::LoadScene(app::FirstScene);
 
     if (options.script) {
