@@ -239,7 +239,7 @@ void PlayFabManager::CheckApplicationVersion(std::function<void()> onSuccess, st
         return fail(KVDErrorCode::Versioning_MissingCachedTitleData);
     }
     const std::string& key = ApplicationVersionSuffixed();
-    const std::string local(ApplicationManager::APPLICATION_VERSION);
+    const std::string& local = applicationVersion;
     const auto found = _cachedTitleData.find(key);
     const std::string remote = found == _cachedTitleData.end() ? std::string() : found->second;
     engine::Log::Message("Key: {0}, Local:{1}, Remote:{2}", key, local, remote);
@@ -385,11 +385,13 @@ void PlayFabManager::SendDisplayName(const std::string& playerName, int retries)
             if (PlayerPreferencesManager* prefs = Prefs()) prefs->SetPlayerName(stored);
             if (self->_actionOnNameChange) self->_actionOnNameChange("Success");
         },
-        [self, retries](const backend::Error& error) {
+        [self, retries, playerName](const backend::Error& error) {
             if (!self) return;
             engine::Log::Error("Failed changing name. Error: {0}", error.message);
             PlayerPreferencesManager* prefs = Prefs();
             if (error.number == static_cast<int>(ErrorNumber::NameNotAvailable) && prefs && retries < MAX_NAME_RETRIES) {
+                // The number goes after the name that was refused (not after an older stored one).
+                prefs->Prefs.Settings.PlayerName = playerName;
                 prefs->SetDefaultName(true);
                 const std::string name = prefs->Prefs.Settings.PlayerName;
                 engine::Log::Error("Name not available. Trying again with {0}", name);

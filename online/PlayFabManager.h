@@ -9,6 +9,7 @@
 #include "foundation/KVDSingleton.h"
 #include "online/KVDErrorCode.h"
 #include "platform/backend/BackendClient.h"
+#include "shell/ApplicationManager.h"
 
 #include <functional>
 #include <map>
@@ -42,6 +43,9 @@ public:
         std::function<void()> refreshStatisticsScreen; // StatisticsUI.RefreshStatisticsData
         std::function<void(const std::string& name)> showNameRetry; // StatisticsUI's name field and message
     };
+
+    // The application's own version, checked against the title data's minimum.
+    std::string applicationVersion{ApplicationManager::APPLICATION_VERSION};
 
     void SetServices(OnlineServices& services) { services_ = &services; }
     void SetNeighbours(Neighbours neighbours) { neighbours_ = std::move(neighbours); }
