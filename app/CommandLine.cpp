@@ -96,6 +96,19 @@ const std::vector<OptionSpec>& OptionTable()
              o.timeOfDay = std::string(value);
              return std::string();
          }},
+        {"--backend", "URL", "use the zorvex-backend at URL (http://HOST:PORT) instead of the one embedded in the game",
+         [](Options& o, std::string_view value) {
+             if (!value.starts_with("http://") && !value.starts_with("https://")) {
+                 return "--backend needs an http:// or https:// address, not '" + std::string(value) + "'";
+             }
+             o.backendUrl = std::string(value);
+             return std::string();
+         }},
+        {"--offline", "", "play without any backend (no login, leaderboards or online races)",
+         [](Options& o, std::string_view) {
+             o.offline = true;
+             return std::string();
+         }},
     };
     return table;
 }

@@ -22,6 +22,8 @@ struct Options {
     // The window's size; without it the stored setting, else the display's size.
     std::optional<std::pair<int, int>> window;
     bool gallery = false; // the widget gallery instead of the game
+    std::optional<std::string> backendUrl; // a running zorvex-backend instead of the embedded one
+    bool offline = false;                  // no backend: the offline paths run
     // Set when the command line cannot be used; the message names the offending argument.
     std::optional<std::string> error;
 };

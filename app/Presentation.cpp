@@ -140,7 +140,7 @@ Presentation::Presentation(const Options& options, bool windowWanted) : options_
         engine::Engine::UseVirtualClock();
     }
     renderSystem_ = std::make_unique<render::RenderSystem>(*renderer_);
-    ui::sprites::SetFolder(std::filesystem::path(ZORVEX_ASSETS_DIR) / "sprites");
+    ui::sprites::SetFolder(AssetsFolder() / "sprites");
     if (windowed) {
         imgui_ = std::make_unique<render::ImGuiLayer>(*renderer_, ui::fonts::Atlas(),
                                                       ui::fonts::Pick(ui::Text::Font::Sans, false, 18.0f));
@@ -218,7 +218,7 @@ bool Presentation::LoadQuickRace()
     // game's sound itself.
     engine::Application::SetTargetFrameRate(SceneConstants::TRACK_SCENES_FRAME_RATE);
     engine::GameObject& sound = engine::GameObject::Create("AudioManager");
-    AddGameAudio(sound, std::filesystem::path(ZORVEX_ASSETS_DIR) / "sounds", renderer_->isHeadless());
+    AddGameAudio(sound, AssetsFolder() / "sounds", renderer_->isHeadless());
     engine::DontDestroyOnLoad(sound);
 
     engine::GameObject& holder = engine::GameObject::Create("TavroLevelLoadVariables");

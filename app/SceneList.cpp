@@ -3,6 +3,7 @@
 
 #include "app/RaceSceneLinks.h"
 
+#include "online/OnlineServices.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/Time.h"
 #include "racescene/RaceScene.h"
@@ -10,11 +11,13 @@
 
 namespace app {
 
-void RegisterScenes()
+void RegisterScenes(OnlineServices* online)
 {
     // "SplashScreen", "Bootstrap", "Empty" and "EndOfCareer", then one scene per track with its
     // race parts.
-    RegisterShellScenes(AssetsFolder(), engine::Application::isHeadless(), LinkRaceScene);
+    std::function<void(BootSceneParts&)> linkOnline;
+    if (online) linkOnline = [online](BootSceneParts& parts) { online::LinkBootScene(parts, *online); };
+    RegisterShellScenes(AssetsFolder(), engine::Application::isHeadless(), LinkRaceScene, linkOnline);
     RegisterRaceScenes(AssetsFolder());
 }
 

@@ -1,5 +1,8 @@
 #include "app/ScriptRunner.h"
 
+#include "foundation/EnumReflection.h"
+#include "online/LeaderboardManager.h"
+#include "online/PlayFabManager.h"
 #include "platform/engine/Engine.h"
 #include "platform/ui/TestDriver.h"
 #include "platform/ui/TouchKeyboard.h"
@@ -11,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <sstream>
@@ -205,9 +209,22 @@ public:
             if (RunFor(timeout, [&name] { return engine::SceneManager::activeSceneName() == name; })) return std::nullopt;
             return "the scene " + name + " did not become active within " + std::to_string(timeout) + " s";
         }
+        if (a.verb == "wait-login") {
+            auto [unused, timeout] = NameAndTimeout("login " + a.argument);
+            const auto loggedIn = [] {
+                PlayFabManager* backend = PlayFabManager::Instance();
+                return backend && backend->IsLoggedIn() && !backend->PFID().empty();
+            };
+            if (RunFor(timeout, loggedIn)) return std::nullopt;
+            return "no backend login within " + std::to_string(timeout) + " s";
+        }
+        if (a.verb == "expect-board") return ExpectBoard(a.argument);
         ApplicationManager* application = ApplicationManager::Instance();
         if (!application) return "the application has not booted yet";
-        if (a.verb == "launch") {
+        if (a.verb == "computer-drives") {
+            // Stands in for a player at the wheel: the computer drives the player's car in the races that follow.
+            if (application->TavroLoader) application->TavroLoader->AIcarDemo = true;
+        } else if (a.verb == "launch") {
             application->LoadSceneToStartRace();
         } else if (a.verb == "pause") {
             // What the in-race pause button does.
@@ -303,6 +320,27 @@ private:
         return std::nullopt;
     }
 
+    // "CAR TRACK ROWS": the best-lap board from the top holds at least ROWS rows; prints them.
+    Outcome ExpectBoard(const std::string& argument)
+    {
+        std::istringstream words(argument);
+        std::string carName, trackName;
+        std::size_t rows = 0;
+        words >> carName >> trackName >> rows;
+        const auto car = zorvex::EnumFromName<GameConstants::CarTypes>(carName);
+        const auto track = zorvex::EnumFromName<GameConstants::Tracks>(trackName);
+        LeaderboardManager* boards = LeaderboardManager::Instance();
+        if (!car || !track) return "expect-board needs a car class and a track, not '" + argument + "'";
+        if (!boards) return "there is no leaderboard manager";
+        auto board = std::make_shared<std::optional<std::vector<LeaderboardManager::LeaderboardBestLapTimeData>>>();
+        boards->GetLeaderboardsData(*car, *track, [board](const auto& data) { *board = data; }, false,
+                                    LeaderboardManager::RESULTS_TO_RETURN);
+        if (!RunFor(10.0f, [board] { return board->has_value(); })) return "the board did not arrive within 10 s";
+        for (const auto& row : **board) out_ << "board: " << row.ToString() << "\n";
+        if ((*board)->size() >= rows) return std::nullopt;
+        return "the board holds " + std::to_string((*board)->size()) + " rows, not " + std::to_string(rows);
+    }
+
     std::ostream& out_;
     const ScriptScreenshots& screenshots_;
     UIManager* followed_ = nullptr;
@@ -316,7 +354,7 @@ bool KnownVerb(const std::string& verb)
           "keyboard-done", "keyboard-cancel", "expect-screen", "wait-screen", "expect-text", "expect-value",
           "expect-shown", "expect-hidden", "expect-selected", "expect-interactable", "expect-disabled",
           "expect-keyboard", "expect-no-keyboard", "expect-scene", "wait-scene", "screenshot", "launch", "pause",
-          "restart", "exit-race"}) {
+          "restart", "exit-race", "computer-drives", "wait-login", "expect-board"}) {
         if (verb == known) return true;
     }
     return false;

@@ -32,6 +32,11 @@
 //     restart                        restart the current race, as the pause menu's and the
 //                                    results screen's Restart do
 //     exit-race                      leave the race for the menus
+//     computer-drives                the computer drives the player's car in the races that
+//                                    follow (a script has no hands at the wheel)
+//     wait-login 20                  run until the backend login is in force (at most 20 s)
+//     expect-board BMod ZVM 2        the best-lap board of the class and track, read from the
+//                                    top, holds at least 2 rows; each is printed as "board: ..."
 //
 // Waits are finite: at most an hour of game time each (timeouts of wait-screen and wait-scene
 // default to 60 s). A restart shows the loading screen without adding it to the navigation

@@ -1,5 +1,6 @@
 #include "app/AssetsFolder.h"
 #include "app/CommandLine.h"
+#include "app/OnlineSetup.h"
 #include "app/Presentation.h"
 #include "app/RaceCommand.h"
 #include "app/SceneList.h"
@@ -44,7 +45,7 @@ int main(int argc, char** argv)
     // Headless runs echo every log line, with its level, to standard error.
     engine::Log::SetEchoToStderr(true);
     // One game per data folder: a second one says so and runs without saving.
-    storage::ClaimDataFolder(storage::DataFolder());
+    const storage::FolderClaim claim = storage::ClaimDataFolder(storage::DataFolder());
     // The window (or the null renderer), the engine's clock, a quick race and a screenshot.
     app::Presentation presentation(options, windowWanted);
     if (!presentation.Problem().empty()) {
@@ -55,7 +56,9 @@ int main(int argc, char** argv)
     // Opening the window puts the window system's own handlers in place of ours.
     app::InstallStopSignals();
 
-    app::RegisterScenes();
+    // The backend (embedded unless --backend or --offline) lives until after the engine stops.
+    app::OnlineSetup online(options, claim == storage::FolderClaim::InUse);
+    app::RegisterScenes(&online.services());
     if (options.gallery) {
         engine::SceneManager::RegisterScene(ui::WidgetGalleryScene, [](engine::Scene&) { ui::BuildWidgetGallery(); });
         engine::SceneManager::LoadScene(ui::WidgetGalleryScene);

@@ -3,6 +3,7 @@
 #include "foundation/ImportSpreadSheetDataManager.h"
 #include "foundation/PlayerPreferencesControls.h"
 #include "foundation/PlayerPreferencesManager.h"
+#include "foundation/PlayerStatisticsManager.h"
 #include "platform/input/InputSystem.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/InputModule.h"
@@ -51,7 +52,8 @@ void BuildSplashScene(const std::filesystem::path& assetsDir)
 }
 
 void BuildBootScene(const std::filesystem::path& assetsDir, bool headless,
-                    const std::function<void(ApplicationManager&)>& linkRaceScene)
+                    const std::function<void(ApplicationManager&)>& linkRaceScene,
+                    const std::function<void(BootSceneParts&)>& linkOnline)
 {
     // Creation order matters: the preferences manager builds its record before the statistics
     // and the application state read it.
@@ -66,6 +68,7 @@ void BuildBootScene(const std::filesystem::path& assetsDir, bool headless,
     auto& controllerData = child("ControllerData").AddComponent<PlayerPreferencesControls>();
     controllerData.SetLibrary(&controls);
     controls.userDataStore = &controllerData;
+    auto& statistics = child("PlayerStatisticsManager").AddComponent<PlayerStatisticsManager>();
     auto& tables = child("ImportSpreadSheetDataManager").AddComponent<ImportSpreadSheetDataManager>();
     tables.tablesDirectory = assetsDir / "tables";
     child("LoadingTipsManager").AddComponent<LoadingTipsManager>();
@@ -118,6 +121,10 @@ void BuildBootScene(const std::filesystem::path& assetsDir, bool headless,
         return false;
     };
     if (linkRaceScene) linkRaceScene(app);
+    statistics.neighbours.currentTrack = [] { return ApplicationManager::Instance()->CurrentSelectedTrack(); };
+    statistics.neighbours.currentCar = [] { return ApplicationManager::Instance()->CurrentSelectedCar(); };
+    statistics.neighbours.currentRaceMode = [] { return ApplicationManager::Instance()->CurrentRaceMode; };
+    statistics.neighbours.currentRaceWeekendPhase = [] { return ApplicationManager::Instance()->CurrentRaceWeekendPhase; };
 
     GameObject& showroom = child("CarRenderTexture");
     auto& cars = showroom.AddComponent<CarRenderTexture>();
@@ -171,19 +178,25 @@ void BuildBootScene(const std::filesystem::path& assetsDir, bool headless,
     GameObject& uiObject = GameObject::Create("UIManager");
     uiObject.AddComponent<UIManager>();
     BuildShellScreens(uiObject);
+
+    if (linkOnline) {
+        BootSceneParts parts{managers, app, prefs, statistics, tables};
+        linkOnline(parts);
+    }
 }
 
 } // namespace
 
 void RegisterShellScenes(const std::filesystem::path& assetsDir, bool headless,
-                         std::function<void(ApplicationManager&)> linkRaceScene)
+                         std::function<void(ApplicationManager&)> linkRaceScene,
+                         std::function<void(BootSceneParts&)> linkOnline)
 {
     RegisterShellTemplates();
     engine::SceneManager::RegisterScene(std::string(SceneConstants::SceneName(SceneConstants::BuildSceneName::SplashScreen)),
                                         [assetsDir](engine::Scene&) { BuildSplashScene(assetsDir); });
     engine::SceneManager::RegisterScene(std::string(SceneConstants::SceneName(SceneConstants::BuildSceneName::Bootstrap)),
-                                        [assetsDir, headless, linkRaceScene](engine::Scene&) {
-                                            BuildBootScene(assetsDir, headless, linkRaceScene);
+                                        [assetsDir, headless, linkRaceScene, linkOnline](engine::Scene&) {
+                                            BuildBootScene(assetsDir, headless, linkRaceScene, linkOnline);
                                         });
     engine::SceneManager::RegisterScene(std::string(SceneConstants::SceneName(SceneConstants::BuildSceneName::Empty)),
                                         [](engine::Scene&) {});

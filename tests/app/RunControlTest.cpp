@@ -22,6 +22,14 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
+// A script that waits far longer than any test runs: a script's waits are bounded one by one,
+// so the long wait is many of them.
+void WriteLongScript(const fs::path& path)
+{
+    std::ofstream script(path);
+    for (int i = 0; i < 100; ++i) script << "wait 3600\n";
+}
+
 class TempFolder {
 public:
     TempFolder()
@@ -105,7 +113,7 @@ TEST(RunControl, SignalsStopAScriptAndARaceCleanly)
         int signal;
     };
     TempFolder temp;
-    std::ofstream(temp.Path() / "long.script") << "wait 100000\n";
+    WriteLongScript(temp.Path() / "long.script");
     const std::vector<Case> cases = {
         {{"--headless", "--script", (temp.Path() / "long.script").string()}, SIGTERM},
         {{"--headless", "--script", (temp.Path() / "long.script").string()}, SIGINT},
@@ -131,9 +139,12 @@ TEST(RunControl, ASecondGameOnOneDataFolderRunsWithoutWriting)
 {
     TempFolder temp;
     const fs::path data = temp.Path() / "data";
-    std::ofstream(temp.Path() / "long.script") << "wait 100000\n";
+    WriteLongScript(temp.Path() / "long.script");
     Game first(data, {"--headless", "--script", (temp.Path() / "long.script").string()}, temp.Path() / "first.txt");
     ASSERT_TRUE(WaitFor([&] { return fs::exists(data / "PlayerPrefs.json"); }, 20s)) << ReadAll(temp.Path() / "first.txt");
+    // The first game goes on saving; paused, it still holds the folder while the second one runs.
+    first.Signal(SIGSTOP);
+    std::this_thread::sleep_for(200ms);
     const std::string prefs = ReadAll(data / "PlayerPrefs.json");
     const auto written = fs::last_write_time(data / "PlayerPrefs.json");
     const auto before = std::distance(fs::directory_iterator(data), fs::directory_iterator());
@@ -147,6 +158,7 @@ TEST(RunControl, ASecondGameOnOneDataFolderRunsWithoutWriting)
     EXPECT_EQ(std::distance(fs::directory_iterator(data), fs::directory_iterator()), before);
 
     // Once the first game has ended, the folder is free again.
+    first.Signal(SIGCONT);
     first.Signal(SIGTERM);
     ASSERT_TRUE(first.Wait(10s));
     Game third(data, {"--headless", "--frames", "900"}, temp.Path() / "third.txt");
