@@ -24,11 +24,7 @@ namespace app {
 
 namespace {
 
-struct Action {
-    int line = 0;
-    std::string verb;
-    std::string argument; // the rest of the line
-};
+using Action = ScriptAction;
 
 // The result of one action: empty when it held.
 using Outcome = std::optional<std::string>;
@@ -181,7 +177,7 @@ public:
         }
         if (a.verb == "wait-screen") {
             auto [name, timeout] = NameAndTimeout(a.argument);
-            if (RunFor(timeout, [&name] { return CurrentScreenName() == name; })) return std::nullopt;
+            if (RunFor(timeout, [name = name] { return CurrentScreenName() == name; })) return std::nullopt;
             return "the screen " + name + " did not show within " + std::to_string(timeout) + " s; the screen is " +
                    CurrentScreenName();
         }
@@ -206,7 +202,7 @@ public:
         }
         if (a.verb == "wait-scene") {
             auto [name, timeout] = NameAndTimeout(a.argument);
-            if (RunFor(timeout, [&name] { return engine::SceneManager::activeSceneName() == name; })) return std::nullopt;
+            if (RunFor(timeout, [name = name] { return engine::SceneManager::activeSceneName() == name; })) return std::nullopt;
             return "the scene " + name + " did not become active within " + std::to_string(timeout) + " s";
         }
         if (a.verb == "wait-login") {
@@ -362,6 +358,31 @@ bool KnownVerb(const std::string& verb)
 
 } // namespace
 
+ParsedScript ParseScript(std::string_view text)
+{
+    ParsedScript script;
+    std::istringstream lines{std::string(text)};
+    std::string line;
+    for (int number = 1; std::getline(lines, line); ++number) {
+        line = Trim(line);
+        if (line.empty() || line.front() == '#') continue;
+        size_t space = line.find_first_of(" \t");
+        Action action{number, line.substr(0, space), space == std::string::npos ? std::string() : Trim(line.substr(space + 1))};
+        if (!KnownVerb(action.verb)) {
+            script.error = "line " + std::to_string(number) + ": unknown action '" + action.verb + "'";
+            script.actions.clear();
+            return script;
+        }
+        if (std::optional<std::string> problem = CheckArgument(action.verb, action.argument)) {
+            script.error = "line " + std::to_string(number) + ": " + *problem;
+            script.actions.clear();
+            return script;
+        }
+        script.actions.push_back(std::move(action));
+    }
+    return script;
+}
+
 int RunScript(const std::string& path, std::ostream& out, const ScriptScreenshots& screenshots)
 {
     std::error_code error;
@@ -374,23 +395,14 @@ int RunScript(const std::string& path, std::ostream& out, const ScriptScreenshot
         out << "script " << path << ": cannot be read\n";
         return 2;
     }
-    std::vector<Action> actions;
-    std::string text;
-    for (int line = 1; std::getline(file, text); ++line) {
-        text = Trim(text);
-        if (text.empty() || text.front() == '#') continue;
-        size_t space = text.find_first_of(" \t");
-        Action action{line, text.substr(0, space), space == std::string::npos ? std::string() : Trim(text.substr(space + 1))};
-        if (!KnownVerb(action.verb)) {
-            out << "script " << path << " line " << line << ": unknown action '" << action.verb << "'\n";
-            return 2;
-        }
-        if (std::optional<std::string> problem = CheckArgument(action.verb, action.argument)) {
-            out << "script " << path << " line " << line << ": " << *problem << "\n";
-            return 2;
-        }
-        actions.push_back(std::move(action));
+    std::ostringstream text;
+    text << file.rdbuf();
+    const ParsedScript script = ParseScript(text.str());
+    if (!script.error.empty()) {
+        out << "script " << path << " " << script.error << "\n";
+        return 2;
     }
+    const std::vector<Action>& actions = script.actions;
     Runner runner(out, screenshots);
     runner.Follow();
     for (const Action& action : actions) {

@@ -51,6 +51,8 @@
 #include <functional>
 #include <iosfwd>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace app {
 
@@ -61,6 +63,20 @@ struct ScriptScreenshots {
     std::function<void(const std::filesystem::path&)> request;
     std::function<bool()> written;
 };
+
+struct ScriptAction {
+    int line = 0;
+    std::string verb;
+    std::string argument; // the rest of the line
+};
+
+struct ParsedScript {
+    std::vector<ScriptAction> actions;
+    std::string error; // "line N: ..." (an unknown action, a bad wait), empty when every line is usable
+};
+
+// The actions of a script's text, comments and blank lines left out.
+ParsedScript ParseScript(std::string_view text);
 
 // Runs the script after the first scene was loaded; the exit code of the run (0: every action
 // held, 1: an action failed, 2: the script cannot be read, is a folder, or has an unknown
