@@ -154,7 +154,9 @@ public:
         UIManager* screens = UIManager::Instance();
         if (!screens || screens == followed_) return;
         followed_ = screens;
-        screens->OnScreenShown.Add([this](UIManager::UIScreen screen) { out_ << "screen: " << zorvex::EnumName(screen) << "\n"; });
+        // Flushed, so that whoever follows the run (a test sending it keys) sees each at once.
+        screens->OnScreenShown.Add(
+            [this](UIManager::UIScreen screen) { out_ << "screen: " << zorvex::EnumName(screen) << "\n" << std::flush; });
     }
 
     Outcome Do(const Action& a)
@@ -290,7 +292,7 @@ private:
             screenshots_.request(a.argument);
             RunFrame();
             if (!screenshots_.written || !screenshots_.written()) return Outcome("the screenshot " + a.argument + " was not written");
-            out_ << "screenshot: " << a.argument << "\n";
+            out_ << "screenshot: " << a.argument << "\n" << std::flush;
             return Outcome{};
         }
         return std::nullopt;

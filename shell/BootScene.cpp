@@ -68,6 +68,8 @@ void BuildBootScene(const std::filesystem::path& assetsDir, bool headless,
     auto& audio = audioObject.AddComponent<AudioManager>();
     audio.AudioMixerInstance = LoadGameAudio(assetsDir / "sounds", headless);
     audioObject.AddComponent<AudioSetupOnStartUp>().AudioMixerInstance = audio.AudioMixerInstance;
+    // The input manager before the application state, which needs it when it is created.
+    BuildInputManager(child("CF2KVDManager"));
 
     // A root of its own: the race configuration keeps its object across loads itself.
     GameObject& appObject = GameObject::Create("ApplicationManager");

@@ -97,6 +97,11 @@ public:
             alpha *= 0.5f;
         }
 
+        // A clear picture (a hit area, a screen's transparent root) costs fill and shows nothing.
+        const bool text = dynamic_cast<const Text*>(&graphic) != nullptr;
+        const bool selectedOutline = owner && facts.selected == &owner->gameObject();
+        if (!text && colour.a * alpha <= 0.0f && !selectedOutline) return;
+
         const std::optional<engine::Rect> clip = ClipRectOf(graphic.gameObject());
         if (clip) {
             const Vector2 a = flip_.Apply({clip->xMin(), clip->yMax()});
