@@ -181,12 +181,14 @@ TEST(WidgetGallery, ScreenshotsAtBothSizesShowTheFocusTheHandlesTheSpritesAndThe
     fs::create_directories(folder / "data");
     struct Size {
         int width, height;
-        std::string option;
+        std::string setting; // Display.json
     };
-    for (const Size& size : {Size{1920, 1080, ""}, Size{1280, 720, "--window 1280x720"}}) {
+    // The display's size, then the size the player set in the data folder.
+    for (const Size& size : {Size{1920, 1080, ""}, Size{1280, 720, R"({"window": "1280x720"})"}}) {
+        if (!size.setting.empty()) std::ofstream(folder / "data/Display.json") << size.setting;
         const fs::path shot = folder / ("gallery" + std::to_string(size.height) + ".png");
-        const int code = Shell("ZORVEX_DATA_DIR='" + (folder / "data").string() + "' " + ZORVEX_BINARY + " --gallery " +
-                               size.option + " --screenshot '" + shot.string() + "' --frames 20 >/dev/null 2>&1");
+        const int code = Shell("ZORVEX_DATA_DIR='" + (folder / "data").string() + "' " + ZORVEX_BINARY +
+                               " --gallery --screenshot '" + shot.string() + "' --frames 20 >/dev/null 2>&1");
         if (code == app::NoWindowExitCode) GTEST_SKIP() << "no window could be opened";
         ASSERT_EQ(code, 0);
         const std::optional<render::Image> image = render::ReadImage(shot);
