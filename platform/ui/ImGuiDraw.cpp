@@ -247,8 +247,11 @@ private:
                 ImFont* font = fonts::Pick(run.style.font, run.style.bold, pixelSize);
                 const Vector2 at = topLeft_ + Vector2{run.x, run.y} * scale_;
                 const int before = list_.VtxBuffer.Size;
+                // The glyphs' own atlas, whatever the context draws its windows from.
+                list_.PushTextureID(font->ContainerAtlas->TexID);
                 list_.AddText(font, pixelSize, At(at), ToImColor(run.style.color, alpha), run.text.c_str(),
                               run.text.c_str() + run.text.size());
+                list_.PopTextureID();
                 const float shear = text.shear + (run.style.italic ? 0.2f : 0.0f);
                 if (shear != 0.0f) {
                     // The glyphs lean: each vertex moves right by its height over the baseline.
