@@ -127,14 +127,17 @@ Presentation::Presentation(const Options& options, bool windowWanted) : options_
 
     render::RendererSettings settings;
     settings.headless = !windowWanted;
-    if (options_.screenshot) settings.window.vsync = false;
+    // Runs on the virtual clock draw as fast as they can.
+    if (options_.screenshot || options_.script) settings.window.vsync = false;
     const std::optional<std::pair<int, int>> size = options_.window ? options_.window : StoredWindowSize();
     settings.window.width = size ? size->first : 0;
     settings.window.height = size ? size->second : 0;
     renderer_ = render::CreateRenderer(settings);
     const bool windowed = !renderer_->isHeadless();
     engine::Application::SetHeadless(!windowed);
-    if (windowed && !options_.screenshot) {
+    // A screenshot and a script run on the virtual clock: N frames are N frames of game time
+    // however fast the machine draws them.
+    if (windowed && !options_.screenshot && !options_.script) {
         engine::Engine::UseRealClock();
     } else {
         engine::Engine::UseVirtualClock();

@@ -5,8 +5,8 @@
 // stored car and 9 computer drivers, loaded straight into the track scene with its race
 // configuration) and `--screenshot FILE --frames N` (the frame after N frames as a PNG).
 //
-// A window runs on the real clock, except for a screenshot, which runs on the virtual clock so
-// that N frames are always N/60 s of game time.
+// A window runs on the real clock, except for a screenshot or a script, which run on the
+// virtual clock so that N frames are always N/60 s of game time.
 
 #include "app/CommandLine.h"
 

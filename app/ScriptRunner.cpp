@@ -160,8 +160,9 @@ public:
         UIManager* screens = UIManager::Instance();
         if (!screens || screens == followed_) return;
         followed_ = screens;
+        // Flushed, so that whoever follows the run (a test sending it keys) sees each at once.
         listener_ = screens->OnScreenShown.Add(
-            [this](UIManager::UIScreen screen) { out_ << "screen: " << zorvex::EnumName(screen) << "\n"; });
+            [this](UIManager::UIScreen screen) { out_ << "screen: " << zorvex::EnumName(screen) << "\n" << std::flush; });
     }
 
     Outcome Do(const Action& a)
@@ -310,7 +311,7 @@ private:
             screenshots_.request(a.argument);
             RunFrame();
             if (!screenshots_.written || !screenshots_.written()) return Outcome("the screenshot " + a.argument + " was not written");
-            out_ << "screenshot: " << a.argument << "\n";
+            out_ << "screenshot: " << a.argument << "\n" << std::flush;
             return Outcome{};
         }
         return std::nullopt;

@@ -45,3 +45,18 @@ function(zorvex_test)
     PROPERTIES LABELS ${ARG_LABEL}
     DISCOVERY_TIMEOUT 60)
 endfunction()
+
+# zorvex_window_test(NAME target LABEL label SCREEN WxH)
+# Registers a test binary that opens a window as one ctest entry under a virtual X server of
+# that screen size (it runs as it is without xvfb-run; its tests skip without a display).
+function(zorvex_window_test)
+  cmake_parse_arguments(ARG "" "NAME;LABEL;SCREEN" "" ${ARGN})
+  zorvex_warnings(${ARG_NAME})
+  find_program(XVFB_RUN xvfb-run)
+  if(XVFB_RUN)
+    add_test(NAME ${ARG_NAME} COMMAND ${XVFB_RUN} -a -s "-screen 0 ${ARG_SCREEN}x24" $<TARGET_FILE:${ARG_NAME}>)
+  else()
+    add_test(NAME ${ARG_NAME} COMMAND ${ARG_NAME})
+  endif()
+  set_tests_properties(${ARG_NAME} PROPERTIES LABELS ${ARG_LABEL} ENVIRONMENT "${ZORVEX_WINDOW_TEST_ENV}")
+endfunction()

@@ -74,6 +74,8 @@ void BuildBootScene(const std::filesystem::path& assetsDir, bool headless,
     child("LoadingTipsManager").AddComponent<LoadingTipsManager>();
 
     AddGameAudio(child("AudioManager"), assetsDir / "sounds", headless);
+    // The input manager before the application state, which needs it when it is created.
+    BuildInputManager(child("CF2KVDManager"));
 
     // A root of its own: the race configuration keeps its object across loads itself.
     GameObject& appObject = GameObject::Create("ApplicationManager");

@@ -97,6 +97,11 @@ public:
             alpha *= 0.5f;
         }
 
+        // A clear picture (a hit area, a screen's transparent root) costs fill and shows nothing.
+        const bool text = dynamic_cast<const Text*>(&graphic) != nullptr;
+        const bool selectedOutline = owner && facts.selected == &owner->gameObject();
+        if (!text && colour.a * alpha <= 0.0f && !selectedOutline) return;
+
         const std::optional<engine::Rect> clip = ClipRectOf(graphic.gameObject());
         if (clip) {
             const Vector2 a = flip_.Apply({clip->xMin(), clip->yMax()});
@@ -242,8 +247,11 @@ private:
                 ImFont* font = fonts::Pick(run.style.font, run.style.bold, pixelSize);
                 const Vector2 at = topLeft_ + Vector2{run.x, run.y} * scale_;
                 const int before = list_.VtxBuffer.Size;
+                // The glyphs' own atlas, whatever the context draws its windows from.
+                list_.PushTextureID(font->ContainerAtlas->TexID);
                 list_.AddText(font, pixelSize, At(at), ToImColor(run.style.color, alpha), run.text.c_str(),
                               run.text.c_str() + run.text.size());
+                list_.PopTextureID();
                 const float shear = text.shear + (run.style.italic ? 0.2f : 0.0f);
                 if (shear != 0.0f) {
                     // The glyphs lean: each vertex moves right by its height over the baseline.

@@ -27,8 +27,8 @@ using TextureIdFor = std::function<void*(const std::shared_ptr<render::Texture>&
 void DrawWidgets(ImDrawList& drawList, const TextureIdFor& textureId = {});
 
 // Registers the drawing in the render phase, between the scene and the present; frames of the
-// layer run through it. The layer must draw from the widgets' font atlas (fonts::Atlas()).
-// Keep the handle as long as the layer lives.
+// layer run through it. Give the layer the widgets' font atlas (fonts::Atlas()), so that its
+// texture is uploaded. Keep the handle as long as the layer lives.
 class ImGuiWidgetPass {
 public:
     explicit ImGuiWidgetPass(render::ImGuiLayer& layer);

@@ -35,6 +35,9 @@ float PadAxis(const input::InputSystem& in, input::Axis axis)
 
 bool KeyDown(const input::InputSystem& in, input::Key key) { return in.keyboard.GetKeyDown(key); }
 
+// Held, or tapped so quickly that it went down and up within one frame.
+bool KeyHeld(const input::InputSystem& in, input::Key key) { return in.keyboard.GetKey(key) || in.keyboard.GetKeyDown(key); }
+
 } // namespace
 
 bool InputModule::Repeats(int input, bool held, float now)
@@ -112,7 +115,7 @@ bool InputModule::EditText()
     // The on-screen keyboard takes the physical keys while it is open.
     if (std::shared_ptr<TouchKeyboard> keyboard = TouchKeyboard::Shown()) {
         if (!in.inputString().empty()) keyboard->Type(in.inputString());
-        if (Repeats(KeyBackspace, in.keyboard.GetKey(SDL_SCANCODE_BACKSPACE), now)) keyboard->Backspace();
+        if (Repeats(KeyBackspace, KeyHeld(in, SDL_SCANCODE_BACKSPACE), now)) keyboard->Backspace();
         if (returnDown) keyboard->Done();
         if (KeyDown(in, SDL_SCANCODE_ESCAPE)) keyboard->Cancel();
         // The pad still moves over its keys and presses them.
@@ -123,10 +126,10 @@ bool InputModule::EditText()
     InputField* field = selected ? selected->GetComponent<InputField>() : nullptr;
     if (!field || !field->isFocused()) return false;
     if (!in.inputString().empty()) field->Insert(in.inputString());
-    if (Repeats(KeyBackspace, in.keyboard.GetKey(SDL_SCANCODE_BACKSPACE), now)) field->Backspace();
-    if (Repeats(KeyDelete, in.keyboard.GetKey(SDL_SCANCODE_DELETE), now)) field->DeleteForward();
-    if (Repeats(KeyLeft, in.keyboard.GetKey(SDL_SCANCODE_LEFT), now)) field->MoveCaret(-1);
-    if (Repeats(KeyRight, in.keyboard.GetKey(SDL_SCANCODE_RIGHT), now)) field->MoveCaret(1);
+    if (Repeats(KeyBackspace, KeyHeld(in, SDL_SCANCODE_BACKSPACE), now)) field->Backspace();
+    if (Repeats(KeyDelete, KeyHeld(in, SDL_SCANCODE_DELETE), now)) field->DeleteForward();
+    if (Repeats(KeyLeft, KeyHeld(in, SDL_SCANCODE_LEFT), now)) field->MoveCaret(-1);
+    if (Repeats(KeyRight, KeyHeld(in, SDL_SCANCODE_RIGHT), now)) field->MoveCaret(1);
     if (KeyDown(in, SDL_SCANCODE_HOME)) field->MoveCaretToStart();
     if (KeyDown(in, SDL_SCANCODE_END)) field->MoveCaretToEnd();
     if (returnDown) field->DeactivateInputField();
@@ -143,7 +146,7 @@ void InputModule::Navigation()
     const float stickX = PadAxis(in, SDL_CONTROLLER_AXIS_LEFTX);
     // SDL's stick y grows downwards.
     const float stickY = -PadAxis(in, SDL_CONTROLLER_AXIS_LEFTY);
-    const auto key = [&](input::Key k) { return in.keyboard.GetKey(k); };
+    const auto key = [&](input::Key k) { return KeyHeld(in, k); };
     const auto pad = [&](input::Button b) { return PadHeld(in, b); };
     const struct {
         Held id;

@@ -62,8 +62,9 @@ public:
     RectTransform* ParentRect() const;
 
     // Moves the object under another rectangle. Keeping the world place, it stays where it is
-    // on the screen (position, turn and scale); otherwise it keeps its anchors, position and
-    // size relative to the new parent.
+    // on the screen (position, turn and scale; under a parent that is both turned and scaled
+    // unevenly only its position, as a turned child there would need a skew); otherwise it
+    // keeps its anchors, position and size relative to the new parent.
     void SetParent(RectTransform* parent, bool worldPositionStays = true);
     // Under the parent in its local layout, at the anchored position zero: the move of a
     // highlight frame onto the widget it marks.

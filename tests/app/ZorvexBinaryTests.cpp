@@ -73,3 +73,27 @@ TEST(CommandLine, ParsesValuesInlineOrSeparateAndRejectsBadCounts)
     EXPECT_TRUE(app::ParseCommandLine({"--headless"}).headless);
     EXPECT_TRUE(app::ParseCommandLine({"-h"}).help);
 }
+
+TEST(CommandLine, TheWindowSizeIsWidthByHeightWithinReason)
+{
+    struct Case {
+        std::string value;
+        std::optional<std::pair<int, int>> size;
+    };
+    for (const Case& c : std::vector<Case>{{"1600x900", std::pair{1600, 900}},
+                                           {"1920x1080", std::pair{1920, 1080}},
+                                           {"320x240", std::pair{320, 240}},
+                                           {"319x240", std::nullopt},
+                                           {"1600", std::nullopt},
+                                           {"1600x", std::nullopt},
+                                           {"x900", std::nullopt},
+                                           {"1600x900x2", std::nullopt},
+                                           {"-1600x900", std::nullopt},
+                                           {"99999x900", std::nullopt}}) {
+        EXPECT_EQ(app::ParseWindowSize(c.value), c.size) << c.value;
+        app::Options options = app::ParseCommandLine({"--window", c.value});
+        EXPECT_EQ(options.window, c.size) << c.value;
+        EXPECT_EQ(options.error.has_value(), !c.size.has_value()) << c.value;
+    }
+    EXPECT_TRUE(app::ParseCommandLine({"--gallery"}).gallery);
+}

@@ -53,11 +53,16 @@ TEST(CF2KVDManagerTables, GlyphsPerControllerFamily)
     EXPECT_EQ(CF2KVDManager::SpriteNameForNavigation(ControllerType::None, Key::A), "");
 }
 
-// The boot scene's screens with the input manager beside them.
+// The boot scene's screens with an input manager of the test's own beside them, made after the
+// boot (the boot scene's own goes first), so that each test sees its first contact.
 struct ManagerFixture : ShellTest {
     void SetUp() override
     {
         ShellTest::SetUp();
+        if (CF2KVDManager* booted = CF2KVDManager::Instance()) {
+            engine::Destroy(booted->gameObject());
+            world.RunFrame();
+        }
         engine::Log::SetHandler([this](engine::LogType, const std::string& message) { lines.push_back(message); });
         engine::GameObject& object = engine::GameObject::Create("Input");
         manager = &BuildInputManager(object);

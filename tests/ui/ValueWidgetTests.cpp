@@ -163,6 +163,20 @@ TEST(ScrollRect, PositionsAxisGatesLongStripsAndLayoutBeforeScroll)
     const float viewLeft = lists.strip->viewport->ScreenRect().xMin();
     EXPECT_NEAR(FindByPath("Canvas/Strip/Viewport/Content/Card24")->GetComponent<RectTransform>()->ScreenRect().xMin() - viewLeft,
                 2.0f, 0.01f);
+    // A grid of three columns grows its content by rows.
+    GameObject& grid = Build::Element(*FindByPath("Canvas"), "Grid");
+    Build::Place(grid, {0, 0}, {330, 100});
+    auto& cells = grid.AddComponent<GridLayoutGroup>();
+    cells.constraint = GridLayoutGroup::Constraint::FixedColumnCount;
+    cells.constraintCount = 3;
+    cells.cellSize = {100, 50};
+    cells.cellSpacing = {10, 10};
+    grid.AddComponent<ContentSizeFitter>().verticalFit = ContentSizeFitter::FitMode::PreferredSize;
+    for (int i = 0; i < 10; ++i) Build::Element(grid, "Cell" + std::to_string(i));
+    RebuildLayouts();
+    EXPECT_NEAR(Build::Rect(grid).size().y, 4 * 50 + 3 * 10, 0.01f);
+    EXPECT_NEAR(Build::Rect(grid.transform().GetChild(9).gameObject()).ScreenRect().yMax(),
+                Build::Rect(grid).ScreenRect().yMax() - 3 * 60, 0.01f);
     // A card scrolled out of view takes no press, even where the strip's mask would be under
     // it: the mask clips it.
     EXPECT_NE(TestDriver::Click("Canvas/Strip/Viewport/Content/Card2").find("cannot click"), std::string::npos);
