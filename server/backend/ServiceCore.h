@@ -6,6 +6,7 @@
 
 #include "platform/backend/BackendProtocol.h"
 #include "server/backend/Database.h"
+#include "server/backend/WriteQueue.h"
 
 #include <nlohmann/json.hpp>
 
@@ -60,6 +61,7 @@ public:
 
     const ServiceConfig& config() const { return config_; }
     DatabasePool& pool() { return pool_; }
+    WriteQueue& writes() { return writes_; }
 
     // The account of the request's session ticket; NotAuthenticated when it is missing, unknown
     // or expired, AccountBanned when the account was banned since.
@@ -70,6 +72,7 @@ public:
 private:
     ServiceConfig config_;
     DatabasePool pool_;
+    WriteQueue writes_;
 };
 
 // ---- Small helpers ----
