@@ -29,7 +29,7 @@ struct ServiceConfig {
     std::filesystem::path databaseFile;
     std::string bindAddress = "127.0.0.1";
     int port = 0; // 0: any free port
-    int threads = 8;
+    int threads = 64; // connections served at once (each client keeps one)
     // Content files served by key: first the uploaded ones in the database, then
     // <contentDirectory>/<key>, then the fixed map (the game's shipped tables when embedded).
     std::optional<std::filesystem::path> contentDirectory;

@@ -151,7 +151,7 @@ TEST_F(LoginChainTest, ABestLapIsPushedAndReadBackInSinglePrecision)
     EXPECT_EQ(web::WebClient::RequestsSent(), sent);
 }
 
-TEST_F(LoginChainTest, RankPointsNeverGoBelowZeroAndCountOnceWithoutALogin)
+TEST_F(LoginChainTest, RankPointsNeverGoBelowZeroAndARetriedChangeCountsOnce)
 {
     OnlineGame game(server().url());
     ASSERT_TRUE(game.RunUntilLoggedIn());
@@ -163,8 +163,13 @@ TEST_F(LoginChainTest, RankPointsNeverGoBelowZeroAndCountOnceWithoutALogin)
     EXPECT_TRUE(game.log.Contains("Not pushing MP Rank. Current: 0. Delta: -1"));
     EXPECT_FALSE(game.boards().IsSendingMPRankValue());
 
+    // Frames of more than 5 s each: the change is sent again before its answer arrives.
     game.boards().AddLeaderboardRankXP(3);
+    engine::Time::SetTimeScale(400.0f);
+    game.RunFrames(2);
+    engine::Time::SetTimeScale(1.0f);
     game.RunFrames(5);
+    EXPECT_EQ(web::WebClient::RequestsSent(), sent + 2);
     EXPECT_EQ(game.application().MultiPlayerXp, 3);
     EXPECT_FALSE(game.boards().IsSendingMPRankValue());
     std::vector<LeaderboardManager::LeaderboardPlayerRankData> rows;
