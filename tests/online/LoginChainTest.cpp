@@ -258,6 +258,30 @@ TEST_F(LoginChainTest, ATakenDisplayNameIsRetriedWithANumber)
     EXPECT_NE(results[0], "Success");
 }
 
+TEST_F(LoginChainTest, TheRetriesOfATakenNameEndAfterFive)
+{
+    OnlineGame game(server().url());
+    ASSERT_TRUE(game.RunUntilLoggedIn());
+    game.RunFrames(10);
+    // The numbers the retries will append, and every name they will try, taken beforehand.
+    engine::Random::InitState(77);
+    std::vector<std::string> names = {"Cap Test"};
+    for (int retry = 0; retry < PlayFabManager::MAX_NAME_RETRIES; ++retry) {
+        names.push_back(names.back() + " " + std::to_string(engine::Random::Range(0, 99)));
+    }
+    Api api(server().url());
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const std::string ticket = api.Login(950 + static_cast<int>(i));
+        ASSERT_EQ(api.Post(protocol::DISPLAY_NAME, {{"displayName", names[i]}}, ticket).status, 200) << names[i];
+    }
+    engine::Random::InitState(77);
+    std::vector<std::string> results;
+    game.backend().SetPlayerDisplayName(names[0], [&results](const std::string& result) { results.push_back(result); });
+    game.RunFrames(30);
+    EXPECT_EQ(results, std::vector<std::string>{"Name not available."});
+    EXPECT_TRUE(game.log.Contains("Name not available. Trying again with " + names.back()));
+}
+
 TEST_F(LoginChainTest, LinkRefusalsAreToldApartByTheirBackendError)
 {
     OnlineGame game(server().url());
