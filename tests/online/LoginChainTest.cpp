@@ -151,7 +151,7 @@ TEST_F(LoginChainTest, ABestLapIsPushedAndReadBackInSinglePrecision)
     EXPECT_EQ(web::WebClient::RequestsSent(), sent);
 }
 
-TEST_F(LoginChainTest, RankPointsNeverGoBelowZeroAndCountOnceWithoutALogin)
+TEST_F(LoginChainTest, RankPointsNeverGoBelowZeroAndARetriedChangeCountsOnce)
 {
     OnlineGame game(server().url());
     ASSERT_TRUE(game.RunUntilLoggedIn());
@@ -163,8 +163,13 @@ TEST_F(LoginChainTest, RankPointsNeverGoBelowZeroAndCountOnceWithoutALogin)
     EXPECT_TRUE(game.log.Contains("Not pushing MP Rank. Current: 0. Delta: -1"));
     EXPECT_FALSE(game.boards().IsSendingMPRankValue());
 
+    // Frames of more than 5 s each: the change is sent again before its answer arrives.
     game.boards().AddLeaderboardRankXP(3);
+    engine::Time::SetTimeScale(400.0f);
+    game.RunFrames(2);
+    engine::Time::SetTimeScale(1.0f);
     game.RunFrames(5);
+    EXPECT_EQ(web::WebClient::RequestsSent(), sent + 2);
     EXPECT_EQ(game.application().MultiPlayerXp, 3);
     EXPECT_FALSE(game.boards().IsSendingMPRankValue());
     std::vector<LeaderboardManager::LeaderboardPlayerRankData> rows;
@@ -251,6 +256,30 @@ TEST_F(LoginChainTest, ATakenDisplayNameIsRetriedWithANumber)
     game.RunFrames(10);
     ASSERT_EQ(results.size(), 1u);
     EXPECT_NE(results[0], "Success");
+}
+
+TEST_F(LoginChainTest, TheRetriesOfATakenNameEndAfterFive)
+{
+    OnlineGame game(server().url());
+    ASSERT_TRUE(game.RunUntilLoggedIn());
+    game.RunFrames(10);
+    // The numbers the retries will append, and every name they will try, taken beforehand.
+    engine::Random::InitState(77);
+    std::vector<std::string> names = {"Cap Test"};
+    for (int retry = 0; retry < PlayFabManager::MAX_NAME_RETRIES; ++retry) {
+        names.push_back(names.back() + " " + std::to_string(engine::Random::Range(0, 99)));
+    }
+    Api api(server().url());
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const std::string ticket = api.Login(950 + static_cast<int>(i));
+        ASSERT_EQ(api.Post(protocol::DISPLAY_NAME, {{"displayName", names[i]}}, ticket).status, 200) << names[i];
+    }
+    engine::Random::InitState(77);
+    std::vector<std::string> results;
+    game.backend().SetPlayerDisplayName(names[0], [&results](const std::string& result) { results.push_back(result); });
+    game.RunFrames(30);
+    EXPECT_EQ(results, std::vector<std::string>{"Name not available."});
+    EXPECT_TRUE(game.log.Contains("Name not available. Trying again with " + names.back()));
 }
 
 TEST_F(LoginChainTest, LinkRefusalsAreToldApartByTheirBackendError)

@@ -43,11 +43,16 @@ inline std::vector<std::string> ContentArguments(const std::filesystem::path& fo
 
 class OnlineGame {
 public:
-    // Boots the game against the backend; settings may switch it offline or change the social dialog.
-    explicit OnlineGame(const std::string& backendUrl, OnlineSettings settings = {})
+    // Boots the game against the backend; settings may switch it offline or change the social
+    // dialog; dataFolder, when given, is used instead of a fresh one (a second start).
+    explicit OnlineGame(const std::string& backendUrl, OnlineSettings settings = {},
+                        const std::filesystem::path& dataFolder = {}, const std::string& prefs = "")
+        : data(dataFolder.empty() ? world.dataFolder() : dataFolder)
     {
+        ::setenv("ZORVEX_DATA_DIR", data.c_str(), 1);
+        if (!prefs.empty()) std::ofstream(data / "PlayerPrefs.json") << prefs;
         settings.backendUrl = backendUrl;
-        services = std::make_unique<OnlineServices>(std::move(settings), world.dataFolder());
+        services = std::make_unique<OnlineServices>(std::move(settings), data);
         RegisterShellScenes(ZORVEX_ASSETS_DIR, true, {}, [this](BootSceneParts& parts) { online::LinkBootScene(parts, *services); });
         engine::SceneManager::LoadScene("Bootstrap");
     }
@@ -78,7 +83,7 @@ public:
     std::vector<std::string> AnalyticsEvents() const
     {
         std::vector<std::string> events;
-        std::ifstream file(world.dataFolder() / "Analytics.jsonl");
+        std::ifstream file(data / "Analytics.jsonl");
         for (std::string line; std::getline(file, line);) {
             events.push_back(nlohmann::json::parse(line).at("event").get<std::string>());
         }
@@ -87,6 +92,7 @@ public:
 
     storagetest::LogCapture log; // before the world: every line of the boot is caught
     engine::TestWorld world;
+    std::filesystem::path data;
     std::unique_ptr<OnlineServices> services;
 };
 
