@@ -109,6 +109,11 @@ const std::vector<OptionSpec>& OptionTable()
              o.offline = true;
              return std::string();
          }},
+        {"--developer", "", "show the developer actions in the developer overlay (F12)",
+         [](Options& o, std::string_view) {
+             o.developer = true;
+             return std::string();
+         }},
     };
     return table;
 }

@@ -58,7 +58,7 @@ int main(int argc, char** argv)
 
     // The backend (embedded unless --backend or --offline) lives until after the engine stops.
     app::OnlineSetup online(options, claim == storage::FolderClaim::InUse);
-    app::RegisterScenes(&online.services());
+    app::RegisterScenes(&online.services(), options.developer);
     if (options.gallery) {
         engine::SceneManager::RegisterScene(ui::WidgetGalleryScene, [](engine::Scene&) { ui::BuildWidgetGallery(); });
         engine::SceneManager::LoadScene(ui::WidgetGalleryScene);

@@ -1,6 +1,7 @@
 #include "racescene/PlayerAPI.h"
 
 #include "foundation/BestLapPublisher.h"
+#include "foundation/DeviceServices.h"
 #include "foundation/GameConstants.h"
 #include "foundation/MonobehaviourHelpers.h"
 #include "foundation/PlayerPreferences.h"
@@ -313,9 +314,10 @@ void PlayerAPI::OnRaceEnded()
             statistics->AddStatistics(position, TavroStatistics::totalLaps, false);
         }
     }
-    // (The first-time flow is told the position, the review prompt offered and the advertising
-    // period ended here, once those services exist.)
+    // (The first-time flow is told the position here once it exists.)
+    if (auto* review = engine::FindObjectOfType<StoreRatingPrompt>()) review->ShowRateApp(false);
     SetAutoPilot(true);
+    if (auto* ads = engine::FindObjectOfType<RaceAdvertisingPeriod>()) ads->SetEndSession();
 }
 
 std::map<int, float> PlayerAPI::GetLastLaps(int numberOfLaps) const
