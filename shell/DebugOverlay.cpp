@@ -17,6 +17,8 @@ DebugUIManager& BuildDebugOverlay(GameObject& parent)
 {
     const ui::Theme& theme = ui::CurrentTheme();
     GameObject& canvas = Build::CanvasRoot("DebugCanvas", DEBUG_CANVAS_ORDER, &parent.transform());
+    // Built switched off, so that the overlay wakes with every reference set.
+    canvas.SetActive(false);
     auto& overlay = canvas.AddComponent<DebugUIManager>();
 
     // A full-screen blocker under the panel: nothing behind the overlay takes a press.
@@ -72,5 +74,6 @@ DebugUIManager& BuildDebugOverlay(GameObject& parent)
     auto& fps = readout.AddComponent<FPSDisplay>();
     fps.FPS = &Build::AddText(readout, std::string(FPSDisplay::wait), theme.bodySize);
     fps.FPS->alignment = ui::Text::Alignment::Left;
+    canvas.SetActive(true);
     return overlay;
 }
