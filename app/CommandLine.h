@@ -17,6 +17,7 @@ struct Options {
     std::optional<std::string> screenshot; // PNG written after --frames N frames
     std::optional<std::string> quickRace;  // a track name
     std::optional<std::string> timeOfDay;  // Day, SunSet or Night
+    bool packageVehicle = false;           // --vehicle package: the racing package's own cars
     // Set when the command line cannot be used; the message names the offending argument.
     std::optional<std::string> error;
 };

@@ -24,6 +24,8 @@
 #include "race/TavroRaceCar.h"
 #include "racescene/RaceScene.h"
 #include "racescene/visuals/TrackLook.h"
+#include "shell/AudioManager.h"
+#include "vehicle/PackageCar.h"
 
 #include <fstream>
 #include <sstream>
@@ -59,7 +61,7 @@ DriversSettings ShippedDriverSettings(GameConstants::Tracks track, GameConstants
 
 // The race configuration the race set-up would hand over for a single race.
 void ConfigureQuickRace(TavroLevelLoadVariables& settings, GameConstants::Tracks track, const PlayerPreferences& prefs,
-                        bool computerDrivesPlayer)
+                        bool computerDrivesPlayer, bool packageCars)
 {
     const GameConstants::CarTypes car = prefs.Cars.SinglePlayerCarType;
     const std::string carClass(zorvex::EnumName(car));
@@ -71,7 +73,10 @@ void ConfigureQuickRace(TavroLevelLoadVariables& settings, GameConstants::Tracks
     settings.initialPreviewOnRace = false;
     settings.startRaceManually = false;
     settings.respawnOutOfLimitMaxDistance = kRespawnOutOfLimitDistance;
-    settings.CarsForRace = {RaceCarTemplatePath(car, false), RaceCarTemplatePath(car, true)};
+    const auto path = [car, packageCars](bool computer) {
+        return packageCars ? PackageCarTemplatePath(car, computer) : RaceCarTemplatePath(car, computer);
+    };
+    settings.CarsForRace = {path(false), path(true)};
     settings.driverSettings = {ShippedDriverSettings(track, car)};
     settings.playerName = prefs.Settings.PlayerName;
     settings.assignCarsToAIDrivers = true;
@@ -80,7 +85,7 @@ void ConfigureQuickRace(TavroLevelLoadVariables& settings, GameConstants::Tracks
     std::vector<std::string> names = GameConstants::GetDriverNamesForCarType(car);
     for (int k = 0; k < kQuickRaceComputerDrivers; ++k) {
         AICarsDrivers driver;
-        driver.car = RaceCarTemplatePath(car, true);
+        driver.car = path(true);
         driver.driverName = names.empty() ? "Driver" : names[static_cast<std::size_t>(k) % names.size()];
         driver.randomCarNumber = true;
         driver.gridPosNumber = k;
@@ -172,7 +177,16 @@ bool Presentation::LoadQuickRace()
     auto& settings = holder.AddComponent<TavroLevelLoadVariables>();
     engine::DontDestroyOnLoad(holder);
     // Nobody holds the keys of a screenshot run: the computer drives the player's car.
-    ConfigureQuickRace(settings, track, prefs, options_.screenshot.has_value());
+    ConfigureQuickRace(settings, track, prefs, options_.screenshot.has_value(), options_.packageVehicle);
+    // The race starts without the boot scene, so it brings the game's audio itself.
+    if (!AudioManager::Instance()) {
+        engine::GameObject& audioObject = engine::GameObject::Create("AudioManager");
+        audioObject.SetActive(false);
+        auto& audio = audioObject.AddComponent<AudioManager>();
+        audio.AudioMixerInstance = LoadGameAudio(std::filesystem::path(ZORVEX_ASSETS_DIR) / "sounds", engine::Application::isHeadless());
+        engine::DontDestroyOnLoad(audioObject);
+        audioObject.SetActive(true);
+    }
     engine::SceneManager::LoadScene(std::string(zorvex::EnumName(track)));
     return true;
 }

@@ -6,6 +6,7 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/vehiclephysics/Calibration.h"
+#include "vehicle/PackageCalibration.h"
 
 #include <atomic>
 #include <csignal>
@@ -26,7 +27,10 @@ extern "C" void OnInterrupt(int) { interrupted = true; }
 int main(int argc, char** argv)
 {
     if (argc > 1 && std::string(argv[1]) == "race") return app::RunRaceCommand(std::vector<std::string>(argv + 2, argv + argc));
-    if (argc > 1 && std::string(argv[1]) == "vehiclecal") return vehiclephysics::RunVehicleCalibration(std::cout);
+    if (argc > 1 && std::string(argv[1]) == "vehiclecal") {
+        const bool package = argc > 3 && std::string(argv[2]) == "--vehicle" && std::string(argv[3]) == "package";
+        return package ? RunPackageCalibration(std::cout) : vehiclephysics::RunVehicleCalibration(std::cout);
+    }
     app::Options options = app::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
     if (options.error) {
         std::fprintf(stderr, "zorvex: %s (see zorvex --help)\n", options.error->c_str());

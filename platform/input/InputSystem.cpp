@@ -49,6 +49,7 @@ void InputSystem::BeginFrame()
     for (const DeviceEvent& event : events) {
         Apply(event);
     }
+    named.BeginFrame();
     for (Player& player : controls.players) {
         player.UpdateActions(controls.actionIds, [this](ControllerIdentifier c, const ActionElementMap& b) {
             return ReadElement(c, b);
@@ -165,6 +166,7 @@ void InputSystem::Reset()
     queued_.clear();
     touches_.clear();
     joysticks_.clear();
+    named.Reset();
     connected_.Clear();
     disconnected_.Clear();
 }
