@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -199,14 +200,15 @@ void TavroDrivetrain::FixedUpdate()
     for (const engine::Ref<TavroWheel>& wheel : poweredWheels) {
         if (wheel) wheels.push_back(wheel.get());
     }
-    float pedal = hub ? std::clamp(hub->actualInputTorque, 0.0f, 1.0f) : 0.0f;
     if (reversing_ && hub) {
-        // The pedals swap while reversing: the brake drives, the throttle brakes.
-        pedal = std::clamp(hub->actualBrake, 0.0f, 1.0f);
-        for (const engine::Ref<TavroWheel>& wheel : poweredWheels) {
-            if (wheel) wheel->brake = std::clamp(hub->actualInputTorque, 0.0f, 1.0f);
+        // The pedals swap while reversing: the brake drives, the throttle brakes. The wheels,
+        // which run after this, see the swapped pedals.
+        std::swap(hub->actualInputTorque, hub->actualBrake);
+        for (const engine::Ref<TavroWheel>& wheel : hub->wheels) {
+            if (wheel) wheel->brake = hub->actualBrake;
         }
     }
+    const float pedal = hub ? std::clamp(hub->actualInputTorque, 0.0f, 1.0f) : 0.0f;
     if (startEngine && engine::Time::time() - crankStarted_ >= crankTime) startEngine = false;
     const bool running = !startEngine;
 

@@ -206,11 +206,6 @@ void TavroWheel::Awake()
     }
 }
 
-void TavroWheel::OnEnable()
-{
-    // (Our wheel collider has no motor: the package's wheel drives itself.)
-}
-
 void TavroWheel::Start()
 {
     StartStep();
@@ -353,10 +348,6 @@ void TavroWheel::PhysicsStep(float dt)
     roadForce = RoadForce(contact, r, dt);
     suspensionForce = SuspensionForce(T);
     const engine::Vector3 forceWorld = CPTransform ? CPTransform->TransformDirection(roadForce) : roadForce;
-
-    if (debug) {
-        // (The engine draws no debug lines; the forces are readable from the fields.)
-    }
 
     ApplyTyreForce(forceWorld, C, P, r, dt);
     if (body) body->AddForceAtPosition(suspensionForce, own.position());

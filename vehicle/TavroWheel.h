@@ -72,7 +72,7 @@ public:
     static std::vector<float> DefaultC();
 
     engine::Ref<engine::Transform> wheelTransform;
-    bool debug = false;
+    bool debug = false; // (our engine draws no debug lines; the forces are in the fields)
     std::string wheelPosition;
     float radius = 0.34f;
     float suspensionTravel = 0.2f;
@@ -295,7 +295,6 @@ public:
     static engine::Vector3 RotatePointAroundPivot(engine::Vector3 point, engine::Vector3 pivot, engine::Vector3 angles);
 
     void Awake() override;
-    void OnEnable() override;
     void Start() override;
     void FixedUpdate() override;
 

@@ -8,6 +8,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "vehicle/PackageCar.h"
 #include "vehicle/TavroDrivetrain.h"
+#include "vehicle/TavroPlayerControls.h"
 #include "vehicle/TavroWheel.h"
 
 #include <gtest/gtest.h>
@@ -114,6 +115,26 @@ TEST(CarInputHub, APackageCarSettlesOnItsSpringsAndHoldsStill)
     }
     EXPECT_TRUE(InspectPackageCar(car.hub->gameObject()).upright);
     EXPECT_NE(car.hub->GetDrivetrain(), nullptr);
+}
+
+TEST(PackageDrivetrain, AnAutomaticGearboxDrivesAwayShiftsUpAndReversesOnAHeldBrake)
+{
+    PackageCarOnGround car;
+    TavroDrivetrain& drivetrain = *car.hub->GetDrivetrain();
+    ASSERT_TRUE(drivetrain.automatic);
+    car.hub->carPilot = true; // a human's car, the pedals set here rather than by the player controls
+    car.hub->GetPlayerControls()->controlType = TavroPlayerControls::ControlType::External;
+    car.hub->setThrottleInput(1.0f);
+    car.world.RunFor(6.0f);
+    EXPECT_GT(car.hub->carSpeed, 20.0f);
+    EXPECT_GE(drivetrain.gear, TavroDrivetrain::kFirst + 1) << "shifted up on its own";
+    EXPECT_TRUE(InspectPackageCar(car.hub->gameObject()).finite);
+
+    car.hub->setThrottleInput(0.0f);
+    car.hub->setBrakeInput(1.0f);
+    car.world.RunFor(6.0f);
+    EXPECT_EQ(drivetrain.gear, TavroDrivetrain::kReverse) << "the held brake at a standstill reverses";
+    EXPECT_LT(car.hub->bodyVelocity.z, -1.0f) << "and the brake pedal drives it backwards";
 }
 
 } // namespace
