@@ -4,6 +4,7 @@
 
 #include "platform/audio/AudioSourceComponent.h"
 #include "platform/engine/TestWorld.h"
+#include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "race/TavroCarControllInput.h"
 #include "vehicle/TavroDrivetrain.h"
@@ -229,6 +230,34 @@ TEST(SoundModel, ExtraLayersPlayOnTheirEventsUnderTheirRepeatRules)
     car.hub->actualBrake = 1.0f;
     car.world.RunFrame();
     EXPECT_EQ(layers[0].source->oneShotCount(), 2) << "a new application plays again";
+}
+
+TEST(SoundModel, ASurfaceLayerIsHeardOnlyWhileAWheelTouchesItsMaterial)
+{
+    SoundCar car;
+    auto gravel = std::make_shared<engine::PhysicMaterial>("Gravel", 0.8f);
+    TavroSoundController::TavroAudioClips layer;
+    layer.audio = Clip("gravel crunch");
+    layer.loop = true;
+    layer.play = true;
+    layer.events = {TavroSoundController::TavroAudioEvents::Physic_Material};
+    layer.materialName = gravel;
+    car.sound->extraAudioClips = {layer};
+    car.sound->Start();
+    const auto& source = car.sound->extraAudioClips.front().source;
+    ASSERT_EQ(car.sound->audioWithMaterialsIndex, std::vector<int>{0});
+    car.world.RunFrame();
+    EXPECT_TRUE(source->mute()) << "no wheel on gravel";
+
+    auto& ground = engine::GameObject::Create("Gravel").AddComponent<engine::BoxCollider>();
+    ground.SetSharedMaterial(gravel);
+    car.hub->wheels[1]->hit1.collider = &ground;
+    car.world.RunFrame();
+    EXPECT_FALSE(source->mute());
+    EXPECT_TRUE(source->IsPlaying());
+    car.hub->wheels[1]->hit1.collider.Reset();
+    car.world.RunFrame();
+    EXPECT_TRUE(source->mute());
 }
 
 } // namespace
