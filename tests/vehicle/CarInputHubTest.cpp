@@ -2,6 +2,9 @@
 // steering into the wheels, anti-lock braking, stability control, and the physics-step order
 // that lets the wheels use the hub's inputs of the same step.
 #include "race/TavroCarControllInput.h"
+#include "race/TavroCarControllerAI.h"
+#include "race/TavroCarDynamicsHelpers.h"
+#include "race/TavroStatistics.h"
 
 #include "platform/engine/TestWorld.h"
 #include "platform/physics/Collider.h"
@@ -135,6 +138,20 @@ TEST(PackageDrivetrain, AnAutomaticGearboxDrivesAwayShiftsUpAndReversesOnAHeldBr
     car.world.RunFor(6.0f);
     EXPECT_EQ(drivetrain.gear, TavroDrivetrain::kReverse) << "the held brake at a standstill reverses";
     EXPECT_LT(car.hub->bodyVelocity.z, -1.0f) << "and the brake pedal drives it backwards";
+}
+
+TEST(PackageDrivetrain, TheWheelSpinTimerReadsTheFollowedCarsPackageWheels)
+{
+    PackageCarOnGround car;
+    TavroStatistics::CurrentCar = car.hub->GetComponent<TavroCarControllerAI>();
+    auto& timer = engine::GameObject::Create("Timer").AddComponent<TimeWheelSpin>();
+    timer.minWheelSpinPercentage = 0.5f;
+    car.world.RunFor(0.5f);
+    EXPECT_GT(timer.EllapsedTime(), 0.4f) << "no spin at rest: the time grows";
+    car.hub->setThrottleInput(1.0f);
+    car.world.RunFor(0.5f);
+    EXPECT_LT(timer.EllapsedTime(), 0.4f) << "a launch spins the rear wheels past the mark";
+    TavroStatistics::CurrentCar.Reset();
 }
 
 } // namespace
