@@ -57,3 +57,17 @@ TEST(PackageQuickRace, TheKeyboardDrivesThePlayersPackageCarAndTheCarsAreHeard)
 }
 
 } // namespace
+
+namespace {
+
+TEST(PackageQuickRace, TheVehicleOptionTakesGameOrPackage)
+{
+    EXPECT_TRUE(app::ParseCommandLine({"--quick-race", "ZVM", "--vehicle", "package"}).packageVehicle);
+    EXPECT_FALSE(app::ParseCommandLine({"--vehicle=game"}).packageVehicle);
+    const app::Options bad = app::ParseCommandLine({"--vehicle", "bus"});
+    ASSERT_TRUE(bad.error.has_value());
+    EXPECT_NE(bad.error->find("'bus'"), std::string::npos);
+    EXPECT_NE(app::HelpText().find("--vehicle"), std::string::npos);
+}
+
+} // namespace
