@@ -120,7 +120,7 @@ void TavroCarControllInput::shiftUp()
         ++targetGearExtarnelPhysics;
         ClampTargetGear();
     } else {
-        lastShiftTime = engine::Time::time();
+        lastShiftTime = engine::Time::timeSinceLevelLoad();
     }
 }
 
@@ -130,7 +130,7 @@ void TavroCarControllInput::shiftDown()
         --targetGearExtarnelPhysics;
         ClampTargetGear();
     } else {
-        lastShiftTime = engine::Time::time();
+        lastShiftTime = engine::Time::timeSinceLevelLoad();
     }
 }
 

@@ -24,7 +24,7 @@ class Rigidbody;
 namespace ui {
 class Image;
 class RectTransform;
-struct PointerEventData;
+class PointerEventData;
 } // namespace ui
 class TavroCarControllInput;
 class TavroDrivetrain;
@@ -186,17 +186,17 @@ public:
     void LeftSteerMobile(bool pressed);
     void ShiftUpMobile(bool pressed);
     void ShiftDownMobile(bool pressed);
-    void OnPointerDown(const ui::PointerEventData& data);
-    void OnDrag(const ui::PointerEventData& data);
-    void OnPointerUp(const ui::PointerEventData& data);
+    void OnPointerDown(ui::PointerEventData& data);
+    void OnDrag(ui::PointerEventData& data);
+    void OnPointerUp(ui::PointerEventData& data);
     void GlobalSteerCalculation(engine::Vector3 point);
     void ClearCurrentMobileInput();
     static void ChangeAlpha(ui::Image* image, float alphaDown, float alphaUp, bool pressed);
     static void AddEventTriggerComponent(ui::RectTransform& button, std::function<void()> pressed,
                                          std::function<void()> released);
-    static void AddEventTriggerComponent(ui::RectTransform& button, std::function<void(const ui::PointerEventData&)> pressed,
-                                         std::function<void(const ui::PointerEventData&)> released,
-                                         std::function<void(const ui::PointerEventData&)> drag);
+    static void AddEventTriggerComponent(ui::RectTransform& button, std::function<void(ui::PointerEventData&)> pressed,
+                                         std::function<void(ui::PointerEventData&)> released,
+                                         std::function<void(ui::PointerEventData&)> drag);
 
     void Start() override;
     void Update() override;

@@ -5,6 +5,7 @@
 #include "vehicle/TavroPlayerControls.h"
 
 #include "platform/ui/EventTrigger.h"
+#include "platform/ui/Widgets.h"
 #include "race/TavroCarControllInput.h"
 #include "vehicle/TavroUIMobileControls.h"
 
@@ -35,14 +36,14 @@ void TavroPlayerControls::AddEventTriggerComponent(ui::RectTransform& button, st
     } else {
         trigger = &object.AddComponent<ui::EventTrigger>();
     }
-    trigger->triggers.push_back({ui::EventTriggerType::PointerDown, [pressed](const ui::PointerEventData&) { pressed(); }});
-    trigger->triggers.push_back({ui::EventTriggerType::PointerUp, [released](const ui::PointerEventData&) { released(); }});
+    trigger->AddPointer(ui::EventTriggerType::PointerDown, [pressed](ui::PointerEventData&) { pressed(); });
+    trigger->AddPointer(ui::EventTriggerType::PointerUp, [released](ui::PointerEventData&) { released(); });
 }
 
 void TavroPlayerControls::AddEventTriggerComponent(ui::RectTransform& button,
-                                                   std::function<void(const ui::PointerEventData&)> pressed,
-                                                   std::function<void(const ui::PointerEventData&)> released,
-                                                   std::function<void(const ui::PointerEventData&)> drag)
+                                                   std::function<void(ui::PointerEventData&)> pressed,
+                                                   std::function<void(ui::PointerEventData&)> released,
+                                                   std::function<void(ui::PointerEventData&)> drag)
 {
     engine::GameObject& object = button.gameObject();
     auto* sector = object.GetComponent<TavroUITouchSectorEventHandler>();
@@ -79,9 +80,9 @@ void TavroPlayerControls::BindLayout(TavroMobileControlers& layout)
     if (layout.gt_touchSteering && layout.rTouchStrSector) {
         engine::Ref<TavroPlayerControls> self(this);
         AddEventTriggerComponent(
-            *layout.rTouchStrSector, [self](const ui::PointerEventData& d) { if (self) self->OnPointerDown(d); },
-            [self](const ui::PointerEventData& d) { if (self) self->OnPointerUp(d); },
-            [self](const ui::PointerEventData& d) { if (self) self->OnDrag(d); });
+            *layout.rTouchStrSector, [self](ui::PointerEventData& d) { if (self) self->OnPointerDown(d); },
+            [self](ui::PointerEventData& d) { if (self) self->OnPointerUp(d); },
+            [self](ui::PointerEventData& d) { if (self) self->OnDrag(d); });
     }
 }
 
@@ -157,7 +158,7 @@ void TavroPlayerControls::ShiftDownMobile(bool pressed)
 
 // ---------------------------------------------------------------- touch steering
 
-void TavroPlayerControls::OnPointerDown(const ui::PointerEventData& data)
+void TavroPlayerControls::OnPointerDown(ui::PointerEventData& data)
 {
     TavroMobileControlers* layout = SelectedLayout();
     if (!layout || !layout->rTouchStrSector) return;
@@ -176,7 +177,7 @@ void TavroPlayerControls::OnPointerDown(const ui::PointerEventData& data)
     }
 }
 
-void TavroPlayerControls::OnDrag(const ui::PointerEventData& data)
+void TavroPlayerControls::OnDrag(ui::PointerEventData& data)
 {
     TavroMobileControlers* layout = SelectedLayout();
     if (!layout || !layout->wasLastTouchStr || !layout->rTouchStrSector) return;
@@ -189,7 +190,7 @@ void TavroPlayerControls::OnDrag(const ui::PointerEventData& data)
     }
 }
 
-void TavroPlayerControls::OnPointerUp(const ui::PointerEventData&)
+void TavroPlayerControls::OnPointerUp(ui::PointerEventData&)
 {
     steer = 0.0f;
     TavroMobileControlers* layout = SelectedLayout();

@@ -26,7 +26,7 @@ void TavroUIMobileControls::OnDestroy()
     if (instance.get() == this) instance.Reset();
 }
 
-void TavroUITouchSectorEventHandler::Execute(ui::EventTriggerType type, const ui::PointerEventData& data)
+void TavroUITouchSectorEventHandler::Execute(ui::EventTriggerType type, ui::PointerEventData& data)
 {
     if (!delegates) return;
     const std::vector<Entry> entries = *delegates;

@@ -27,9 +27,10 @@ private:
 };
 
 // Forwards the pointer events of the touch sector to its entries.
-class TavroUITouchSectorEventHandler : public engine::Behaviour, public ui::PointerHandler {
+class TavroUITouchSectorEventHandler : public engine::Behaviour, public ui::IDragHandler, public ui::IPointerDownHandler,
+                                       public ui::IPointerUpHandler {
 public:
-    using TriggerEvent = std::function<void(const ui::PointerEventData&)>;
+    using TriggerEvent = std::function<void(ui::PointerEventData&)>;
     struct Entry {
         ui::EventTriggerType eventID = ui::EventTriggerType::PointerClick;
         TriggerEvent callback;
@@ -38,8 +39,8 @@ public:
     // Absent until bound: an unbound handler ignores every event.
     std::optional<std::vector<Entry>> delegates;
 
-    void OnDrag(const ui::PointerEventData& data) { Execute(ui::EventTriggerType::Drag, data); }
-    void OnPointerDown(const ui::PointerEventData& data) override { Execute(ui::EventTriggerType::PointerDown, data); }
-    void OnPointerUp(const ui::PointerEventData& data) override { Execute(ui::EventTriggerType::PointerUp, data); }
-    void Execute(ui::EventTriggerType type, const ui::PointerEventData& data);
+    void OnDrag(ui::PointerEventData& data) override { Execute(ui::EventTriggerType::Drag, data); }
+    void OnPointerDown(ui::PointerEventData& data) override { Execute(ui::EventTriggerType::PointerDown, data); }
+    void OnPointerUp(ui::PointerEventData& data) override { Execute(ui::EventTriggerType::PointerUp, data); }
+    void Execute(ui::EventTriggerType type, ui::PointerEventData& data);
 };

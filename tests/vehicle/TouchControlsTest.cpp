@@ -1,10 +1,12 @@
 // The package's on-screen controls: touch steering with a static and a dynamic wheel, the
-// buttons' states and looks, and the binding of a layout to the player controls.
+// buttons' states and looks, the binding of a layout to the player controls, and a finger on the
+// screen reaching them through the event system.
 #include "vehicle/TavroPlayerControls.h"
 #include "vehicle/TavroUIMobileControls.h"
 
 #include "platform/engine/TestWorld.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/ui/EventSystem.h"
 #include "platform/ui/EventTrigger.h"
 #include "race/TavroCarControllInput.h"
 
@@ -51,7 +53,12 @@ struct Phone {
         controls->controlType = TavroPlayerControls::ControlType::Mobile;
         world.RunFrame();
     }
-    static ui::PointerEventData At(float x, float y) { return {{640.0f + x, 360.0f + y}}; }
+    // The finger at an offset from the screen's centre.
+    ui::PointerEventData& At(float x, float y)
+    {
+        pointer.position = {640.0f + x, 360.0f + y};
+        return pointer;
+    }
     TavroPlayerControls::TavroMobileControlers& Layout() { return controls->mobileControls.at(0); }
 
     engine::TestWorld world;
@@ -59,6 +66,7 @@ struct Phone {
     engine::Ref<ui::Image> wheelImage;
     engine::Ref<ui::Image> accel;
     engine::Ref<TavroPlayerControls> controls;
+    ui::PointerEventData pointer;
 };
 
 TEST(TouchControls, AStaticWheelSteersByTheTouchesDistanceFromItsCentre)
@@ -69,11 +77,11 @@ TEST(TouchControls, AStaticWheelSteersByTheTouchesDistanceFromItsCentre)
         float steer;
     };
     for (const Case& c : {Case{45.0f, 0.5f}, Case{-120.0f, -1.0f}, Case{0.0f, 0.0f}}) {
-        phone.controls->OnPointerDown(Phone::At(c.x, 10.0f));
+        phone.controls->OnPointerDown(phone.At(c.x, 10.0f));
         EXPECT_FLOAT_EQ(phone.controls->steer, c.steer) << c.x;
         EXPECT_TRUE(phone.Layout().wasLastTouchStr);
         EXPECT_FLOAT_EQ(phone.wheelImage->color.a, 0.9f);
-        phone.controls->OnPointerUp(Phone::At(c.x, 10.0f));
+        phone.controls->OnPointerUp(phone.At(c.x, 10.0f));
         EXPECT_FLOAT_EQ(phone.controls->steer, 0.0f) << "lifting the finger centres at once";
     }
 }
@@ -81,12 +89,12 @@ TEST(TouchControls, AStaticWheelSteersByTheTouchesDistanceFromItsCentre)
 TEST(TouchControls, ADynamicWheelJumpsUnderTheFingerAndSteersFromThere)
 {
     Phone phone(TavroPlayerControls::TouchSteeringType::Dynamic);
-    phone.controls->OnDrag(Phone::At(80.0f, 0.0f));
+    phone.controls->OnDrag(phone.At(80.0f, 0.0f));
     EXPECT_FLOAT_EQ(phone.controls->steer, 0.0f) << "a drag without a touch on the sector";
-    phone.controls->OnPointerDown(Phone::At(60.0f, -60.0f));
+    phone.controls->OnPointerDown(phone.At(60.0f, -60.0f));
     EXPECT_FLOAT_EQ(phone.controls->steer, 0.0f);
     EXPECT_EQ(phone.wheelImage->GetComponent<ui::RectTransform>()->anchoredPosition, engine::Vector2(60.0f, -60.0f));
-    phone.controls->OnDrag(Phone::At(105.0f, -50.0f));
+    phone.controls->OnDrag(phone.At(105.0f, -50.0f));
     EXPECT_FLOAT_EQ(phone.controls->steer, 0.5f);
     // The mobile path ramps the car's steering towards the request and turns the wheel image.
     phone.world.RunFor(0.3f);
@@ -100,12 +108,12 @@ TEST(TouchControls, ButtonsSetTheirStatesAndLooksAndABindingReplacesTheLastOne)
     auto* trigger = phone.accel->GetComponent<ui::EventTrigger>();
     ASSERT_NE(trigger, nullptr) << "bound when the controls started";
     EXPECT_EQ(trigger->triggers.size(), 2u);
-    trigger->OnPointerDown({});
+    trigger->OnPointerDown(phone.At(0.0f, 0.0f));
     EXPECT_TRUE(phone.controls->throttle);
     EXPECT_FLOAT_EQ(phone.accel->color.a, 1.0f);
     phone.world.RunFor(0.5f);
     EXPECT_NEAR(phone.controls->Car.throttle, 0.5f, 0.02f);
-    trigger->OnPointerUp({});
+    trigger->OnPointerUp(phone.At(0.0f, 0.0f));
     EXPECT_FALSE(phone.controls->throttle);
     EXPECT_FLOAT_EQ(phone.accel->color.a, 0.35f);
 
@@ -113,7 +121,7 @@ TEST(TouchControls, ButtonsSetTheirStatesAndLooksAndABindingReplacesTheLastOne)
     EXPECT_EQ(trigger->triggers.size(), 2u) << "one press and one release entry";
     auto* sector = phone.sector->GetComponent<TavroUITouchSectorEventHandler>();
     ASSERT_NE(sector, nullptr);
-    sector->OnPointerDown(Phone::At(45.0f, 0.0f));
+    sector->OnPointerDown(phone.At(45.0f, 0.0f));
     EXPECT_FLOAT_EQ(phone.controls->steer, 0.5f) << "the sector forwards to the touch handlers";
 
     // A shift button held for many frames shifts once.
@@ -122,6 +130,32 @@ TEST(TouchControls, ButtonsSetTheirStatesAndLooksAndABindingReplacesTheLastOne)
     EXPECT_TRUE(phone.controls->lastUpB);
     phone.controls->ShiftUpMobile(false);
     EXPECT_FALSE(phone.controls->lastUpB);
+}
+
+TEST(TouchControls, AFingerOnTheScreenPressesTheButtonsAndDragsTheWheel)
+{
+    Phone phone(TavroPlayerControls::TouchSteeringType::Static);
+    phone.accel->GetComponent<ui::RectTransform>()->anchoredPosition = {500.0f, 0.0f};
+    auto& events = engine::GameObject::Create("EventSystem").AddComponent<ui::EventSystem>();
+    const auto at = [](float x, float y) { return engine::Vector2{640.0f + x, 360.0f + y}; };
+
+    events.PointerPress(1, at(500.0f, 0.0f));
+    EXPECT_TRUE(phone.controls->throttle);
+    events.PointerRelease(1, at(500.0f, 0.0f));
+    EXPECT_FALSE(phone.controls->throttle);
+
+    // Pressed on the wheel (a picture inside the sector), dragged right, held beside the sector
+    // and lifted there.
+    events.PointerPress(0, at(0.0f, 20.0f));
+    EXPECT_TRUE(phone.Layout().wasLastTouchStr);
+    EXPECT_FLOAT_EQ(phone.controls->steer, 0.0f);
+    events.PointerMove(0, at(45.0f, 20.0f));
+    EXPECT_FLOAT_EQ(phone.controls->steer, 0.5f);
+    events.PointerMove(0, at(300.0f, 20.0f));
+    EXPECT_FLOAT_EQ(phone.controls->steer, 1.0f) << "the drag stays with the sector";
+    events.PointerRelease(0, at(300.0f, 20.0f));
+    EXPECT_FLOAT_EQ(phone.controls->steer, 0.0f);
+    EXPECT_FALSE(phone.Layout().wasLastTouchStr);
 }
 
 } // namespace
