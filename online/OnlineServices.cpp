@@ -16,6 +16,7 @@
 #include "shell/ApplicationManager.h"
 #include "shell/BootScene.h"
 #include "shell/DebugUIManager.h"
+#include "shell/KVDDebugManager.h"
 #include "shell/UIManager.h"
 #include "shell/screens/Popups.h"
 #include "shell/screens/RaceScreens.h"
@@ -180,6 +181,16 @@ void LinkBootScene(BootSceneParts& parts, OnlineServices& services)
         if (LeaderboardManager* boards = LeaderboardManager::Instance()) boards->AddLeaderboardRankXP(points);
     };
     overlay.forceNoInternet = [online] { online->reachability.ForceNotReachable(); };
+
+    // The log service: the one named in the settings, else the backend's own.
+    if (auto* logs = KVD::Log::KVDDebugManager::Instance()) {
+        logs->Web = &services.web;
+        if (!services.settings.logServiceUrl.empty()) {
+            logs->ServiceURL = services.settings.logServiceUrl;
+        } else if (!services.settings.backendUrl.empty()) {
+            logs->ServiceURL = services.settings.backendUrl + std::string(backend::logs::SUBMISSION_PATH);
+        }
+    }
 }
 
 } // namespace online
