@@ -15,6 +15,7 @@
 #include "shell/KeyboardMenuInput.h"
 #include "shell/Localisation.h"
 #include "shell/SceneConstants.h"
+#include "shell/ShellCalls.h"
 #include "shell/ShellScreens.h"
 #include "shell/Splash.h"
 #include "shell/UIManager.h"
@@ -75,7 +76,14 @@ void BuildBootScene(const std::filesystem::path& assetsDir, bool headless,
 
     AddGameAudio(child("AudioManager"), assetsDir / "sounds", headless);
     // The input manager before the application state, which needs it when it is created.
-    BuildInputManager(child("CF2KVDManager"));
+    CF2KVDManager& inputManager = BuildInputManager(child("CF2KVDManager"));
+    // What the in-race pause button does, for Escape and the controller's Start in a race (the
+    // race scene's links may put the in-race screen's own in its place).
+    inputManager.neighbours.pauseRace = [] {
+        if (ApplicationManager* application = ApplicationManager::Instance()) application->SetIsPaused(true);
+        if (UIManager* screens = UIManager::Instance()) screens->ShowUI(UIManager::UIScreen::PauseMenu);
+        shell::PlaySound(SoundNames::click);
+    };
 
     // A root of its own: the race configuration keeps its object across loads itself.
     GameObject& appObject = GameObject::Create("ApplicationManager");
@@ -121,6 +129,11 @@ void BuildBootScene(const std::filesystem::path& assetsDir, bool headless,
             }
         }
         return false;
+    };
+    // The input manager sees the player's car as the application state does.
+    inputManager.neighbours.playerCarExists = [] {
+        const ApplicationManager* application = ApplicationManager::Instance();
+        return application && application->neighbours.playerCarExists && application->neighbours.playerCarExists();
     };
     if (linkRaceScene) linkRaceScene(app);
     statistics.neighbours.currentTrack = [] { return ApplicationManager::Instance()->CurrentSelectedTrack(); };
@@ -178,8 +191,13 @@ void BuildBootScene(const std::filesystem::path& assetsDir, bool headless,
     };
 
     GameObject& uiObject = GameObject::Create("UIManager");
-    uiObject.AddComponent<UIManager>();
+    UIManager& screens = uiObject.AddComponent<UIManager>();
     BuildShellScreens(uiObject);
+    // The backend login as the statistics' backend copy sees it (the online layer sets that).
+    screens.GenericWarningUIInstance->neighbours.isBackendLoggedIn = [] {
+        const PlayerStatisticsManager* stats = PlayerStatisticsManager::Instance();
+        return stats && stats->neighbours.isLoggedIn && stats->neighbours.isLoggedIn();
+    };
 
     if (linkOnline) {
         BootSceneParts parts{managers, app, prefs, statistics, tables};

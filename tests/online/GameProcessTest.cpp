@@ -109,6 +109,7 @@ TEST_F(GameProcessTest, TwoGamesOnOneBackendEachPushALapAndBothReadTheBoardInOrd
     auto race = [&](int rows) {
         return "wait-screen HomeScreen 20\n"
                "wait-login 20\n"
+               "wait 1.5\n"
                "click UIManager/PopupsCanvas/NewsParentPanel/NewsBox/CloseButton\n"
                "click UIManager/ScreensCanvas/HomeScreenUI/Background/HotLapButton\n"
                "computer-drives\n"
