@@ -49,8 +49,13 @@ void PlayerAPI::Awake()
     // the car exist.)
     CarControllerAiInstance = &helpers::CheckComponentExists<TavroCarControllerAI>(*this);
     _rigidbody = &helpers::CheckComponentExists<engine::Rigidbody>(*this);
-    VehicleAudioInstance = &helpers::CheckComponentExists<vehiclephysics::VehicleAudio>(*this);
-    VechicleControllerInstance = &helpers::CheckComponentExists<vehiclephysics::VehicleController>(*this);
+    // A car on the racing package's own stack has no vehicle controller: its assists are the
+    // hub's, and its sound is the package's.
+    const TavroCarControllInput* hub = CarControllerAiInstance->GetCarInputs();
+    if (!hub || !hub->GetDrivetrain()) {
+        VehicleAudioInstance = &helpers::CheckComponentExists<vehiclephysics::VehicleAudio>(*this);
+        VechicleControllerInstance = &helpers::CheckComponentExists<vehiclephysics::VehicleController>(*this);
+    }
 
     TavroCarControllerAI& record = *CarControllerAiInstance;
     listeners_ = {record.onLapCompletedValue.Add([this](int lap) { OnLapComplete(lap); }),
@@ -80,7 +85,7 @@ void PlayerAPI::OnDestroy()
 void PlayerAPI::Start()
 {
     SetAssists();
-    VechicleControllerInstance->tireFrictionBalance = GameConstants::TireFrictionBalance();
+    if (VechicleControllerInstance) VechicleControllerInstance->tireFrictionBalance = GameConstants::TireFrictionBalance();
     // The touch controls stay hidden until the countdown.
     if (CF2KVDManager* input = CF2KVDManager::Instance()) {
         input->DisableAllControls(false);
@@ -105,6 +110,7 @@ void PlayerAPI::Start()
 
 void PlayerAPI::SetAssists()
 {
+    if (!VechicleControllerInstance) return;
     vehiclephysics::VehicleController& controller = *VechicleControllerInstance;
     controller.aeroDrag = GameConstants::AeroDrag();
     controller.steeringLimit = GameConstants::SteerLimitRatio();
