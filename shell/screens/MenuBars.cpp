@@ -2,6 +2,7 @@
 
 #include "foundation/MonobehaviourHelpers.h"
 #include "foundation/TimingHelpers.h"
+#include "platform/math/Mathf.h"
 #include "shell/ApplicationManager.h"
 #include "shell/CF2KVDManager.h"
 #include "shell/Localisation.h"
@@ -19,12 +20,6 @@ namespace TimingHelpers = KVD::Util::Helpers::TimingHelpers;
 namespace {
 void PlayClose() { shell::PlaySound(SoundNames::close); }
 
-// Rises from 0 to length and falls back as t grows by twice the length.
-float PingPong(float t, float length)
-{
-    const float phase = std::fmod(t, 2.0f * length);
-    return length - std::fabs(phase - length);
-}
 } // namespace
 
 // ---- TopBarUI ----
@@ -135,7 +130,7 @@ void TopBarUI::LateUpdate()
     if (WifiIcon) {
         // Pulses between 0.5 and 0.9 and back every 0.48 s of game time.
         engine::Color pulse = _wifiImageStartColor;
-        pulse.a = PingPong(engine::Time::time() / GLOW_SPEED, 0.4f) + GLOW_ALPHA_ADDITION;
+        pulse.a = engine::Mathf::PingPong(engine::Time::time() / GLOW_SPEED, 0.4f) + GLOW_ALPHA_ADDITION;
         WifiIcon->color = pulse;
     }
 }

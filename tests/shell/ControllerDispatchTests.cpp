@@ -76,6 +76,15 @@ protected:
         c.statisticsLeaveNameField = note("leave name field");
     }
 
+    // A race under way: the in-race screen with the player's car.
+    void StartRace()
+    {
+        Visit({Screen::LoadingScreen});
+        carExists = true;
+        screens().ShowUI(Screen::InGame);
+        calls.clear();
+    }
+
     // Shows the screens in order from a fresh history.
     void Visit(std::initializer_list<Screen> path)
     {
@@ -294,10 +303,7 @@ TEST_F(Dispatch, TheKeyboardsKeysDriveItWithoutAControllerExceptWhileTheyType)
     EXPECT_EQ(screens().CurrentUIScreen(), Screen::StatisticsScreen);
 
     // P pauses a race, E changes the camera.
-    Visit({Screen::LoadingScreen});
-    carExists = true;
-    screens().ShowUI(Screen::InGame);
-    calls.clear();
+    StartRace();
     keys.Tap(SDL_SCANCODE_P);
     keys.Tap(SDL_SCANCODE_E);
     world.RunFrames(3);
@@ -323,10 +329,7 @@ TEST_F(Dispatch, ARealPadsButtonsReachTheScreensAndItsStartPausesTheRace)
     world.RunFrames(3);
     EXPECT_EQ(screens().CurrentUIScreen(), Screen::RaceSetup);
 
-    Visit({Screen::LoadingScreen});
-    carExists = true;
-    screens().ShowUI(Screen::InGame);
-    calls.clear();
+    StartRace();
     pad.TapButton(7, SDL_CONTROLLER_BUTTON_START);
     world.RunFrames(3);
     EXPECT_EQ(calls, std::vector<std::string>{"pause"});
