@@ -26,7 +26,6 @@ void BuildShellScreens(GameObject& object)
     screens.ControlsUIInstance = &screens::BuildControls(canvas);
     screens.AppSettingsUIInstance = &screens::BuildAppSettings(canvas);
     screens.EndOfRaceUIInstance = &screens::BuildEndOfRace(canvas);
-    screens.LinkErrorUInstance = &screens::BuildLinkError(canvas);
     screens.LeaderboardsUInstance = &screens::BuildLeaderboards(canvas);
     screens.CareerUIInstance = &screens::BuildCareer(canvas);
     screens.GarageUIInstance = &screens::BuildGarage(canvas);
@@ -36,6 +35,7 @@ void BuildShellScreens(GameObject& object)
     screens.MultiPlayerLobbyUIInstance = &screens::BuildLobby(canvas);
     screens.MultiPlayerWaitingRoomUIInstance = &screens::BuildWaitingRoom(canvas);
     screens.PauseMenuUIInstance = &screens::BuildPauseMenu(canvas);
+    screens.NoInternetConnectionBlocker = &screens::BuildNoInternetConnectionBlocker(canvas);
     // Last, so that it covers the pause menu that a restart leaves open.
     screens.LoadingScreenUIInstance = &screens::BuildLoadingScreen(canvas);
 
@@ -47,6 +47,8 @@ void BuildShellScreens(GameObject& object)
     screens.VersionErrorUIInstance = &screens::BuildVersionError(popups);
     screens.GenericWarningUIInstance = &screens::BuildGenericWarning(popups);
     screens.HelpPopupInstance = &screens::BuildHelpPopup(popups);
+    // A popup over the screens, also over the first-time flow.
+    screens.LinkErrorUInstance = &screens::BuildLinkError(popups);
     screens.NewsParentPanel = &screens::BuildNewsPanel(popups);
 
     GameObject& dirt = Build::CanvasRoot("DirtOnScreenCanvas", -101, &object.transform());

@@ -81,6 +81,28 @@ std::optional<std::string> CheckUrl(std::string_view url)
     return std::nullopt;
 }
 
+std::string EscapeURL(std::string_view text)
+{
+    static constexpr char hex[] = "0123456789ABCDEF";
+    std::string escaped;
+    escaped.reserve(text.size() * 3);
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        const bool kept = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
+                          c == '.' || c == '~';
+        if (kept) {
+            escaped += c;
+        } else if (c == ' ') {
+            escaped += '+';
+        } else {
+            escaped += '%';
+            escaped += hex[byte >> 4];
+            escaped += hex[byte & 0x0F];
+        }
+    }
+    return escaped;
+}
+
 void SetUrlLauncher(UrlLauncher launcher)
 {
     std::lock_guard lock(Slot().mutex);

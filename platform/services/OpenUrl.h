@@ -27,4 +27,8 @@ void SetUrlLauncher(UrlLauncher launcher);
 // Checks and opens the address; false (logged) when it is refused or could not be opened.
 bool OpenURL(std::string_view url);
 
+// Form escaping of a text for an address: letters, digits and "-_.~" stay, a space becomes "+",
+// every other byte (UTF-8 included) "%XX" in upper-case hex.
+std::string EscapeURL(std::string_view text);
+
 } // namespace services

@@ -45,3 +45,11 @@ TEST(OpenUrl, OnlyEscapedHttpHttpsAndMailtoAddressesAreOpened)
     // Headless, the default opens nothing.
     EXPECT_FALSE(services::OpenURL("https://example.com"));
 }
+
+TEST(OpenUrl, EscapingLeavesOnlyWhatAnAddressMayHold)
+{
+    EXPECT_EQ(services::EscapeURL("ZV2: [1.0.0] - [00AB12]"), "ZV2%3A+%5B1.0.0%5D+-+%5B00AB12%5D");
+    EXPECT_EQ(services::EscapeURL("a+b&c=d?e#f/g%h\n'i'\n"), "a%2Bb%26c%3Dd%3Fe%23f%2Fg%25h%0A%27i%27%0A");
+    EXPECT_EQ(services::EscapeURL("caf\xC3\xA9 ~_.-"), "caf%C3%A9+~_.-");
+    EXPECT_TRUE(services::CheckUrl("mailto:a@b.c?body=" + services::EscapeURL("any\ttext\r\n<b>")) == std::nullopt);
+}
