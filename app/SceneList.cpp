@@ -3,6 +3,7 @@
 
 #include "app/RaceSceneLinks.h"
 
+#include "frontend/FrontEnd.h"
 #include "online/OnlineServices.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/Time.h"
@@ -13,11 +14,13 @@ namespace app {
 
 void RegisterScenes(OnlineServices* online)
 {
-    // "SplashScreen", "Bootstrap", "Empty" and "EndOfCareer", then one scene per track with its
-    // race parts.
+    // "SplashScreen", "Bootstrap" (with the menus), "Empty" and "EndOfCareer", then one scene
+    // per track with its race parts.
     std::function<void(BootSceneParts&)> linkOnline;
     if (online) linkOnline = [online](BootSceneParts& parts) { online::LinkBootScene(parts, *online); };
-    RegisterShellScenes(AssetsFolder(), engine::Application::isHeadless(), LinkRaceScene, linkOnline);
+    RegisterShellScenes(AssetsFolder(), engine::Application::isHeadless(), LinkRaceScene, linkOnline, frontend::LinkFrontEnd);
+    // In the place of the shell's empty first-time flow frames.
+    frontend::RegisterFrontEndTemplates();
     RegisterRaceScenes(AssetsFolder());
 }
 

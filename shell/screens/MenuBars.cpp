@@ -48,8 +48,8 @@ void TopBarUI::OnBackButtonClicked()
     OnCloseCurrentScreen.Invoke();
     UIManager& screens = *UIManager::Instance();
     if (screens.CurrentUIScreen() == UIManager::UIScreen::CareerScreen &&
-        screens.CareerUIInstance->CurrentUIMode == CareerUI::CareerUIMode::CareerMap) {
-        screens.CareerUIInstance->CurrentUIMode = CareerUI::CareerUIMode::CareerMenu;
+        screens.CareerUIInstance->CurrentUIMode == CareerScreen::CareerUIMode::CareerMap) {
+        screens.CareerUIInstance->CurrentUIMode = CareerScreen::CareerUIMode::CareerMenu;
     } else {
         screens.ShowUI(screens.PreviousUIScreen());
     }
@@ -128,18 +128,18 @@ BottomBarUI::InfoTipData* BottomBarUI::SelectTipData()
         if (mode == GameConstants::RaceType::MultiPlayer) return set("MultiplayerInfoTipsKey");
         return nullptr;
     case S::TrackSelection:
-        return set(screens.TrackSelectionUIInstance->CurrentUIMode == TrackSelectionUI::TrackSelectionUIMode::RaceSetup
+        return set(screens.TrackSelectionUIInstance->CurrentUIMode() == TrackSelectionScreen::TrackSelectionUIMode::RaceSetup
                        ? "TrackSelectionRaceSetupInfoTipsKey"
                        : "TrackSelectionLeaderboardsInfoTipsKey");
     case S::CarSelection:
-        return set(screens.CarSelectionUIInstance->CurrentUIMode == CarSelectionUI::CarSelectionUIMode::RaceSetup
+        return set(screens.CarSelectionUIInstance->CurrentUIMode == CarSelectionScreen::CarSelectionUIMode::RaceSetup
                        ? "CarSelectionRaceSetupInfoTipsKey"
                        : "CarSelectionGarageInfoTipsKey");
     case S::MultiPlayerMenu: return set("MultiplayerMenuInfoTipsKey");
     case S::MultiPlayerLobby: return set("MultiplayerLobbyInfoTipsKey");
     case S::MultiPlayerWaitingRoom: return set("MultiplayerOtherHostWaitingRoomInfoTipsKey");
     case S::CareerScreen:
-        return set(screens.CareerUIInstance->CurrentUIMode == CareerUI::CareerUIMode::CareerMenu ? "CareerMenuInfoTipsKey"
+        return set(screens.CareerUIInstance->CurrentUIMode == CareerScreen::CareerUIMode::CareerMenu ? "CareerMenuInfoTipsKey"
                                                                                                   : "CareerMapInfoTipsKey");
     case S::LeaderboardsScreen: return set("LeaderboardsInfoTipsKey");
     case S::GarageScreen: return set("GarageInfoTipsKey");

@@ -1,0 +1,5 @@
+#pragma once
+
+#include "shell/screens/MenuScreens.h"
+
+class RaceSetupUI : public RaceSetupScreen {};
