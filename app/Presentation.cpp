@@ -31,6 +31,7 @@
 #include "racescene/visuals/TrackLook.h"
 #include "shell/AudioManager.h"
 #include "shell/SceneConstants.h"
+#include "vehicle/PackageCar.h"
 
 #include <nlohmann/json.hpp>
 
@@ -64,7 +65,7 @@ DriversSettings ShippedDriverSettings(GameConstants::Tracks track, GameConstants
 
 // The race configuration the race set-up would hand over for a single race.
 void ConfigureQuickRace(TavroLevelLoadVariables& settings, GameConstants::Tracks track, const PlayerPreferences& prefs,
-                        bool computerDrivesPlayer)
+                        bool computerDrivesPlayer, bool packageCars)
 {
     const GameConstants::CarTypes car = prefs.Cars.SinglePlayerCarType;
     const std::string carClass(zorvex::EnumName(car));
@@ -76,7 +77,10 @@ void ConfigureQuickRace(TavroLevelLoadVariables& settings, GameConstants::Tracks
     settings.initialPreviewOnRace = false;
     settings.startRaceManually = false;
     settings.respawnOutOfLimitMaxDistance = kRespawnOutOfLimitDistance;
-    settings.CarsForRace = {RaceCarTemplatePath(car, false), RaceCarTemplatePath(car, true)};
+    const auto path = [car, packageCars](bool computer) {
+        return packageCars ? PackageCarTemplatePath(car, computer) : RaceCarTemplatePath(car, computer);
+    };
+    settings.CarsForRace = {path(false), path(true)};
     settings.driverSettings = {ShippedDriverSettings(track, car)};
     settings.playerName = prefs.Settings.PlayerName;
     settings.assignCarsToAIDrivers = true;
@@ -85,7 +89,7 @@ void ConfigureQuickRace(TavroLevelLoadVariables& settings, GameConstants::Tracks
     std::vector<std::string> names = GameConstants::GetDriverNamesForCarType(car);
     for (int k = 0; k < kQuickRaceComputerDrivers; ++k) {
         AICarsDrivers driver;
-        driver.car = RaceCarTemplatePath(car, true);
+        driver.car = path(true);
         driver.driverName = names.empty() ? "Driver" : names[static_cast<std::size_t>(k) % names.size()];
         driver.randomCarNumber = true;
         driver.gridPosNumber = k;
@@ -228,7 +232,7 @@ bool Presentation::LoadQuickRace()
     auto& settings = holder.AddComponent<TavroLevelLoadVariables>();
     engine::DontDestroyOnLoad(holder);
     // Nobody holds the keys of a screenshot run: the computer drives the player's car.
-    ConfigureQuickRace(settings, track, prefs, options_.screenshot.has_value());
+    ConfigureQuickRace(settings, track, prefs, options_.screenshot.has_value(), options_.packageVehicle);
     engine::SceneManager::LoadScene(std::string(zorvex::EnumName(track)));
     return true;
 }

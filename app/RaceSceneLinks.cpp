@@ -6,7 +6,10 @@
 #include "race/TavroStatistics.h"
 #include "racescene/PlayerAPI.h"
 #include "racescene/TrackManager.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/WheelCollider.h"
 #include "shell/ApplicationManager.h"
+#include "shell/DebugUIManager.h"
 
 #include "foundation/EnumReflection.h"
 
@@ -42,6 +45,30 @@ void LinkRaceScene(ApplicationManager& application)
             if (car) cars.push_back(car.get());
         }
         return cars;
+    };
+}
+
+void LinkOverlayToRaceScene(DebugUIManager& overlay)
+{
+    overlay.neighbours.setAutoPilot = [](bool isAutoPilot) {
+        PlayerAPI* player = PlayerAPI::Instance();
+        if (!player) return;
+        player->SetAutoPilot(isAutoPilot);
+        // The wheels and the car's bodies on the layer the cars of an online race collide on.
+        const int layer = engine::LayerMask::NameToLayer("MultiplayerCarCollision");
+        if (layer < 0) {
+            engine::Log::Warning("There is no layer MultiplayerCarCollision; the car keeps its layers.");
+            return;
+        }
+        for (engine::WheelCollider* wheel : engine::FindObjectsOfType<engine::WheelCollider>()) wheel->gameObject().layer = layer;
+        std::string lastName;
+        for (engine::MeshCollider* body : player->GetComponentsInChildren<engine::MeshCollider>(true)) {
+            body->gameObject().layer = layer;
+            lastName = body->gameObject().name;
+        }
+        for (engine::MeshCollider* body : engine::FindObjectsOfType<engine::MeshCollider>()) {
+            if (!lastName.empty() && body->gameObject().name == lastName) body->gameObject().layer = layer;
+        }
     };
 }
 

@@ -4,10 +4,13 @@
 #include "online/LeaderboardManager.h"
 #include "online/PlayFabManager.h"
 #include "platform/engine/Engine.h"
+#include "platform/input/InputSystem.h"
 #include "platform/ui/TestDriver.h"
 #include "platform/ui/TouchKeyboard.h"
 #include "shell/ApplicationManager.h"
 #include "shell/UIManager.h"
+
+#include <SDL.h>
 
 #include <charconv>
 #include <cmath>
@@ -108,6 +111,9 @@ std::optional<std::string> CheckArgument(const std::string& verb, const std::str
     }
     if (verb == "slider" || verb == "expect-value") {
         if (!Number(PathAndRest(argument).second)) return verb + " needs a path and a number";
+    }
+    if (verb == "key" && SDL_GetScancodeFromName(argument.c_str()) == SDL_SCANCODE_UNKNOWN) {
+        return "key needs a key's name (F12, Escape, A, ...), not '" + argument + "'";
     }
     if (verb == "drag") {
         std::istringstream words(PathAndRest(argument).second);
@@ -231,6 +237,9 @@ public:
             application->RestartGame();
         } else if (a.verb == "exit-race") {
             application->ExitRace(false, false, true, false);
+        } else if (a.verb == "background" || a.verb == "foreground") {
+            // What the window being minimised and restored does.
+            engine::Engine::SetApplicationPaused(a.verb == "background");
         }
         RunFrame();
         return std::nullopt;
@@ -264,6 +273,14 @@ private:
                 if (Outcome failure = acted(ui::TestDriver::Navigate(*Direction(direction)))) return failure;
             }
             return Outcome{};
+        }
+        if (a.verb == "key") {
+            // Pressed for one frame and released, as a player taps it.
+            const input::Key key = SDL_GetScancodeFromName(a.argument.c_str());
+            input::InputSystem::Current().Queue(input::DeviceEvent::KeyDown(key));
+            RunFrame();
+            input::InputSystem::Current().Queue(input::DeviceEvent::KeyUp(key));
+            return acted({});
         }
         if (a.verb == "submit") {
             ui::TestDriver::Submit();
@@ -351,7 +368,8 @@ bool KnownVerb(const std::string& verb)
           "keyboard-done", "keyboard-cancel", "expect-screen", "wait-screen", "expect-text", "expect-value",
           "expect-shown", "expect-hidden", "expect-selected", "expect-interactable", "expect-disabled",
           "expect-keyboard", "expect-no-keyboard", "expect-scene", "wait-scene", "screenshot", "launch", "pause",
-          "restart", "exit-race", "computer-drives", "wait-login", "expect-board"}) {
+          "restart", "exit-race", "computer-drives", "wait-login", "expect-board", "key", "background",
+          "foreground"}) {
         if (verb == known) return true;
     }
     return false;

@@ -13,11 +13,11 @@
 
 namespace frontend {
 
-void LinkFrontEnd(BootSceneParts& parts, ScreenBuilders& builders)
+void LinkFrontEnd(PlayerPreferencesManager& preferences, ScreenBuilders& builders)
 {
     CarRenderTexture& showroom = showroom::BuildShowroom();
     engine::Ref<CarRenderTexture> cars(&showroom);
-    PlayerPreferencesManager::Neighbours& links = parts.preferences.EditNeighbours();
+    PlayerPreferencesManager::Neighbours& links = preferences.EditNeighbours();
     links.setPresetCarTexture = [cars](GameConstants::Driver driver, GameConstants::CarTypes car, int alternate) {
         if (cars) cars->SetPresetCarTexture(driver, car, alternate);
     };

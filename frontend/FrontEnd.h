@@ -9,7 +9,7 @@
 namespace frontend {
 
 // Creates the showroom, wires the preferences to it and sets the builders of the menus' screens.
-void LinkFrontEnd(BootSceneParts& parts, ScreenBuilders& builders);
+void LinkFrontEnd(PlayerPreferencesManager& preferences, ScreenBuilders& builders);
 
 // Builds every front-end screen under the screens canvas and sets the manager's references.
 void BuildFrontEndScreens(UIManager& manager, engine::GameObject& screensCanvas);

@@ -4,6 +4,7 @@
 #include "foundation/PlayerPreferencesControls.h"
 #include "foundation/PlayerPreferencesManager.h"
 #include "foundation/PlayerStatisticsManager.h"
+#include "foundation/SwitchUserManager.h"
 #include "platform/input/InputSystem.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/InputModule.h"
@@ -12,6 +13,7 @@
 #include "shell/ApplicationManager.h"
 #include "shell/AudioManager.h"
 #include "shell/CF2KVDManager.h"
+#include "shell/DebugUIManager.h"
 #include "shell/KeyboardMenuInput.h"
 #include "shell/Localisation.h"
 #include "shell/SceneConstants.h"
@@ -160,6 +162,9 @@ void BuildBootScene(const std::filesystem::path& assetsDir, bool headless,
     };
     prefs.SetNeighbours(std::move(links));
     tables.nextRandom = [](int low, int high) { return ApplicationManager::Instance()->GetNextRandom(low, high); };
+    auto& consoleUser = child("SwitchUserManager").AddComponent<SwitchUserManager>();
+    consoleUser.neighbours.translate = [](std::string_view key) { return LocalisationManager::Translate(key); };
+    consoleUser.neighbours.nextRandom = [](int low, int high) { return ApplicationManager::Instance()->GetNextRandom(low, high); };
     // A time trial's computer laps: the race being set up, or the career's own race.
     tables.currentTimeTrialRace = [] {
         const ApplicationManager& application = *ApplicationManager::Instance();
@@ -171,15 +176,19 @@ void BuildBootScene(const std::filesystem::path& assetsDir, bool headless,
                                                            application.CurrentAIDifficulty};
     };
 
-    BootSceneParts parts{managers, app, prefs, statistics, tables};
     ScreenBuilders screenBuilders;
-    if (linkFrontEnd) linkFrontEnd(parts, screenBuilders);
+    if (linkFrontEnd) linkFrontEnd(prefs, screenBuilders);
 
     GameObject& uiObject = GameObject::Create("UIManager");
     uiObject.AddComponent<UIManager>();
     BuildShellScreens(uiObject, screenBuilders);
+    // Its control-mapping toggle reaches the input manager's window once that exists.
+    DebugUIManager& overlay = BuildDebugOverlay(uiObject);
 
-    if (linkOnline) linkOnline(parts);
+    if (linkOnline) {
+        BootSceneParts parts{managers, app, prefs, statistics, tables, overlay};
+        linkOnline(parts);
+    }
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <functional>
 
 class ApplicationManager;
+class DebugUIManager;
 class ImportSpreadSheetDataManager;
 class PlayerPreferencesManager;
 class PlayerStatisticsManager;
@@ -21,12 +22,12 @@ struct BootSceneParts {
     PlayerPreferencesManager& preferences;
     PlayerStatisticsManager& statistics;
     ImportSpreadSheetDataManager& tables;
+    DebugUIManager& overlay; // the developer overlay, not yet created: set its fields before it wakes
 };
 
 // The front-end menus' part of the boot scene, run before the screens are built: adds the
-// showroom under the managers, wires the preferences to it and sets the builders of the menus'
-// screens.
-using LinkFrontEnd = std::function<void(BootSceneParts&, ScreenBuilders&)>;
+// showroom, wires the preferences to it and sets the builders of the menus' screens.
+using LinkFrontEnd = std::function<void(PlayerPreferencesManager& preferences, ScreenBuilders& builders)>;
 
 // Registers the shell's scenes: "SplashScreen" (logo, tip, the held load of the boot scene),
 // "Bootstrap" (the persistent managers and screens), "Empty" (the scene under the menus between

@@ -427,7 +427,10 @@ protected:
         movedAction = binding.actionId;
         map->CreateElementMap(binding);
         std::string ids;
-        for (int id : game.actionIds) ids += (ids.empty() ? "" : ",") + std::to_string(id);
+        for (int id : game.actionIds) {
+            if (!ids.empty()) ids += ',';
+            ids += std::to_string(id);
+        }
         nlohmann::json prefs;
         prefs["Settings"]["PlayerName"] = "Tester";
         prefs["Controls"]["ControlMaps"] = nlohmann::json::array({{{"ControlMap", map->ToXmlString()}, {"ActionIds", ids}}});
