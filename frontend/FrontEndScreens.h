@@ -5,9 +5,9 @@
 
 #include "shell/screens/MenuScreens.h"
 
-class ControlsUI : public MenuScreen {};
+class ControlsUI : public ControlsScreen {};
 
-class AppSettingsUI : public MenuScreen {};
+class AppSettingsUI : public AppSettingsScreen {};
 
 class LeaderboardsUI : public MenuScreen {
 public:

@@ -12,6 +12,8 @@
 #include "shell/screens/Popups.h"
 #include "shell/screens/RaceScreens.h"
 
+#include <deque>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -53,8 +55,8 @@ public:
     engine::Ref<LoadingScreenUI> LoadingScreenUIInstance;
     engine::Ref<InGameScreenUI> InGameScreenUIInstance;
     engine::Ref<PauseMenuUI> PauseMenuUIInstance;
-    engine::Ref<MenuScreen> ControlsUIInstance;
-    engine::Ref<MenuScreen> AppSettingsUIInstance;
+    engine::Ref<ControlsScreen> ControlsUIInstance;
+    engine::Ref<AppSettingsScreen> AppSettingsUIInstance;
     engine::Ref<EndOfRaceUI> EndOfRaceUIInstance;
     engine::Ref<VersionErrorUI> VersionErrorUIInstance;
     engine::Ref<LinkErrorUI> LinkErrorUInstance;
@@ -76,6 +78,10 @@ public:
     engine::Ref<engine::GameObject> MainBackgroundCanvas;
     engine::Ref<engine::GameObject> NoInternetConnectionBlocker;
     engine::Ref<ui::Canvas> DirtOnScreenCanvas;
+    // The mud splats: their pictures (resource paths) and the template of one splat (an image on
+    // its rectangle). Made once after the first home screen, a hundred of them, and recycled.
+    std::vector<std::string> ScreenDirtSprites;
+    std::string DirtTemplate;
 
     FirstVisitPopup* FtuePopupInstance() const { return _ftuePopupInstance.get(); }
     bool IsFTUEPopupShown = false;
@@ -103,6 +109,15 @@ public:
     std::string GetSpriteForTrack(GameConstants::Tracks trackName, TrackIconType iconType) const;
     std::string GetTimeOfDayIcon(GameConstants::DayNight timeOfDay) const;
 
+    // Places one splat at the normalised screen point (x, y; z is ignored); nothing while
+    // every splat is in use or none exists yet.
+    void AddScreenDirt(engine::Vector3 screenPosition);
+    // Wipes every splat away from the right edge to the left in twenty frames; ignored while a
+    // wipe runs.
+    void CleanScreenDirt();
+    std::size_t ScreenDirtShown() const { return _dirtOnScreen.size(); }
+    std::size_t ScreenDirtIdle() const { return _dirtPooler.size(); }
+
     // Every screen shown, in order, for those who follow the flow (the script runner).
     engine::Event<UIScreen> OnScreenShown;
 
@@ -110,9 +125,14 @@ private:
     void HideAllUI();
     void ShowHomeScreenWork();
     void ShowChrome(bool state);
+    engine::Routine CreateScreenDirtPool();
+    engine::Routine CleanScreenDirtRoutine(float start);
 
     engine::Ref<FirstVisitPopup> _ftuePopupInstance;
     engine::Ref<FirstTimeFlowScreen> _ftueUiInstance;
     std::vector<UIScreen> _navigationHistory;
     bool _isNewsShown = false;
+    std::optional<engine::Coroutine> _cleanScreenDirtRoutineHandle;
+    std::vector<engine::Ref<ui::RectTransform>> _dirtOnScreen;
+    std::deque<engine::Ref<ui::RectTransform>> _dirtPooler;
 };

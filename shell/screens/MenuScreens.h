@@ -46,6 +46,21 @@ public:
     RaceSetupUIMode CurrentUIMode = RaceSetupUIMode::HotLap;
 };
 
+// The controls screen (ControlsUI), also shown inside the pause menu.
+class ControlsScreen : public MenuScreen {
+public:
+    // The pause menu's buttons lead right to it.
+    engine::Ref<ui::Slider> ControllerDeadZoneSlider;
+};
+
+// The settings screen (AppSettingsUI).
+class AppSettingsScreen : public MenuScreen {
+public:
+    // Interactable only with internet and while no social login is under way (the top bar).
+    engine::Ref<ui::Button> LoginWithFacebookButton;
+    bool IsConnectingToFacebook = false;
+};
+
 // The career screen (CareerUI).
 class CareerScreen : public UIScreen {
 public:
@@ -54,6 +69,7 @@ public:
     GameConstants::CarTypes CurrentCareerCupTypeSelected = GameConstants::CarTypes::SuperLateModel;
 
     virtual void Show(bool state, bool /*animateResults*/) { ApplyShow(state); }
+    virtual void ShowInMode(CareerUIMode mode) { CurrentUIMode = mode; }
     virtual void ShowCareerMap(GameConstants::CarTypes cup)
     {
         CurrentCareerCupTypeSelected = cup;

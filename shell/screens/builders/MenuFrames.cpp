@@ -10,8 +10,8 @@ void BuildMenuFrames(UIManager& manager, engine::GameObject& canvas)
     manager.CarSelectionUIInstance = &Screen<CarSelectionScreen>(canvas, "CarSelectionUI", "Car Selection");
     manager.TrackSelectionUIInstance = &Screen<TrackSelectionScreen>(canvas, "TrackSelectionUI", "Track Selection");
     manager.RaceSetupUIInstance = &Screen<RaceSetupScreen>(canvas, "RaceSetupUI", "Race Setup");
-    manager.ControlsUIInstance = &Screen<MenuScreen>(canvas, "ControlsUI", "Controls");
-    manager.AppSettingsUIInstance = &Screen<MenuScreen>(canvas, "AppSettingsUI", "Settings");
+    manager.ControlsUIInstance = &Screen<ControlsScreen>(canvas, "ControlsUI", "Controls");
+    manager.AppSettingsUIInstance = &Screen<AppSettingsScreen>(canvas, "AppSettingsUI", "Settings");
     manager.LeaderboardsUInstance = &Screen<MenuScreen>(canvas, "LeaderboardsUI", "Leaderboards");
     manager.CareerUIInstance = &Screen<CareerScreen>(canvas, "CareerUI", "Career");
     manager.GarageUIInstance = &Screen<MenuScreen>(canvas, "GarageUI", "Garage");

@@ -34,6 +34,8 @@ NewsUI& BuildNewsPanel(engine::GameObject& canvas);
 VersionErrorUI& BuildVersionError(engine::GameObject& canvas);
 HelpPopup& BuildHelpPopup(engine::GameObject& canvas);
 PauseMenuUI& BuildPauseMenu(engine::GameObject& canvas);
+// Covers the screen between the bars while a screen that needs the internet has none.
+engine::GameObject& BuildNoInternetConnectionBlocker(engine::GameObject& canvas);
 InGameScreenUI& BuildInGameScreen(engine::GameObject& canvas);
 EndOfRaceUI& BuildEndOfRace(engine::GameObject& canvas);
 LinkErrorUI& BuildLinkError(engine::GameObject& canvas);
