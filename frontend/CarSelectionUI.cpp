@@ -4,9 +4,8 @@
 #include "foundation/PlayerPreferencesManager.h"
 #include "frontend/CarRenderTexture.h"
 #include "frontend/RotateModelOnDrag.h"
-#include "shell/ApplicationManager.h"
-#include "shell/AudioManager.h"
 #include "shell/Localisation.h"
+#include "shell/ShellCalls.h"
 #include "shell/UIManager.h"
 
 void SelectCarButtonElement::OnEnable()
@@ -22,9 +21,7 @@ void SelectCarButtonElement::OnEnable()
     const PlayerPreferencesManager* prefs = PlayerPreferencesManager::Instance();
     const UIManager* screens = UIManager::Instance();
     if (prefs && prefs->GetPreferredCar() == car && !(screens && screens->IsFTUEPopupShown) && CarButton) {
-        if (ApplicationManager* app = ApplicationManager::Instance()) {
-            app->UpdateSelectedObject(&CarButton->gameObject(), GameConstants::TIME_DELAY_BEFORE_SHOWING_NAVIGATION);
-        }
+        shell::UpdateSelectedObject(&CarButton->gameObject(), GameConstants::TIME_DELAY_BEFORE_SHOWING_NAVIGATION);
     }
 }
 
@@ -71,7 +68,7 @@ void CarSelectionUI::OnCarSelected(const SelectCarButtonElement& selection)
         if (PlayerPreferencesManager* prefs = PlayerPreferencesManager::Instance()) prefs->SetPreferredCar(CarSelected);
         screens.ShowPreviousScreen();
     }
-    if (AudioManager* audio = AudioManager::Instance()) audio->PlaySound(SoundNames::leaderboardtabs);
+    shell::PlaySound(SoundNames::leaderboardtabs);
 }
 
 void CarSelectionUI::OnStoreButtonClicked() { UIManager::Instance()->ShowUI(UIManager::UIScreen::Store); }

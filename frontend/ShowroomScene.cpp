@@ -190,7 +190,7 @@ CarRenderTexture& BuildShowroom()
         GameObject& car = BuildCar(anchor, carType);
         GameConstants::SetLayerRecursively(anchor, CarLayer(carType));
         // Three quarters from the front left, a little above the roof line.
-        render::Camera& camera = BuildCamera(parent, name + "Camera", place + Vector3(-4.3f, 1.9f, 5.3f),
+        render::Camera& camera = BuildCamera(parent, name + "Camera", place + Vector3(-3.9f, 1.8f, 4.9f),
                                              parent.transform().TransformPoint(place + Vector3(0.0f, 0.55f, 0.0f)),
                                              render::Texture::RenderTarget(kPictureWidth, kPictureHeight, name + "RenderTexture"));
         camera.cullingMask = 1u << CarLayer(carType);

@@ -3,9 +3,8 @@
 #include "foundation/PlayerPreferencesManager.h"
 #include "frontend/FrontEndScreens.h"
 #include "platform/ui/ScrollRect.h"
-#include "shell/ApplicationManager.h"
-#include "shell/AudioManager.h"
 #include "shell/CF2KVDManager.h"
+#include "shell/ShellCalls.h"
 #include "shell/UIManager.h"
 
 #include <algorithm>
@@ -15,10 +14,7 @@ using GameConstants::Tracks;
 
 namespace {
 
-void PlayClick()
-{
-    if (AudioManager* audio = AudioManager::Instance()) audio->PlaySound(SoundNames::click);
-}
+void PlayClick() { shell::PlaySound(SoundNames::click); }
 
 std::string SpriteOf(const engine::Ref<ui::Image>& image) { return image ? image->sprite : std::string(); }
 
@@ -39,6 +35,13 @@ TrackSelectionUI::TrackSelectionUI()
     TimeToShow = 2.0f;
     TimeToHide = 1.0f;
     TimeBetweenRefresh = 0.05f;
+}
+
+void TrackSelectionUI::Awake()
+{
+    if (CF2KVDManager* input = CF2KVDManager::Instance()) {
+        input->screenCalls.scrollTrackList = [this](float scrollDelta) { UpdateScroll(scrollDelta); };
+    }
 }
 
 void TrackSelectionUI::SetCurrentUIMode(TrackSelectionUIMode mode)
@@ -182,7 +185,7 @@ void TrackSelectionUI::OnTrackSelected(const SelectTrackButtonElement& selection
     const engine::Ref<ui::Toggle>& focus = stored == DayNight::Night ? NightTimeToggle
                                            : stored == DayNight::SunSet ? SunsetTimeToggle
                                                                          : DayTimeToggle;
-    if (ApplicationManager* app = ApplicationManager::Instance(); app && focus) app->UpdateSelectedObject(&focus->gameObject(), 0.0f);
+    if (focus) shell::UpdateSelectedObject(&focus->gameObject(), 0.0f);
     HighlightSelection(&selection);
     PlayClick();
 }

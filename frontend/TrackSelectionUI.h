@@ -57,6 +57,7 @@ public:
     engine::Ref<ui::Toggle> DayTimeToggle, SunsetTimeToggle, NightTimeToggle;
     GameConstants::Tracks SelectedTrack = GameConstants::Tracks::CushinPushin;
 
+    void Awake() override;
     void SetCurrentUIMode(TrackSelectionUIMode mode) override;
     void Show(bool state) override;
     void UpdateScroll(float scrollDelta) override;

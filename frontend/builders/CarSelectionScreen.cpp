@@ -18,7 +18,7 @@ namespace {
 SelectCarButtonElement& BuildCard(engine::GameObject& root, CarTypes car, engine::Vector2 centre)
 {
     namespace Build = screens::Build;
-    const engine::Vector2 size{236, 300};
+    const engine::Vector2 size{236, 250};
     ui::Button& button = AddButton(root, fmt::format("{0}Selection", zorvex::EnumName(car)), "", centre, size);
     engine::GameObject& object = button.gameObject();
     auto& element = object.AddComponent<SelectCarButtonElement>();
@@ -28,9 +28,9 @@ SelectCarButtonElement& BuildCard(engine::GameObject& root, CarTypes car, engine
     element.CarButton = &button;
     element.CarBackgroundImage = object.GetComponent<ui::Image>();
     element.CarButtonText = object.transform().Find("Text")->gameObject().GetComponent<ui::Text>();
-    Build::Place(element.CarButtonText->gameObject(), {0, -112}, {220, 50});
+    Build::Place(element.CarButtonText->gameObject(), {0, -92}, {220, 50});
     // The picture keeps the showroom's 16:10 and takes the drag that turns the car.
-    ui::RawImage& picture = Build::AddRawImage(object, "CarRenderTexture", {0, 40}, {224, 140});
+    ui::RawImage& picture = Build::AddRawImage(object, "CarRenderTexture", {0, 30}, {224, 140});
     picture.raycastTarget = true;
     auto& turning = picture.gameObject().AddComponent<RotateModelOnDrag>();
     turning.DragAreaImage = &picture;

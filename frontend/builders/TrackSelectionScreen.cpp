@@ -2,7 +2,7 @@
 
 #include "foundation/DescriptionTerms.h"
 #include "frontend/TrackSelectionUI.h"
-#include "platform/ui/Sprites.h"
+#include "frontend/MenuPictures.h"
 #include "shell/Localisation.h"
 #include "shell/UIManager.h"
 #include "shell/screens/builders/ScreenBuilder.h"
@@ -27,11 +27,10 @@ constexpr engine::Vector2 kCard{230, 340};
 constexpr float kGap = 20.0f;
 constexpr engine::Vector2 kView{1250, 370};
 
-// A picture by resource path: shown as it is when it exists, else as the plain colour.
 ui::Image& Picture(engine::GameObject& object, const std::string& sprite, engine::Color fallback)
 {
-    ui::Image& image = Build::AddImage(object, ui::sprites::Find(sprite) ? engine::Color::white : fallback);
-    image.sprite = sprite;
+    ui::Image& image = Build::AddImage(object, fallback);
+    menupictures::Show(image, sprite, fallback);
     return image;
 }
 
@@ -48,12 +47,12 @@ SelectTrackButtonElement& BuildCard(engine::GameObject& content, const UIManager
     engine::GameObject& background = Build::Element(object, "TrackBackgroundImage");
     Build::Rect(background).Stretch(6, 6, 6, 6);
     element.TrackBackgroundImage = &Picture(background, manager.GetSpriteForTrack(track, UIManager::TrackIconType::Small),
-                                            engine::Color(0.16f, 0.14f, 0.12f, 1.0f));
+                                            menupictures::kTrackBackground);
     element.TrackBackgroundImage->raycastTarget = false;
     engine::GameObject& icon = Build::Element(object, "TrackIconImage");
     Build::Place(icon, {0, 40}, {200, 112});
     element.TrackIconImage = &Picture(icon, manager.GetSpriteForTrack(track, UIManager::TrackIconType::Transparent),
-                                      engine::Color(0.55f, 0.38f, 0.22f, 1.0f));
+                                      menupictures::kTrackIcon);
     element.TrackIconImage->raycastTarget = false;
     engine::GameObject& label = object.transform().Find("Text")->gameObject();
     Build::Place(label, {0, -60}, {210, 60});
@@ -63,11 +62,11 @@ SelectTrackButtonElement& BuildCard(engine::GameObject& content, const UIManager
     return element;
 }
 
-ui::Toggle& BuildTimeToggle(engine::GameObject& parent, const UIManager& manager, DayNight time, float x, engine::Color fallback)
+ui::Toggle& BuildTimeToggle(engine::GameObject& parent, const UIManager& manager, DayNight time, float x)
 {
     engine::GameObject& object = Build::Element(parent, fmt::format("{0}TimeToggle", zorvex::EnumName(time)));
     Build::Place(object, {x, 6}, {62, 62});
-    ui::Image& icon = Picture(object, manager.GetTimeOfDayIcon(time), fallback);
+    ui::Image& icon = Picture(object, manager.GetTimeOfDayIcon(time), menupictures::TimeOfDay(time));
     ui::Toggle& toggle = object.AddComponent<ui::Toggle>();
     toggle.colors = ui::CurrentTheme().states;
     toggle.targetGraphic = &icon;
@@ -82,7 +81,8 @@ ui::Toggle& BuildTimeToggle(engine::GameObject& parent, const UIManager& manager
 engine::GameObject& BuildHighlight(engine::GameObject& root)
 {
     engine::GameObject& frame = Build::Element(root, "HighlightedSelection");
-    Build::Rect(frame).sizeDelta = kCard + engine::Vector2(8, 8);
+    // Centred on the card it is moved onto, a little larger.
+    Build::Place(frame, {0, 0}, kCard + engine::Vector2(8, 8));
     const float t = 5.0f;
     const struct {
         const char* name;
@@ -130,9 +130,9 @@ TrackSelectionUI& BuildTrackSelection(engine::GameObject& canvas)
     togglesRect.anchoredPosition = {0, 62};
     togglesRect.sizeDelta = {220, 100};
     Build::AddImage(toggles, ui::CurrentTheme().panel);
-    screen.DayTimeToggle = &BuildTimeToggle(toggles, manager, DayNight::Day, -72, engine::Color(0.95f, 0.8f, 0.3f, 1.0f));
-    screen.SunsetTimeToggle = &BuildTimeToggle(toggles, manager, DayNight::SunSet, 0, engine::Color(0.9f, 0.45f, 0.2f, 1.0f));
-    screen.NightTimeToggle = &BuildTimeToggle(toggles, manager, DayNight::Night, 72, engine::Color(0.2f, 0.25f, 0.5f, 1.0f));
+    screen.DayTimeToggle = &BuildTimeToggle(toggles, manager, DayNight::Day, -72);
+    screen.SunsetTimeToggle = &BuildTimeToggle(toggles, manager, DayNight::SunSet, 0);
+    screen.NightTimeToggle = &BuildTimeToggle(toggles, manager, DayNight::Night, 72);
     screen.TimeOfDayTogglesBg = &toggles;
     toggles.SetActive(false);
 
