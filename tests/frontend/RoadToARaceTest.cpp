@@ -63,6 +63,7 @@ TEST(RoadToARace, ASingleRaceChosenOnTheSetUpIsRacedAndItsChoicesStayForTheNextS
     const std::filesystem::path data(ZORVEX_TEST_DATA_DIR);
     std::ostringstream printed;
     ASSERT_EQ(app::RunScript((data / "SingleRaceFromTheSetUp.script").string(), printed), 0) << out << printed.str();
+    EXPECT_NE(printed.str().find("all 43 actions held"), std::string::npos) << printed.str();
 
     // Six B-Mods at Brownstown at night: the player and five opponents.
     const TavroStatistics* standings = TavroStatistics::instance();
@@ -93,6 +94,43 @@ TEST(RoadToARace, ASingleRaceChosenOnTheSetUpIsRacedAndItsChoicesStayForTheNextS
     const GameRun second = RunGame(again, data / "SecondStartShowsTheChoices.script");
     std::filesystem::remove_all(again);
     EXPECT_EQ(second.exitCode, 0) << second.out;
+    EXPECT_NE(second.out.find("all 12 actions held"), std::string::npos) << second.out;
+}
+
+TEST(RoadToARace, HotLapsRunAloneAndARaceWeekendStartsWithItsTimeTrial)
+{
+    struct Case {
+        const char* name;
+        std::string steps;   // from the home screen to the set-up's Start
+        std::string track;   // the scene that loads
+        std::size_t cars;    // in its standings
+        GameConstants::RaceWeekendPhase phase;
+    };
+    const std::string setup = "UIManager/ScreensCanvas/RaceSetupUI/Background/";
+    const std::string home = "UIManager/ScreensCanvas/HomeScreenUI/Background/";
+    const Case cases[] = {
+        {"hot laps", "click " + home + "HotLapButton\n", "CushinPushin", 1, GameConstants::RaceWeekendPhase::None},
+        {"race weekend",
+         "click " + home + "SingleRaceButton\nclick " + setup + "SingleRaceModePicker/NextOptionButton\n" +
+             "expect-text " + setup + "SingleRaceModePicker/OptionSlider/OptionValueText Race Weekend\n",
+         "CushinPushin", 1, GameConstants::RaceWeekendPhase::TimeTrial},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::TestWorld world;
+        // A returning player, whose single race is a normal one.
+        std::ofstream(world.dataFolder() / "PlayerPrefs.json") << ReadFile(std::filesystem::path(ZORVEX_SOURCE_DIR) / "tests/shell/data/PlayerPrefs.json");
+        app::RegisterScenes();
+        engine::SceneManager::LoadScene(app::FirstScene);
+        std::string out;
+        const std::string script = "wait-screen HomeScreen 20\nwait 2\nclick UIManager/PopupsCanvas/NewsParentPanel/NewsBox/CloseButton\n" +
+                                   c.steps + "click " + setup + "StartRaceButton\nexpect-screen LoadingScreen\nwait-scene " + c.track +
+                                   " 15\nwait-screen InGame 5\n";
+        ASSERT_EQ(apptest::RunScriptText(world, "start", script, out), 0) << out;
+        ASSERT_NE(TavroStatistics::instance(), nullptr);
+        EXPECT_EQ(TavroStatistics::instance()->OpponentsVar.size(), c.cars);
+        EXPECT_EQ(ApplicationManager::Instance()->CurrentRaceWeekendPhase, c.phase);
+    }
 }
 
 } // namespace
