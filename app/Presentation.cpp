@@ -23,6 +23,7 @@
 #include "race/TavroLevelLoadVariables.h"
 #include "race/TavroRaceCar.h"
 #include "racescene/RaceScene.h"
+#include "racescene/visuals/CarShaders.h"
 #include "racescene/visuals/TrackLook.h"
 
 #include <fstream>
@@ -107,6 +108,7 @@ Presentation::Presentation(const Options& options, bool windowWanted) : options_
     settings.headless = !windowWanted;
     if (options_.screenshot) settings.window.vsync = false;
     renderer_ = render::CreateRenderer(settings);
+    carshaders::Define(*renderer_);
     const bool windowed = !renderer_->isHeadless();
     engine::Application::SetHeadless(!windowed);
     if (windowed && !options_.screenshot) {

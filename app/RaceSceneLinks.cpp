@@ -4,8 +4,11 @@
 #include "race/TavroLevelLoadVariables.h"
 #include "race/TavroRaceCar.h"
 #include "race/TavroStatistics.h"
+#include "racescene/InGameScreenUI.h"
 #include "racescene/PlayerAPI.h"
 #include "racescene/TrackManager.h"
+#include "racescene/TrackerManager.h"
+#include "racescene/visuals/CarLookResources.h"
 #include "shell/ApplicationManager.h"
 
 #include "foundation/EnumReflection.h"
@@ -25,7 +28,23 @@ void LinkRaceScene(ApplicationManager& application)
         }
     }
 
+    // The car look's render resources, as the editor would have set them.
+    const CarLookResources resources;
+    application.KVDDirtShader = resources.KVDDirtShader;
+    application.KVDDirtWithCustomSkinShader = resources.KVDDirtWithCustomSkinShader;
+    application.OutlineShader = resources.OutlineShader;
+    application.TMP_FontAsset1 = resources.TMP_FontAsset1;
+    application.TMP_FontAsset2 = resources.TMP_FontAsset2;
+    application.CustomSkinMaskModified = resources.CustomSkinMaskModified;
+    application.CustomSkinMaskLateModel = resources.CustomSkinMaskLateModel;
+    application.CustomSkinMaskStreetStock = resources.CustomSkinMaskStreetStock;
+
     ApplicationManager::Neighbours& links = application.neighbours;
+    links.cleanupNameTags = [] {
+        if (InGameScreenUI* screen = InGameScreenUI::Current(); screen && screen->TrackerManagerInstance) {
+            screen->TrackerManagerInstance->Cleanup();
+        }
+    };
     links.playerCarExists = [] { return PlayerAPI::Instance() != nullptr; };
     links.isPlayerCar = [](const TavroCarControllerAI& car) { return car.GetComponent<PlayerAPI>() != nullptr; };
     links.setPreferredControls = [] {

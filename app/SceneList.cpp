@@ -4,6 +4,7 @@
 
 #include "platform/engine/Scene.h"
 #include "platform/engine/Time.h"
+#include "racescene/InGameScreenBuilder.h"
 #include "racescene/RaceScene.h"
 #include "shell/BootScene.h"
 
@@ -13,7 +14,7 @@ void RegisterScenes()
 {
     // "SplashScreen", "Bootstrap", "Empty" and "EndOfCareer", then one scene per track with its
     // race parts.
-    RegisterShellScenes(ZORVEX_ASSETS_DIR, engine::Application::isHeadless(), LinkRaceScene);
+    RegisterShellScenes(ZORVEX_ASSETS_DIR, engine::Application::isHeadless(), LinkRaceScene, {BuildRaceScreens});
     RegisterRaceScenes(ZORVEX_ASSETS_DIR);
 }
 

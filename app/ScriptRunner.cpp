@@ -1,7 +1,10 @@
 #include "app/ScriptRunner.h"
 
 #include "platform/engine/Engine.h"
+#include "platform/input/ScriptedInput.h"
 #include "platform/ui/TestDriver.h"
+
+#include <SDL.h>
 #include "shell/ApplicationManager.h"
 #include "shell/UIManager.h"
 
@@ -114,6 +117,15 @@ public:
             return "the screen " + name + " did not show within " + std::to_string(timeout) + " s; the screen is " +
                    CurrentScreenName();
         }
+        if (a.verb == "key") {
+            const SDL_Scancode key = SDL_GetScancodeFromName(a.argument.c_str());
+            if (key == SDL_SCANCODE_UNKNOWN) return "no key is called '" + a.argument + "'";
+            // Down for a frame, then up: what a player's short press gives.
+            keys_.Tap(key);
+            RunFrame();
+            RunFrame();
+            return std::nullopt;
+        }
         if (a.verb == "expect-text") {
             size_t space = a.argument.find(' ');
             std::string path = a.argument.substr(0, space);
@@ -158,12 +170,13 @@ public:
 private:
     std::ostream& out_;
     UIManager* followed_ = nullptr;
+    input::ScriptedInput keys_;
 };
 
 bool KnownVerb(const std::string& verb)
 {
     for (const char* known : {"wait", "click", "expect-screen", "wait-screen", "expect-text", "expect-shown",
-                              "expect-hidden", "expect-scene", "wait-scene", "launch", "pause", "restart", "exit-race"}) {
+                              "expect-hidden", "expect-scene", "wait-scene", "launch", "pause", "restart", "exit-race", "key"}) {
         if (verb == known) return true;
     }
     return false;

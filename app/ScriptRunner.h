@@ -5,6 +5,7 @@
 //     # comment
 //     wait 12.5                      run 12.5 s (also while the pause menu stops game time)
 //     click UIManager/ScreensCanvas/HomeScreenUI/Background/HotLapButton
+//     key Return                     press and release a key (SDL's key names), as a player taps it
 //     expect-screen HomeScreen       the screen manager's current screen
 //     wait-screen LoadingScreen 30   run until that screen is current (at most 30 s)
 //     expect-text PATH Some text     the text shown at PATH

@@ -13,6 +13,9 @@
 #include <string>
 #include <vector>
 
+namespace audio {
+class AudioSource;
+}
 class AIAPI;
 class TavroManager;
 
@@ -24,6 +27,8 @@ public:
     void OnCarCreated(engine::GameObject& car, bool isPlayer);
     // The first car of OtherPlayers at that race position, or null.
     AIAPI* GetPlayerAtPosition(int position) const;
+    // Routes a car's sound source into the vehicle sound-effects group of the mixer.
+    void OnAudioSourceCreated(audio::AudioSource& source);
     // A multiplayer player left the room: nickname and custom properties.
     void OnOtherPlayerLeftRoom(const std::string& nickName, const std::map<std::string, std::string>& customProperties);
 

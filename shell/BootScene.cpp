@@ -48,7 +48,7 @@ void BuildSplashScene(const std::filesystem::path& assetsDir)
 }
 
 void BuildBootScene(const std::filesystem::path& assetsDir, bool headless,
-                    const std::function<void(ApplicationManager&)>& linkRaceScene)
+                    const std::function<void(ApplicationManager&)>& linkRaceScene, const ScreenBuilders& screenBuilders)
 {
     // Creation order matters: the preferences manager builds its record before the statistics
     // and the application state read it.
@@ -146,20 +146,20 @@ void BuildBootScene(const std::filesystem::path& assetsDir, bool headless,
 
     GameObject& uiObject = GameObject::Create("UIManager");
     uiObject.AddComponent<UIManager>();
-    BuildShellScreens(uiObject);
+    BuildShellScreens(uiObject, screenBuilders);
 }
 
 } // namespace
 
 void RegisterShellScenes(const std::filesystem::path& assetsDir, bool headless,
-                         std::function<void(ApplicationManager&)> linkRaceScene)
+                         std::function<void(ApplicationManager&)> linkRaceScene, ScreenBuilders screens)
 {
     RegisterShellTemplates();
     engine::SceneManager::RegisterScene(std::string(SceneConstants::SceneName(SceneConstants::BuildSceneName::SplashScreen)),
                                         [assetsDir](engine::Scene&) { BuildSplashScene(assetsDir); });
     engine::SceneManager::RegisterScene(std::string(SceneConstants::SceneName(SceneConstants::BuildSceneName::Bootstrap)),
-                                        [assetsDir, headless, linkRaceScene](engine::Scene&) {
-                                            BuildBootScene(assetsDir, headless, linkRaceScene);
+                                        [assetsDir, headless, linkRaceScene, screens](engine::Scene&) {
+                                            BuildBootScene(assetsDir, headless, linkRaceScene, screens);
                                         });
     engine::SceneManager::RegisterScene(std::string(SceneConstants::SceneName(SceneConstants::BuildSceneName::Empty)),
                                         [](engine::Scene&) {});

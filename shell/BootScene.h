@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/ShellScreens.h"
+
 #include <filesystem>
 #include <functional>
 
@@ -9,6 +11,7 @@ class ApplicationManager;
 // "Bootstrap" (the persistent managers and screens), "Empty" (the scene under the menus between
 // races) and "EndOfCareer". assetsDir holds the sounds, tables and localisation.
 // linkRaceScene, when given, wires the application state to the race scene's parts (the
-// player's car, the standings, the track manager) as the boot scene is built.
+// player's car, the standings, the track manager) as the boot scene is built; screens, when
+// given, build the screens of the folders above the shell into the screen set.
 void RegisterShellScenes(const std::filesystem::path& assetsDir, bool headless,
-                         std::function<void(ApplicationManager&)> linkRaceScene = {});
+                         std::function<void(ApplicationManager&)> linkRaceScene = {}, ScreenBuilders screens = {});

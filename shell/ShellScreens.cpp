@@ -157,7 +157,7 @@ NewsUI& BuildNewsPanel(GameObject& canvas)
 
 } // namespace
 
-void BuildShellScreens(GameObject& object)
+void BuildShellScreens(GameObject& object, const ScreenBuilders& builders)
 {
     Build::Rect(object).Stretch();
     UIManager& screens = *object.GetComponent<UIManager>();
@@ -171,7 +171,11 @@ void BuildShellScreens(GameObject& object)
     screens.CarSelectionUIInstance = &Screen<CarSelectionUI>(canvas, "CarSelectionUI", "Car Selection");
     screens.TrackSelectionUIInstance = &Screen<TrackSelectionUI>(canvas, "TrackSelectionUI", "Track Selection");
     screens.RaceSetupUIInstance = &Screen<RaceSetupUI>(canvas, "RaceSetupUI", "Race Setup");
-    screens.InGameScreenUIInstance = &Screen<InGameScreenUI>(canvas, "InGameScreenUI", "");
+    if (builders.race) {
+        builders.race(screens, canvas);
+    } else {
+        screens.InGameScreenUIInstance = &Screen<InGameScreen>(canvas, "InGameScreenUI", "");
+    }
     screens.ControlsUIInstance = &Screen<ControlsUI>(canvas, "ControlsUI", "Controls");
     screens.AppSettingsUIInstance = &Screen<AppSettingsUI>(canvas, "AppSettingsUI", "Settings");
     screens.EndOfRaceUIInstance = &Screen<EndOfRaceUI>(canvas, "EndOfRaceUI", "Results");

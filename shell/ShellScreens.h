@@ -6,9 +6,20 @@
 
 #include "platform/engine/GameObject.h"
 
+#include <functional>
+
+class UIManager;
+
+// What the folders above the shell build into the screen set (the race scene: the in-race
+// screen and the mud splats' template and pictures). Unset: the empty frame, no splats.
+struct ScreenBuilders {
+    // Builds the in-race screen under the screens canvas and sets the manager's reference to it.
+    std::function<void(UIManager& manager, engine::GameObject& screensCanvas)> race;
+};
+
 // Builds the canvases, the menu chrome and every screen as children of the manager's object
 // and sets the manager's references; the manager component itself is added by the caller.
-void BuildShellScreens(engine::GameObject& uiManagerObject);
+void BuildShellScreens(engine::GameObject& uiManagerObject, const ScreenBuilders& builders = {});
 
 // Registers the templates of the first-time flow screen and its introduction popup.
 void RegisterShellTemplates();

@@ -4,9 +4,14 @@
 
 #include "shell/UIScreen.h"
 
-class InGameScreenUI : public UIScreen {
+// The in-race screen as the screen manager knows it: the race scene's InGameScreenUI
+// (racescene/InGameScreenUI.h) derives from it, is built in its place at boot (ScreenBuilders,
+// shell/ShellScreens.h) and does its own work when shown and hidden. Without it the screen is
+// an empty frame.
+class InGameScreen : public UIScreen {
 public:
-    void Show(bool state) { ApplyShow(state); }
+    virtual ~InGameScreen() = default;
+    virtual void Show(bool state) { ApplyShow(state); }
 };
 
 class EndOfRaceUI : public UIScreen {
