@@ -3,6 +3,7 @@
 // the cars' skins and numbers, the name tags, mud thrown between cars and splats on the screen,
 // drawn at 1280x720 (under xvfb-run -a -s "-screen 0 1280x720x24" for Mesa's software rasteriser).
 #include "app/SceneList.h"
+#include "bench/render/ProcessTime.h"
 #include "foundation/PlayerPreferencesManager.h"
 #include "platform/engine/Engine.h"
 #include "platform/input/InputSystem.h"
@@ -19,6 +20,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -78,8 +80,10 @@ void BM_GameRaceFrame(benchmark::State& state)
     for (int i = 0; i < 12; ++i) {
         UIManager::Instance()->AddScreenDirt({0.1f + 0.07f * static_cast<float>(i), 0.2f + 0.05f * static_cast<float>(i % 5), 0.0f});
     }
+    const double cpuBefore = ProcessSeconds();
     for (auto _ : state) engine::Engine::RunFrame();
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["all_threads_ms"] = (ProcessSeconds() - cpuBefore) * 1000.0 / static_cast<double>(std::max<std::int64_t>(1, state.iterations()));
     engine::Log::SetHandler({});
 }
 BENCHMARK(BM_GameRaceFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(5.0);

@@ -32,10 +32,11 @@ vec3 withMud(vec3 paint)
 {
     float amount = max(mix(_redValue, _greenValue, step(0.5, v_color.a)), _blueValue);
     if (amount <= 0.0) return paint;
-    // The blotches of a tiling noise picture, filling in as the amount grows.
-    vec2 noise = texture(_MudNoise, v_uv * vec2(0.37, 0.61)).rg;
-    float cover = clamp((amount * 1.25 - noise.r) * 5.0, 0.0, 1.0);
-    vec3 mud = vec3(0.34, 0.24, 0.15) * (0.8 + 0.4 * texture(_MudNoise, v_uv * 1.7).r);
+    // The blotches of a tiling noise picture, filling in as the amount grows; the mud is darker
+    // where it lies thick.
+    float noise = texture(_MudNoise, v_uv * vec2(0.37, 0.61)).r;
+    float cover = clamp((amount * 1.25 - noise) * 5.0, 0.0, 1.0);
+    vec3 mud = vec3(0.34, 0.24, 0.15) * (1.1 - 0.4 * cover);
     return mix(paint, mud, cover * 0.92);
 }
 vec4 shade(vec3 paint)
