@@ -6,6 +6,7 @@
 #include "racescene/InGameScreenUI.h"
 #include "racescene/PlayerAPI.h"
 #include "racescene/RaceHelpers.h"
+#include "racescene/RaceInfoSectionHandler.h"
 #include "racescene/TavroManagerKVDAssistant.h"
 #include "racescene/TrackManager.h"
 #include "racescene/TrackerManager.h"
@@ -20,6 +21,7 @@
 #include "race/TavroCarControllerAI.h"
 #include "race/TavroStatistics.h"
 #include "shell/ApplicationManager.h"
+#include "shell/Localisation.h"
 #include "shell/UIManager.h"
 
 #include <gtest/gtest.h>
@@ -305,6 +307,28 @@ TEST_F(RaceScreen, TheButtonsPauseChangeTheCameraAndWipeTheVisor)
     world.RunFrame();
     EXPECT_EQ(UIManager::Instance()->CurrentUIScreen(), Screen::PauseMenu);
     EXPECT_TRUE(app().IsPaused());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(RaceScreen, TheRaceInformationPanelNamesTheRaceTypeClassDifficultyAndLaps)
+{
+    RaceInfoSectionHandler panel;
+    app().CurrentRaceMode = RaceType::SinglePlayer;
+    PlayerPreferencesManager::Instance()->Prefs.Settings.LastSingleRaceMode = GameConstants::SingleRaceMode::Normal;
+    EXPECT_EQ(panel.UpdateRaceTypeText("MainRaceKey"), LocalisationManager::Translate("SingleRaceTitleKey"));
+    EXPECT_EQ(panel.UpdateDifficultyAndLapsText("HardDifficultyKey", "10"),
+              LocalisationManager::Translate("HardDifficultyKey") + " | 10 " + LocalisationManager::Translate("LapsKey"));
+    PlayerPreferencesManager::Instance()->Prefs.Settings.LastSingleRaceMode = GameConstants::SingleRaceMode::RaceWeekend;
+    EXPECT_EQ(panel.UpdateRaceTypeText("MainRaceKey"), LocalisationManager::Translate("MainRaceKey"));
+    app().CurrentRaceMode = RaceType::HotLaps;
+    EXPECT_EQ(panel.UpdateRaceTypeText("MainRaceKey"), LocalisationManager::Translate("HotLapTitleKey"));
+    EXPECT_EQ(panel.UpdateDifficultyAndLapsText("HardDifficultyKey", "5"), "5 " + LocalisationManager::Translate("LapsKey"));
+    EXPECT_EQ(panel.UpdateCarModelText("TimeTrialKey"), LocalisationManager::Translate("SuperLateCarKey"));
+    app().CurrentRaceMode = RaceType::Career;
+    EXPECT_EQ(panel.UpdateCarModelText("TimeTrialKey"), LocalisationManager::Translate("TimeTrialKey")) << "the cup fixes the class";
 }
 
 } // namespace
