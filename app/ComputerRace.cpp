@@ -1,4 +1,5 @@
 #include "app/ComputerRace.h"
+#include "app/AssetsFolder.h"
 
 #include "foundation/BalanceTables.h"
 #include "foundation/DriverRoster.h"
@@ -11,16 +12,12 @@
 #include <fstream>
 #include <sstream>
 
-#ifndef ZORVEX_ASSETS_DIR
-#define ZORVEX_ASSETS_DIR "assets"
-#endif
-
 namespace app {
 
 DriversSettings ShippedDriverSettings(const ComputerRaceField& request)
 {
     BalanceTables tables;
-    std::ifstream file(std::string(ZORVEX_ASSETS_DIR) + "/tables/AIDriverSettings.csv");
+    std::ifstream file(AssetsFolder() / "tables" / "AIDriverSettings.csv");
     std::stringstream text;
     text << file.rdbuf();
     if (file) {

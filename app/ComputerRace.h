@@ -12,11 +12,6 @@
 
 namespace app {
 
-// A car this far (metres) beyond a track limit is put back onto the racing line. On these
-// ovals that is deep in the infield: a car steering back from there towards the track can end
-// up pinned against another one, and a car driving round in there is no longer racing.
-inline constexpr float kRespawnOutOfLimitDistance = 12.0f;
-
 struct ComputerRaceField {
     GameConstants::Tracks track = GameConstants::Tracks::RichmondRaceway;
     GameConstants::CarTypes car = GameConstants::CarTypes::SuperLateModel;

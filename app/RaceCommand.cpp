@@ -1,7 +1,9 @@
 #include "app/RaceCommand.h"
+#include "app/AssetsFolder.h"
 
 #include "app/AllTracksCommand.h"
 #include "app/ComputerRace.h"
+#include "app/Stopping.h"
 
 #include "foundation/BalanceTables.h"
 #include "foundation/DriverRoster.h"
@@ -25,10 +27,6 @@
 #include <map>
 #include <optional>
 #include <sstream>
-
-#ifndef ZORVEX_ASSETS_DIR
-#define ZORVEX_ASSETS_DIR "assets"
-#endif
 
 namespace app {
 
@@ -80,7 +78,11 @@ std::string ParseRequest(const std::vector<std::string>& arguments, RaceRequest&
             request.car = *car;
         } else if (name == "--ai") {
             const auto n = ParseWhole(value);
-            if (!n || *n < 0 || *n > 100) return "--ai needs a whole number from 0 to 100, not '" + value + "'";
+            if (!n || *n < 0 || *n > GameConstants::MAX_NUM_OF_AI_CARS) {
+                return fmt::format("--ai needs a whole number from 0 to {0} (a race holds {0} computer cars and the "
+                                   "player), not '{1}'",
+                                   GameConstants::MAX_NUM_OF_AI_CARS, value);
+            }
             request.ai = static_cast<int>(*n);
         } else if (name == "--laps") {
             const auto n = ParseWhole(value);
@@ -140,7 +142,7 @@ int RunRaceCommand(const std::vector<std::string>& arguments)
         return GameConstants::SelectedRace{track, car};
     });
 
-    RegisterRaceScenes(ZORVEX_ASSETS_DIR);
+    RegisterRaceScenes(AssetsFolder());
     engine::GameObject& holder = engine::GameObject::Create("TavroLevelLoadVariables");
     auto& settings = holder.AddComponent<TavroLevelLoadVariables>();
     engine::DontDestroyOnLoad(holder);
@@ -188,8 +190,13 @@ int RunRaceCommand(const std::vector<std::string>& arguments)
         }
         return !standings->OpponentsVar.empty();
     };
-    while (!everyoneFinished() && engine::Time::time() < timeLimit) {
+    while (!everyoneFinished() && engine::Time::time() < timeLimit && !StopExitCode()) {
         engine::Engine::RunFrame();
+    }
+    if (StopExitCode()) {
+        engine::Engine::Shutdown();
+        std::fprintf(stderr, "zorvex race: stopped at %.1f s of the race\n", engine::Time::time());
+        return StopExitCode();
     }
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     const float simulated = engine::Time::time();

@@ -10,6 +10,7 @@
 #include "racescene/TrackerManager.h"
 #include "racescene/visuals/CarLookResources.h"
 #include "shell/ApplicationManager.h"
+#include "shell/CF2KVDManager.h"
 
 #include "foundation/EnumReflection.h"
 
@@ -62,6 +63,22 @@ void LinkRaceScene(ApplicationManager& application)
         }
         return cars;
     };
+
+    // The input manager's in-race calls: a controller's or the keyboard's pause, the visor button
+    // and the next-camera button do what the in-race screen's buttons do.
+    if (CF2KVDManager* input = CF2KVDManager::Instance()) {
+        CF2KVDManager::Neighbours& controls = input->neighbours;
+        controls.playerCarExists = links.playerCarExists;
+        controls.pauseRace = [] {
+            if (InGameScreenUI* screen = InGameScreenUI::Current()) screen->OnPauseButtonClick();
+        };
+        controls.cleanVisor = [] {
+            if (InGameScreenUI* screen = InGameScreenUI::Current()) screen->OnVisorButtonClick();
+        };
+        controls.nextCamera = [] {
+            if (InGameScreenUI* screen = InGameScreenUI::Current()) screen->OnCameraButtonClick();
+        };
+    }
 }
 
 } // namespace app

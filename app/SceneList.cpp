@@ -1,7 +1,9 @@
 #include "app/SceneList.h"
+#include "app/AssetsFolder.h"
 
 #include "app/RaceSceneLinks.h"
 
+#include "online/OnlineServices.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/Time.h"
 #include "racescene/InGameScreenBuilder.h"
@@ -10,12 +12,14 @@
 
 namespace app {
 
-void RegisterScenes()
+void RegisterScenes(OnlineServices* online)
 {
     // "SplashScreen", "Bootstrap", "Empty" and "EndOfCareer", then one scene per track with its
     // race parts.
-    RegisterShellScenes(ZORVEX_ASSETS_DIR, engine::Application::isHeadless(), LinkRaceScene, {BuildRaceScreens});
-    RegisterRaceScenes(ZORVEX_ASSETS_DIR);
+    std::function<void(BootSceneParts&)> linkOnline;
+    if (online) linkOnline = [online](BootSceneParts& parts) { online::LinkBootScene(parts, *online); };
+    RegisterShellScenes(AssetsFolder(), engine::Application::isHeadless(), LinkRaceScene, linkOnline, {BuildRaceScreens});
+    RegisterRaceScenes(AssetsFolder());
 }
 
 } // namespace app

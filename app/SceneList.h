@@ -1,5 +1,7 @@
 #pragma once
 
+class OnlineServices;
+
 namespace app {
 
 // The first scene every run loads: the splash, which then loads the boot scene.
@@ -7,7 +9,8 @@ inline constexpr const char* FirstScene = "SplashScreen";
 // The boot scene with the persistent managers and screens.
 inline constexpr const char* BootScene = "Bootstrap";
 
-// Registers every scene of the game with the engine.
-void RegisterScenes();
+// Registers every scene of the game with the engine; with online services, the boot scene gets
+// the online managers over them.
+void RegisterScenes(OnlineServices* online = nullptr);
 
 } // namespace app

@@ -1,6 +1,7 @@
 #include "foundation/PlayerPreferencesManager.h"
 
 #include "foundation/DriverRoster.h"
+#include "foundation/TuningTables.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Random.h"
 #include "platform/storage/DataFolder.h"
@@ -61,6 +62,11 @@ bool ProgressionChangeAllowed(SkinState current, SkinState next)
 void PlayerPreferencesManager::Awake()
 {
     KVDSingleton::Awake();
+    // The driving-assist ratios follow the stored steering assist.
+    GameConstants::SetSteerAssistQuery([] {
+        const PlayerPreferencesManager* preferences = Instance();
+        return preferences ? preferences->Prefs.Settings.SteerAssist : GameConstants::SteeringAssistState::NormalAssist;
+    });
     Prefs = PlayerPreferences();
     lastPresetSkinsSelected_.clear();
     for (const auto& skin : Prefs.Cars.CarTypeSkin) {
@@ -566,7 +572,8 @@ void PlayerPreferencesManager::UnlockCustomSkinForCompletingCup(CarTypes car,
                                                                 GameConstants::CareerDifficultyLevel careerDifficulty)
 {
     const auto table = GameConstants::GetCustomSkinsForCarType(car);
-    for (const auto& [skin, level] : GameConstants::GetCustomCarSkinsForCareerDifficulty(car, careerDifficulty)) {
+    for (const auto& unlocked : GameConstants::GetCustomCarSkinsForCareerDifficulty(car, careerDifficulty)) {
+        const auto skin = unlocked.first;
         auto entry = std::find_if(table.begin(), table.end(), [&](const auto& unlock) { return unlock.first == skin; });
         if (entry != table.end()) {
             SetProgressionStateDataForCustomSkin(static_cast<int>(entry - table.begin()), car, SkinState::New);

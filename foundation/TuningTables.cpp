@@ -92,12 +92,6 @@ std::function<SteeringAssistState()>& SteerAssistQuery()
     return query;
 }
 
-SelectedRace CurrentRace()
-{
-    const auto& query = SelectedRaceQuery();
-    return query ? query() : SelectedRace{static_cast<Tracks>(-1), static_cast<CarTypes>(-1)};
-}
-
 SteeringAssistState CurrentAssist()
 {
     const auto& query = SteerAssistQuery();
@@ -141,6 +135,12 @@ void SetSelectedRaceQuery(std::function<SelectedRace()> query)
     SelectedRaceQuery() = std::move(query);
 }
 
+SelectedRace CurrentSelectedRace()
+{
+    const auto& query = SelectedRaceQuery();
+    return query ? query() : SelectedRace{static_cast<Tracks>(-1), static_cast<CarTypes>(-1)};
+}
+
 void SetSteerAssistQuery(std::function<SteeringAssistState()> query)
 {
     SteerAssistQuery() = std::move(query);
@@ -148,7 +148,7 @@ void SetSteerAssistQuery(std::function<SteeringAssistState()> query)
 
 float MIN_LAP_TIME()
 {
-    const SelectedRace race = CurrentRace();
+    const SelectedRace race = CurrentSelectedRace();
     return MIN_LAP_TIME(race.track, race.car);
 }
 
@@ -166,7 +166,7 @@ float MIN_LAP_TIME(Tracks track, CarTypes car)
 
 float Outside_FullTrackWall_Friction_SP()
 {
-    return Outside_FullTrackWall_Friction_SP(CurrentRace().track);
+    return Outside_FullTrackWall_Friction_SP(CurrentSelectedRace().track);
 }
 
 float Outside_FullTrackWall_Friction_SP(Tracks track)
@@ -176,7 +176,7 @@ float Outside_FullTrackWall_Friction_SP(Tracks track)
 
 float Outside_CornerWall_Friction_SP()
 {
-    return Outside_CornerWall_Friction_SP(CurrentRace().track);
+    return Outside_CornerWall_Friction_SP(CurrentSelectedRace().track);
 }
 
 float Outside_CornerWall_Friction_SP(Tracks track)
@@ -186,7 +186,7 @@ float Outside_CornerWall_Friction_SP(Tracks track)
 
 float Outside_FullTrackWall_Friction_MULTI()
 {
-    return Outside_FullTrackWall_Friction_MULTI(CurrentRace().track);
+    return Outside_FullTrackWall_Friction_MULTI(CurrentSelectedRace().track);
 }
 
 float Outside_FullTrackWall_Friction_MULTI(Tracks track)
@@ -196,7 +196,7 @@ float Outside_FullTrackWall_Friction_MULTI(Tracks track)
 
 float Outside_CornerWall_Friction_MULTI()
 {
-    return Outside_CornerWall_Friction_MULTI(CurrentRace().track);
+    return Outside_CornerWall_Friction_MULTI(CurrentSelectedRace().track);
 }
 
 float Outside_CornerWall_Friction_MULTI(Tracks track)
@@ -206,7 +206,7 @@ float Outside_CornerWall_Friction_MULTI(Tracks track)
 
 float TireFrictionBalance()
 {
-    const SelectedRace race = CurrentRace();
+    const SelectedRace race = CurrentSelectedRace();
     return TireFrictionBalance(race.car, race.track);
 }
 

@@ -43,11 +43,15 @@ inline constexpr float NoAssistSteeringLimit = 0.2f;
 struct SelectedRace {
     Tracks track;
     CarTypes car;
+    // The race mode, which the lap counter's log lines name.
+    RaceType mode = RaceType::SinglePlayer;
 };
 
-// ApplicationManager installs a query of its current track and class; with none installed no
-// track or class is selected (values outside both enumerations).
+// ApplicationManager installs a query of its current track, class and race mode (the race
+// commands one of their own); with none installed no track or class is selected (values
+// outside both enumerations).
 void SetSelectedRaceQuery(std::function<SelectedRace()> query);
+SelectedRace CurrentSelectedRace();
 // The preferences manager installs a query of the stored SteerAssist; with none installed the
 // stored default, NormalAssist.
 void SetSteerAssistQuery(std::function<SteeringAssistState()> query);

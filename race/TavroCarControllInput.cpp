@@ -93,7 +93,7 @@ void TavroCarControllInput::shiftUp()
         ++targetGearExtarnelPhysics;
         ClampTargetGear();
     } else {
-        lastShiftTime = engine::Time::time();
+        lastShiftTime = engine::Time::timeSinceLevelLoad();
     }
 }
 
@@ -103,7 +103,7 @@ void TavroCarControllInput::shiftDown()
         --targetGearExtarnelPhysics;
         ClampTargetGear();
     } else {
-        lastShiftTime = engine::Time::time();
+        lastShiftTime = engine::Time::timeSinceLevelLoad();
     }
 }
 

@@ -1,5 +1,6 @@
 #include "race/TavroCarControllerAI.h"
 
+#include "foundation/EnumHelpers.h"
 #include "foundation/TuningTables.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
@@ -277,7 +278,7 @@ int TavroCarControllerAI::GetLap() const
 
 float TavroCarControllerAI::GetCurrentLapTime() const
 {
-    return _endRace ? _elapsedTime : engine::Time::time() - _startTime;
+    return _endRace ? _elapsedTime : engine::Time::timeSinceLevelLoad() - _startTime;
 }
 
 std::string TavroCarControllerAI::GetCurrentLapTimeString() const
@@ -287,7 +288,7 @@ std::string TavroCarControllerAI::GetCurrentLapTimeString() const
 
 float TavroCarControllerAI::GetCurrentTotalRaceTime() const
 {
-    return _endRace ? _totalTime : engine::Time::time() - raceStartTime;
+    return _endRace ? _totalTime : engine::Time::timeSinceLevelLoad() - raceStartTime;
 }
 
 std::string TavroCarControllerAI::GetCurrentTotalRaceTimeString() const
@@ -313,12 +314,12 @@ void TavroCarControllerAI::SetStartTime(float time)
 
 void TavroCarControllerAI::TimerStart()
 {
-    _startTime = engine::Time::time();
+    _startTime = engine::Time::timeSinceLevelLoad();
 }
 
 void TavroCarControllerAI::RefreshElapsedTime()
 {
-    _elapsedTime = engine::Time::time() - _startTime;
+    _elapsedTime = engine::Time::timeSinceLevelLoad() - _startTime;
     TavroManager* manager = GetManager();
     const bool computerSteers = !IsDrivenByHuman() || autoSteering;
     if (manager && !manager->mainManager.empty() && computerSteers) SubTrackChoose();
@@ -333,16 +334,32 @@ void TavroCarControllerAI::RegisterLapCrossing()
     _totalTime += _elapsedTime;
     if (_elapsedTime < fastestLapTime || fastestLapTime <= 0.0f) {
         const float minimum = GameConstants::MIN_LAP_TIME();
+        const GameConstants::SelectedRace race = GameConstants::CurrentSelectedRace();
+        using KVD::Util::Helpers::EnumHelpers::Description;
         if (_elapsedTime < minimum) {
-            engine::Log::Warning("Ignoring {0} registered a faster lap time of {1} on lap {2}", gameObject().name,
-                                 _elapsedTime, GetLap());
+            engine::Log::Warning("Ignoring {0} registered a faster lap time of {1} on lap {2} with {3} at {4} in mode: {5}",
+                                 gameObject().name, _elapsedTime, GetLap(), Description(race.car), Description(race.track),
+                                 Description(race.mode));
         } else {
             fastestLapTime = _elapsedTime;
-            engine::Log::Message("{0} registered a faster lap time of {1} on lap {2}", gameObject().name,
-                                 _elapsedTime, GetLap());
+            engine::Log::Message("{0} registered a faster lap time of {1} on lap {2} with {3} at {4} in mode: {5}",
+                                 gameObject().name, _elapsedTime, GetLap(), Description(race.car), Description(race.track),
+                                 Description(race.mode));
         }
     }
 }
+
+namespace {
+
+// The time texts' patterns are written with "{i:00}" fields: field i, zero-padded to two digits.
+std::string TwoDigitFields(std::string_view pattern)
+{
+    std::string text(pattern);
+    for (std::size_t at = text.find(":00}"); at != std::string::npos; at = text.find(":00}", at)) text.replace(at, 4, ":02}");
+    return text;
+}
+
+} // namespace
 
 std::string TavroCarControllerAI::FormatTimeToString(float elapsedTime)
 {
@@ -353,8 +370,8 @@ std::string TavroCarControllerAI::FormatTimeToString(float elapsedTime)
     t -= 60.0f * static_cast<float>(m);
     const int s = static_cast<int>(std::floor(t));
     const int c = static_cast<int>(std::floor((t - static_cast<float>(s)) * 100.0f));
-    if (h != 0) return fmt::format("{0:02}:{1:02}:{2:02}:{3:02}:{4:02}", 0, h, m, s, c);
-    return fmt::format("{0:02}:{1:02}:{2:02}", m, s, c);
+    if (h != 0) return fmt::format(fmt::runtime(TwoDigitFields("{0:00}:{1:00}:{2:00}:{3:00}:{4:00}")), 0, h, m, s, c);
+    return fmt::format(fmt::runtime(TwoDigitFields("{0:00}:{1:00}:{2:00}")), m, s, c);
 }
 
 std::string TavroCarControllerAI::GetCarName() const

@@ -10,6 +10,11 @@
 //
 // Everything is single precision on purpose: the driver's tuning depends on float arithmetic,
 // for example "no hill" is the largest float, whose crest limit overflows to infinity.
+//
+// Race times (lap starts, the countdown, the drivers' timers) are read from the track scene's
+// clock, engine::Time::timeSinceLevelLoad(): a float of the time since the process started
+// would round differently for a race started later, and a seed would not give the same race
+// after another one.
 
 #include "foundation/DriversSettings.h"
 #include "foundation/PlayerPreferences.h"

@@ -278,10 +278,10 @@ void TavroCarControllerAI::ControllerAI()
         if (_totalGForce.magnitude() > grip && GetCarSpeed() > 2.0f) _throttle -= step / driftingThrotleFactor;
         if (!_onTrack) _throttle *= offTrackThrottleMulpilier;
         if (!hub.onGround && open) {
-            jumpThrottleTimer = engine::Time::time();
+            jumpThrottleTimer = engine::Time::timeSinceLevelLoad();
             wasJumping = true;
         } else if (wasJumping) {
-            if (engine::Time::time() - jumpThrottleTimer < jumpThrottleTime) {
+            if (engine::Time::timeSinceLevelLoad() - jumpThrottleTimer < jumpThrottleTime) {
                 _throttle *= jumpThrottleMulpilier;
             } else {
                 wasJumping = false;

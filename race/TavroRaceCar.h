@@ -44,6 +44,12 @@ inline constexpr float kReferenceCorneringFactor = 1.5f;
 // Traction control of the vehicle on the race car templates.
 inline constexpr float kComputerTractionControl = 1.0f;
 
+// A car this far (metres) beyond a track limit is put back onto the racing line. On these
+// ovals that is deep in the infield: a car steering back from there towards the track can end
+// up pinned against another one, and a car driving round in there is no longer racing. Every
+// race the game builds sets it (the race record's default 0 switches the respawn off).
+inline constexpr float kRespawnOutOfLimitDistance = 12.0f;
+
 // Tells the driver the vehicle it drives: cornering grip (measured grip over the reference
 // cornering factor), braking grip, downforce and drag.
 void TellDriverTheVehicle(TavroCarControllInputRavel& adapter, TavroCarControllerAI& record,

@@ -22,7 +22,7 @@ TavroCarControllerAI* TavroStatistics::GetCurrentCar()
 
 float TavroStatistics::TimerStart() const
 {
-    return engine::Time::time();
+    return engine::Time::timeSinceLevelLoad();
 }
 
 bool TavroStatistics::RunsOnKnownPhysics(const TavroCarControllerAI& car)
@@ -88,7 +88,7 @@ void TavroStatistics::StartTheRace()
     if (camera) {
         camera->forceFreeCamera = false;
     }
-    startTime1 = engine::Time::time();
+    startTime1 = engine::Time::timeSinceLevelLoad();
 }
 
 void TavroStatistics::ForceStandingsUpdate()
@@ -205,7 +205,7 @@ engine::Routine TavroStatistics::StartRaceCounter()
             co_await engine::WaitForSeconds(1.0f);
         }
         canRace = true;
-        raceStartTime = engine::Time::time();
+        raceStartTime = engine::Time::timeSinceLevelLoad();
         for (const engine::Ref<TavroCarControllerAI>& car : CarList(OpponentsVar)) {
             if (car) {
                 car->SetStartTime(raceStartTime);
@@ -229,7 +229,7 @@ void TavroStatistics::Awake()
 
 void TavroStatistics::Start()
 {
-    startTime1 = engine::Time::time();
+    startTime1 = engine::Time::timeSinceLevelLoad();
     if (!carCameraScript) {
         carCameraScript = engine::FindObjectOfType<TavroCarCamera>();
     }

@@ -19,15 +19,32 @@ const Color kPanel{0.04f, 0.05f, 0.07f, 0.72f};
 const Color kClear{0.0f, 0.0f, 0.0f, 0.0f};
 const Color kCaption{0.75f, 0.78f, 0.82f, 1.0f};
 
-// The reference screen is 1280 x 720 with its centre at (0, 0).
-constexpr float kLeft = -640.0f;
-constexpr float kTop = 360.0f;
+// Points of the screen the elements keep their distance from, whatever its shape.
+constexpr Vector2 kTopLeft{0.0f, 1.0f};
+constexpr Vector2 kTopCentre{0.5f, 1.0f};
+constexpr Vector2 kTopRight{1.0f, 1.0f};
+
+// Puts the element's centre at an offset (canvas units) from a point of its parent.
+ui::RectTransform& Anchor(GameObject& element, Vector2 anchor, Vector2 offset)
+{
+    ui::RectTransform& rect = Build::Rect(element);
+    rect.anchorMin = rect.anchorMax = anchor;
+    rect.anchoredPosition = offset;
+    return rect;
+}
 
 GameObject& Panel(GameObject& parent, const char* name, Vector2 centre, Vector2 size, Color colour = kPanel)
 {
     GameObject& panel = Build::Element(parent, name);
     Build::Place(panel, centre, size);
     Build::AddImage(panel, colour).raycastTarget = false;
+    return panel;
+}
+
+GameObject& AnchoredPanel(GameObject& parent, const char* name, Vector2 anchor, Vector2 offset, Vector2 size)
+{
+    GameObject& panel = Panel(parent, name, {}, size);
+    Anchor(panel, anchor, offset);
     return panel;
 }
 
@@ -123,36 +140,40 @@ void BuildRaceScreens(UIManager& manager, GameObject& canvas)
     GameObject& notch = Build::Element(root, "NotchOffset");
 
     // Top left: position and lap.
-    GameObject& place = Panel(notch, "PositionPanel", {kLeft + 130.0f, kTop - 52.0f}, {220.0f, 80.0f});
+    GameObject& place = AnchoredPanel(notch, "PositionPanel", kTopLeft, {130.0f, -52.0f}, {220.0f, 80.0f});
     Label(place, "PositionCaption", "POS", {-60.0f, 24.0f}, {90.0f, 22.0f}, 14.0f).color = kCaption;
     Label(place, "LapCaption", "LAP", {55.0f, 24.0f}, {90.0f, 22.0f}, 14.0f).color = kCaption;
     ui::Text& position = Label(place, "CurrentPositionText", "-/-", {-60.0f, -8.0f}, {100.0f, 40.0f}, 32.0f);
     ui::Text& lap = Label(place, "CurrentLapText", "1/1", {55.0f, -8.0f}, {100.0f, 40.0f}, 32.0f);
 
     // Top centre: lap time, delta, personal best, race type.
-    GameObject& timing = Panel(notch, "LapTimePanel", {0.0f, kTop - 40.0f}, {240.0f, 56.0f});
+    GameObject& timing = AnchoredPanel(notch, "LapTimePanel", kTopCentre, {0.0f, -40.0f}, {240.0f, 56.0f});
     ui::Text& lapTime = Label(timing, "CurrentLapTimeText", "0.000", {0.0f, 0.0f}, {230.0f, 50.0f}, 36.0f);
-    GameObject& delta = Panel(notch, "LapTimeDeltaBg", {0.0f, kTop - 92.0f}, {240.0f, 40.0f});
+    GameObject& delta = AnchoredPanel(notch, "LapTimeDeltaBg", kTopCentre, {0.0f, -92.0f}, {240.0f, 40.0f});
     ui::Text& deltaCaption = Label(delta, "LapTimeDeltaIconText", "", {-62.0f, 0.0f}, {110.0f, 36.0f}, 14.0f);
     deltaCaption.color = kCaption;
     ui::Text& deltaText = Label(delta, "LapTimeDeltaText", "", {55.0f, 0.0f}, {120.0f, 36.0f}, 22.0f);
     delta.SetActive(false);
-    GameObject& record = Panel(notch, "RecordLapTimeBg", {0.0f, kTop - 136.0f}, {200.0f, 34.0f});
+    GameObject& record = AnchoredPanel(notch, "RecordLapTimeBg", kTopCentre, {0.0f, -136.0f}, {200.0f, 34.0f});
     Label(record, "RecordCaption", "BEST", {-60.0f, 0.0f}, {70.0f, 30.0f}, 12.0f).color = kCaption;
     ui::Text& recordText = Label(record, "RecordLapTimeText", "-", {30.0f, 0.0f}, {120.0f, 30.0f}, 12.0f);
     record.SetActive(false);
-    GameObject& raceType = Panel(notch, "RaceTypeBg", {0.0f, kTop - 176.0f}, {220.0f, 30.0f});
+    GameObject& raceType = AnchoredPanel(notch, "RaceTypeBg", kTopCentre, {0.0f, -176.0f}, {220.0f, 30.0f});
     ui::Text& raceTypeText = Label(raceType, "RaceTypeText", "", {0.0f, 0.0f}, {210.0f, 28.0f}, 16.0f);
     raceType.SetActive(false);
 
     // Left: the standings or the last laps.
     GameObject& list = Build::Element(notch, "PositionList");
-    Build::Place(list, {kLeft + 170.0f, kTop - 230.0f}, {300.0f, 230.0f});
+    Build::Place(list, {}, {300.0f, 230.0f});
+    Anchor(list, kTopLeft, {170.0f, -230.0f});
 
     // Top right: pause and camera; the visor below them.
-    ui::Button& pause = Build::AddButton(notch, "PauseButton", "II", {590.0f, kTop - 40.0f}, {64.0f, 56.0f});
-    ui::Button& camera = Build::AddButton(notch, "CameraButton", "CAM", {516.0f, kTop - 40.0f}, {72.0f, 56.0f});
-    ui::Button& visor = Build::AddButton(root, "VisorButton", "VISOR", {580.0f, kTop - 110.0f}, {96.0f, 48.0f});
+    ui::Button& pause = Build::AddButton(notch, "PauseButton", "II", {}, {64.0f, 56.0f});
+    Anchor(pause.gameObject(), kTopRight, {-50.0f, -40.0f});
+    ui::Button& camera = Build::AddButton(notch, "CameraButton", "CAM", {}, {72.0f, 56.0f});
+    Anchor(camera.gameObject(), kTopRight, {-124.0f, -40.0f});
+    ui::Button& visor = Build::AddButton(root, "VisorButton", "VISOR", {}, {96.0f, 48.0f});
+    Anchor(visor.gameObject(), kTopRight, {-60.0f, -110.0f});
 
     GameObject& countdown = Build::Element(root, "CountdownImage");
     Build::Place(countdown, {0.0f, 60.0f}, {180.0f, 180.0f});

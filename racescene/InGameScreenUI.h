@@ -68,7 +68,6 @@ public:
     engine::Ref<ui::Image> CountdownImage;
     // Resource paths of the countdown pictures, by index (0 shown first).
     std::vector<std::string> CountdownSprites;
-    float PlayerFastestLapTimeOverall = 0.0f;
     engine::Ref<TrackerManager> TrackerManagerInstance;
     bool PositionVisualsRequireRefresh = false;
 

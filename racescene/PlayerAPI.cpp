@@ -1,9 +1,11 @@
 #include "racescene/PlayerAPI.h"
 
+#include "foundation/BestLapPublisher.h"
 #include "foundation/GameConstants.h"
 #include "foundation/MonobehaviourHelpers.h"
 #include "foundation/PlayerPreferences.h"
 #include "foundation/PlayerPreferencesManager.h"
+#include "foundation/PlayerStatisticsManager.h"
 #include "foundation/TuningTables.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/MeshRenderer.h"
@@ -24,6 +26,7 @@
 #include "shell/AudioManager.h"
 #include "shell/CF2KVDManager.h"
 #include "shell/UIManager.h"
+#include "shell/screens/RaceScreens.h"
 
 #include <algorithm>
 #include <chrono>
@@ -108,8 +111,13 @@ void PlayerAPI::Start()
     if (AudioManager* audio = AudioManager::Instance()) {
         audio->FadeVehicleSounds(false);
     }
-    // (The personal best of this track and class goes to the in-race and results screens once
-    // the statistics manager exists; until then both start without one.)
+    if (PlayerStatisticsManager* statistics = PlayerStatisticsManager::Instance()) {
+        const float personalBest = statistics->GetDetailsFor().BestTime;
+        if (UIManager* screens = UIManager::Instance()) {
+            if (screens->InGameScreenUIInstance) screens->InGameScreenUIInstance->PlayerFastestLapTimeOverall = personalBest;
+            if (screens->EndOfRaceUIInstance) screens->EndOfRaceUIInstance->PersonalBestTime = personalBest;
+        }
+    }
 }
 
 void PlayerAPI::SetAssists()
@@ -320,9 +328,22 @@ void PlayerAPI::OnRaceEnded()
     if (TrackManager* track = TrackManager::Instance()) {
         track->BlockAds(true);
     }
-    // (The leaderboard, career and statistics are told of the finish by race mode, the
-    // first-time flow of the position, and the review prompt and the advertising period are
-    // ended here, once those services exist.)
+    const float fastest = CarControllerAiInstance->fastestLapTime;
+    const int position = CarControllerAiInstance->racePosition;
+    const ApplicationManager* application = ApplicationManager::Instance();
+    const GameConstants::RaceType mode = application ? application->CurrentRaceMode : GameConstants::RaceType::HotLaps;
+    if (mode == GameConstants::RaceType::HotLaps || mode == GameConstants::RaceType::MultiPlayer) {
+        if (auto* leaderboard = engine::FindObjectOfType<BestLapPublisher>()) leaderboard->PushLeaderboardTime(fastest);
+    }
+    // (The career standings are updated here first in a career main race, once the career exists.)
+    // A multiplayer race's statistics are added by the multiplayer results.
+    if (mode != GameConstants::RaceType::MultiPlayer) {
+        if (PlayerStatisticsManager* statistics = PlayerStatisticsManager::Instance()) {
+            statistics->AddStatistics(position, TavroStatistics::totalLaps, false);
+        }
+    }
+    // (The first-time flow is told the position, the review prompt offered and the advertising
+    // period ended here, once those services exist.)
     SetAutoPilot(true);
 }
 

@@ -97,7 +97,9 @@ void TrackerManager::UpdateData()
     const engine::Vector3 cameraPosition = camera.transform().position();
     const ApplicationManager* application = ApplicationManager::Instance();
     const bool multiplayer = application && application->CurrentRaceMode == GameConstants::RaceType::MultiPlayer;
-    const engine::Vector2 screen = ui::ScreenSize();
+    // The tags sit in the manager's rectangle (the screen, in canvas units), from its lower left.
+    const ui::RectTransform* area = GetComponent<ui::RectTransform>();
+    const engine::Vector2 screen = area ? area->size() : ui::ScreenSize();
     for (const engine::Ref<AIAPI>& tracked : TrackedObjects) {
         if (!tracked || tracked->RacePosition() < 1) continue;
         AIAPI& car = *tracked;

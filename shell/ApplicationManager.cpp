@@ -3,8 +3,10 @@
 #include "foundation/DriverRoster.h"
 #include "foundation/ImportSpreadSheetDataManager.h"
 #include "foundation/PlayerPreferencesManager.h"
+#include "foundation/TuningTables.h"
 #include "platform/ui/EventSystem.h"
 #include "shell/CF2KVDManager.h"
+#include "shell/SceneConstants.h"
 #include "shell/UIManager.h"
 
 #include <fmt/chrono.h>
@@ -57,6 +59,16 @@ void ApplicationManager::Awake()
         std::time_t now = std::time(nullptr);
         engine::Random::Shared().Seed(static_cast<std::uint32_t>(std::localtime(&now)->tm_sec));
     }
+    // The tuning lookups (minimum lap time, wall friction, the player's tyre balance, the lap
+    // counter's log lines) read the race being set up or run from here.
+    GameConstants::SetSelectedRaceQuery([] {
+        const ApplicationManager* application = Instance();
+        if (!application || !application->TavroLoader) {
+            return GameConstants::SelectedRace{static_cast<GameConstants::Tracks>(-1), static_cast<GameConstants::CarTypes>(-1)};
+        }
+        return GameConstants::SelectedRace{application->CurrentSelectedTrack(), application->CurrentSelectedCar(),
+                                           application->CurrentRaceMode};
+    });
     if (CF2KVDManager* input = CF2KVDManager::Instance()) {
         _controllerConnectionSubscription = input->OnControllerConnectionStatusChange.Subscribe([this] { RefreshNavStatus(); });
     }
@@ -83,7 +95,8 @@ void ApplicationManager::OnSceneLoaded(engine::Scene& scene)
     const std::string& name = scene.name();
     _isEmptySceneLoaded = name.find("Empty") != std::string::npos;
     bool menuScene = _isEmptySceneLoaded || name.find("Bootstrap") != std::string::npos;
-    engine::Application::SetTargetFrameRate(menuScene ? 30 : 60);
+    engine::Application::SetTargetFrameRate(menuScene ? SceneConstants::MENU_SCENES_FRAME_RATE
+                                                      : SceneConstants::TRACK_SCENES_FRAME_RATE);
 }
 
 void ApplicationManager::LateUpdate()
@@ -397,6 +410,8 @@ bool ApplicationManager::IsDefaultName() const
 
 void ApplicationManager::UpdateSelectedObject(engine::GameObject* target, float delay)
 {
+    // Where the keyboard's first arrow press starts, with or without a controller.
+    if (ui::EventSystem* events = ui::EventSystem::current()) events->firstSelectedGameObject = target;
     bool controller = neighbours.connectedControllerType &&
                       neighbours.connectedControllerType() != GameConstants::ExternalControllerType::None;
     if (!controller) {

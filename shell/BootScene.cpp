@@ -1,14 +1,18 @@
 #include "shell/BootScene.h"
 
 #include "foundation/ImportSpreadSheetDataManager.h"
+#include "foundation/PlayerPreferencesControls.h"
 #include "foundation/PlayerPreferencesManager.h"
+#include "foundation/PlayerStatisticsManager.h"
 #include "platform/input/InputSystem.h"
 #include "platform/ui/EventSystem.h"
+#include "platform/ui/InputModule.h"
 #include "platform/ui/UiBuilder.h"
+#include "race/TavroRaceCar.h"
 #include "shell/ApplicationManager.h"
 #include "shell/AudioManager.h"
-#include "shell/AudioSetupOnStartUp.h"
 #include "shell/CF2KVDManager.h"
+#include "shell/KeyboardMenuInput.h"
 #include "shell/Localisation.h"
 #include "shell/SceneConstants.h"
 #include "shell/ShellScreens.h"
@@ -48,7 +52,8 @@ void BuildSplashScene(const std::filesystem::path& assetsDir)
 }
 
 void BuildBootScene(const std::filesystem::path& assetsDir, bool headless,
-                    const std::function<void(ApplicationManager&)>& linkRaceScene, const ScreenBuilders& screenBuilders)
+                    const std::function<void(ApplicationManager&)>& linkRaceScene,
+                    const std::function<void(BootSceneParts&)>& linkOnline, const ScreenBuilders& screenBuilders)
 {
     // Creation order matters: the preferences manager builds its record before the statistics
     // and the application state read it.
@@ -58,20 +63,32 @@ void BuildBootScene(const std::filesystem::path& assetsDir, bool headless,
 
     child("LocalisationManager").AddComponent<LocalisationManager>().Terms = LoadTerms(assetsDir);
     auto& prefs = child("PlayerPreferencesManager").AddComponent<PlayerPreferencesManager>();
+    // The controller-input layer keeps the players' remapped controls in the preferences.
+    input::ControllerInput& controls = input::InputSystem::Current().controls;
+    auto& controllerData = child("ControllerData").AddComponent<PlayerPreferencesControls>();
+    controllerData.SetLibrary(&controls);
+    controls.userDataStore = &controllerData;
+    auto& statistics = child("PlayerStatisticsManager").AddComponent<PlayerStatisticsManager>();
     auto& tables = child("ImportSpreadSheetDataManager").AddComponent<ImportSpreadSheetDataManager>();
     tables.tablesDirectory = assetsDir / "tables";
     child("LoadingTipsManager").AddComponent<LoadingTipsManager>();
 
-    GameObject& audioObject = child("AudioManager");
-    auto& audio = audioObject.AddComponent<AudioManager>();
-    audio.AudioMixerInstance = LoadGameAudio(assetsDir / "sounds", headless);
-    audioObject.AddComponent<AudioSetupOnStartUp>().AudioMixerInstance = audio.AudioMixerInstance;
+    AddGameAudio(child("AudioManager"), assetsDir / "sounds", headless);
+    // The input manager before the application state, which needs it when it is created.
+    BuildInputManager(child("CF2KVDManager"));
 
     // A root of its own: the race configuration keeps its object across loads itself.
     GameObject& appObject = GameObject::Create("ApplicationManager");
     appObject.AddComponent<DontDestroyObject>();
     auto& loader = appObject.AddComponent<TavroLevelLoadVariables>();
     loader.destroy = false;
+    // The races the menus launch: every computer driver races its own template
+    // (carsDrivers[k].car, of the race's class) from its own grid slot, the player starts from
+    // gridPosNumber, and a car deep in the infield is put back on the line.
+    loader.assignCarsToAIDrivers = true;
+    loader.randomGrid = false;
+    loader.randomGridAI = false;
+    loader.respawnOutOfLimitMaxDistance = kRespawnOutOfLimitDistance;
     // One colour per computer slot, for the largest field of twenty.
     for (int i = 0; i < 21; ++i) {
         float t = static_cast<float>(i) / 21.0f;
@@ -106,6 +123,10 @@ void BuildBootScene(const std::filesystem::path& assetsDir, bool headless,
         return false;
     };
     if (linkRaceScene) linkRaceScene(app);
+    statistics.neighbours.currentTrack = [] { return ApplicationManager::Instance()->CurrentSelectedTrack(); };
+    statistics.neighbours.currentCar = [] { return ApplicationManager::Instance()->CurrentSelectedCar(); };
+    statistics.neighbours.currentRaceMode = [] { return ApplicationManager::Instance()->CurrentRaceMode; };
+    statistics.neighbours.currentRaceWeekendPhase = [] { return ApplicationManager::Instance()->CurrentRaceWeekendPhase; };
 
     GameObject& showroom = child("CarRenderTexture");
     auto& cars = showroom.AddComponent<CarRenderTexture>();
@@ -115,6 +136,8 @@ void BuildBootScene(const std::filesystem::path& assetsDir, bool headless,
 
     GameObject& events = child("EventSystem");
     events.AddComponent<ui::EventSystem>();
+    events.AddComponent<ui::InputModule>();
+    events.AddComponent<KeyboardMenuInput>();
 
     PlayerPreferencesManager::Neighbours links;
     links.currentRaceMode = [] { return ApplicationManager::Instance()->CurrentRaceMode; };
@@ -143,23 +166,39 @@ void BuildBootScene(const std::filesystem::path& assetsDir, bool headless,
     };
     prefs.SetNeighbours(std::move(links));
     tables.nextRandom = [](int low, int high) { return ApplicationManager::Instance()->GetNextRandom(low, high); };
+    // A time trial's computer laps: the race being set up, or the career's own race.
+    tables.currentTimeTrialRace = [] {
+        const ApplicationManager& application = *ApplicationManager::Instance();
+        if (application.CurrentRaceMode == GameConstants::RaceType::Career && application.neighbours.currentCareerRace) {
+            const ApplicationManager::Neighbours::CareerRace race = application.neighbours.currentCareerRace();
+            return ImportSpreadSheetDataManager::TimeTrialRace{race.car, race.track, race.difficulty};
+        }
+        return ImportSpreadSheetDataManager::TimeTrialRace{application.CurrentSelectedCar(), application.CurrentSelectedTrack(),
+                                                           application.CurrentAIDifficulty};
+    };
 
     GameObject& uiObject = GameObject::Create("UIManager");
     uiObject.AddComponent<UIManager>();
     BuildShellScreens(uiObject, screenBuilders);
+
+    if (linkOnline) {
+        BootSceneParts parts{managers, app, prefs, statistics, tables};
+        linkOnline(parts);
+    }
 }
 
 } // namespace
 
 void RegisterShellScenes(const std::filesystem::path& assetsDir, bool headless,
-                         std::function<void(ApplicationManager&)> linkRaceScene, ScreenBuilders screens)
+                         std::function<void(ApplicationManager&)> linkRaceScene,
+                         std::function<void(BootSceneParts&)> linkOnline, ScreenBuilders screens)
 {
     RegisterShellTemplates();
     engine::SceneManager::RegisterScene(std::string(SceneConstants::SceneName(SceneConstants::BuildSceneName::SplashScreen)),
                                         [assetsDir](engine::Scene&) { BuildSplashScene(assetsDir); });
     engine::SceneManager::RegisterScene(std::string(SceneConstants::SceneName(SceneConstants::BuildSceneName::Bootstrap)),
-                                        [assetsDir, headless, linkRaceScene, screens](engine::Scene&) {
-                                            BuildBootScene(assetsDir, headless, linkRaceScene, screens);
+                                        [assetsDir, headless, linkRaceScene, linkOnline, screens](engine::Scene&) {
+                                            BuildBootScene(assetsDir, headless, linkRaceScene, linkOnline, screens);
                                         });
     engine::SceneManager::RegisterScene(std::string(SceneConstants::SceneName(SceneConstants::BuildSceneName::Empty)),
                                         [](engine::Scene&) {});

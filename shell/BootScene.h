@@ -6,12 +6,30 @@
 #include <functional>
 
 class ApplicationManager;
+class ImportSpreadSheetDataManager;
+class PlayerPreferencesManager;
+class PlayerStatisticsManager;
+namespace engine {
+class GameObject;
+}
+
+// The boot scene's parts a layer above the shell wires itself to as the scene is built (the
+// online layer adds its managers under `managers` and fills the seams these leave open).
+struct BootSceneParts {
+    engine::GameObject& managers;
+    ApplicationManager& application;
+    PlayerPreferencesManager& preferences;
+    PlayerStatisticsManager& statistics;
+    ImportSpreadSheetDataManager& tables;
+};
 
 // Registers the shell's scenes: "SplashScreen" (logo, tip, the held load of the boot scene),
 // "Bootstrap" (the persistent managers and screens), "Empty" (the scene under the menus between
 // races) and "EndOfCareer". assetsDir holds the sounds, tables and localisation.
 // linkRaceScene, when given, wires the application state to the race scene's parts (the
-// player's car, the standings, the track manager) as the boot scene is built; screens, when
-// given, build the screens of the folders above the shell into the screen set.
+// player's car, the standings, the track manager) as the boot scene is built; linkOnline, when
+// given, runs last, once the managers and screens exist; screens, when given, build the screens
+// of the folders above the shell into the screen set.
 void RegisterShellScenes(const std::filesystem::path& assetsDir, bool headless,
-                         std::function<void(ApplicationManager&)> linkRaceScene = {}, ScreenBuilders screens = {});
+                         std::function<void(ApplicationManager&)> linkRaceScene = {},
+                         std::function<void(BootSceneParts&)> linkOnline = {}, ScreenBuilders screens = {});

@@ -147,6 +147,10 @@ public:
     // the game is not paused and the in-race screen shows.
     void RumbleForImpact(engine::Vector3 impactVelocity, bool hasSoftImpactClip);
 
+    // The keyboard's Escape when no game controller is connected (the controller's own back is
+    // read by UpdateControllerList): the same back, pause and resume as the controller's.
+    void BackFromKeyboard();
+
     // ---- Controller status ----
     void UpdateControllerStatus();
     void RefreshControlsUI();

@@ -16,6 +16,17 @@ void CF2KVDManager::DispatchToScreen(const ControllerFrame& frame, bool inRace)
     }
 }
 
+void CF2KVDManager::BackFromKeyboard()
+{
+    if (ConnectedControllerType != GameConstants::ExternalControllerType::None) return;
+    if (const UIManager* ui = UIManager::Instance(); ui && ui->CurrentUIScreen() == UIManager::UIScreen::LoadingScreen) return;
+    // Escape is both the back and the pause key of the keyboard's map.
+    ControllerFrame frame;
+    frame.backPressed = true;
+    frame.pauseResumePressed = true;
+    DispatchToScreen(frame, InRace());
+}
+
 void CF2KVDManager::DispatchInRace(const ControllerFrame& frame)
 {
     const UIManager* ui = UIManager::Instance();

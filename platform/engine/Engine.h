@@ -70,7 +70,8 @@ public:
     // Runs frames until the condition holds or maxFrames ran; returns whether it holds.
     static bool RunUntil(const std::function<bool()>& condition, int maxFrames);
 
-    // Virtual (headless) or real (window) clock. The virtual clock is the default.
+    // Virtual (headless) or real (window) clock. The virtual clock is the default. Switching to
+    // the real clock seeds the engine's own random generator from the system's entropy.
     static void UseVirtualClock();
     static void UseRealClock();
     static bool usingVirtualClock();

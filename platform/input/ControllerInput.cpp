@@ -185,4 +185,13 @@ std::optional<ControllerMap> ControllerInput::GetControllerMapInstance(Controlle
     return std::nullopt;
 }
 
+void ControllerInput::LoadUserDataWhenReady()
+{
+    if (userDataLoaded_ || !isReady || !userDataStore) {
+        return;
+    }
+    userDataLoaded_ = true;
+    userDataStore->Load();
+}
+
 } // namespace input

@@ -5,6 +5,7 @@
 // and input behaviours. A user-data store (UserDataStore.h) persists what players change.
 
 #include "platform/input/ControllerMap.h"
+#include "platform/input/UserDataStore.h"
 
 #include <functional>
 #include <map>
@@ -101,6 +102,12 @@ public:
 
     // Set once the layer has its actions, maps and players (the game's control set-up).
     bool isReady = false;
+    // The application's store of what players change. The layer loads it once, in the first
+    // frame after the layer is ready (so after the scene that set it up has started); the
+    // application's own code never calls it.
+    engine::Ref<UserDataStore> userDataStore;
+    // Called by the input system at the start of every frame.
+    void LoadUserDataWhenReady();
 
     Player* GetPlayer(int playerId);
     // Gives a controller's player the default maps of its controller type.
@@ -110,6 +117,9 @@ public:
     // A copy of the default map of that controller type, category and layout, if one is defined.
     std::optional<ControllerMap> GetControllerMapInstance(ControllerIdentifier controller, int categoryId,
                                                           int layoutId) const;
+
+private:
+    bool userDataLoaded_ = false;
 };
 
 } // namespace input

@@ -18,6 +18,8 @@
 #include "platform/input/Devices.h"
 
 #include <functional>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace input {
@@ -46,6 +48,13 @@ public:
     ControllerInput controls;
 
     const std::vector<Touch>& touches() const { return touches_; }
+    // Where the mouse was last seen (pixels from the bottom-left), pressed or not; none until
+    // it moved over the window.
+    std::optional<engine::Vector2> mousePosition() const { return mousePosition_; }
+    // The wheel this frame, in notches (y away from the player).
+    engine::Vector2 mouseScrollDelta() const { return scrollDelta_; }
+    // The characters typed this frame (UTF-8), as the keyboard layout makes them.
+    const std::string& inputString() const { return inputString_; }
     int touchCount() const { return static_cast<int>(touches_.size()); }
     const std::vector<Joystick>& joysticks() const { return joysticks_; }
     const Joystick* FindJoystick(int id) const;
@@ -74,6 +83,9 @@ private:
 
     std::vector<DeviceEvent> queued_;
     std::vector<Touch> touches_;
+    std::optional<engine::Vector2> mousePosition_;
+    engine::Vector2 scrollDelta_;
+    std::string inputString_;
     std::vector<Joystick> joysticks_;
     engine::Event<const ControllerInfo&> connected_;
     engine::Event<const ControllerInfo&> disconnected_;

@@ -11,6 +11,7 @@ struct Cache {
     std::filesystem::path root;
     // A path that did not read is remembered as null, so a missing picture is looked for once.
     std::map<std::string, std::shared_ptr<Texture>, std::less<>> textures;
+    std::map<std::string, std::shared_ptr<Texture>, std::less<>> registered;
 };
 
 Cache& TheCache()
@@ -31,15 +32,26 @@ void Resources::SetRoot(std::filesystem::path folder)
 
 const std::filesystem::path& Resources::Root() { return TheCache().root; }
 
+void Resources::Register(std::string path, std::shared_ptr<Texture> texture)
+{
+    TheCache().registered[std::move(path)] = std::move(texture);
+}
+
 std::shared_ptr<Texture> Resources::LoadTexture(std::string_view path)
 {
+    if (path.empty()) return nullptr;
     Cache& cache = TheCache();
+    if (auto found = cache.registered.find(path); found != cache.registered.end()) return found->second;
     if (auto found = cache.textures.find(path); found != cache.textures.end()) return found->second;
     std::shared_ptr<Texture> texture;
     const std::filesystem::path file = cache.root / (std::string(path) + ".png");
     std::error_code error;
     if (!cache.root.empty() && std::filesystem::is_regular_file(file, error)) {
-        if (std::optional<Image> image = ReadImage(file)) texture = Texture::FromImage(std::move(*image), std::string(path));
+        if (std::optional<Image> image = ReadImage(file)) {
+            texture = Texture::FromImage(std::move(*image), std::string(path));
+            // Whole pictures: a sample at an edge never blends in the opposite one.
+            texture->wrap = WrapMode::Clamp;
+        }
     }
     cache.textures.emplace(std::string(path), texture);
     return texture;

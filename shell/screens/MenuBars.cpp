@@ -160,3 +160,9 @@ void BottomBarUI::RefreshInfoText()
     tips->SetCurrentTipIndex(index + 1);
     if (InfoText) InfoText->text = _lastTipDisplayed;
 }
+
+void BottomBarUI::UpdateHomeTips(const std::string& news)
+{
+    if (news.find('~') != std::string::npos) return;
+    _tipSets["HomeInfoTipsKey"].Tips = {news};
+}

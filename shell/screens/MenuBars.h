@@ -59,6 +59,9 @@ public:
     void Show(bool state) { ApplyShow(state); }
     // Shows the next tip of the current screen's set; nothing when the screen has none.
     void RefreshInfoText();
+    // The backend's news becomes the home screen's one tip (a text holding '~' changes nothing);
+    // the set's index stays and wraps at the next display.
+    void UpdateHomeTips(const std::string& news);
 
 private:
     InfoTipData* SelectTipData();

@@ -13,9 +13,11 @@
 
 #include "foundation/DriverRoster.h"
 #include "foundation/PlayerPreferencesManager.h"
+#include "foundation/PlayerStatisticsManager.h"
 #include "platform/engine/TestWorld.h"
 #include "platform/input/ScriptedInput.h"
 #include "platform/physics/Collider.h"
+#include "platform/render/Camera.h"
 #include "platform/ui/TestDriver.h"
 #include "race/TavroCarCamera.h"
 #include "race/TavroCarControllerAI.h"
@@ -54,6 +56,7 @@ protected:
     {
         engine::Log::SetHandler({});
         TavroCarCamera::SetAnyKeySource({});
+        ui::SetScreenSize({1280.0f, 720.0f});
     }
 
     ApplicationManager& app() { return *ApplicationManager::Instance(); }
@@ -223,6 +226,36 @@ TEST_F(RaceScreen, AHotLapBestAnimatesToTheNewTimeAndANewerBestReplacesARunningA
     EXPECT_FLOAT_EQ(s.PlayerFastestLapTimeOverall, 25.0f);
 }
 
+TEST_F(RaceScreen, TheStoredBestOfTheTrackAndClassIsTheHotLapRecordToBeat)
+{
+    Launch(RaceType::HotLaps, [](TavroLevelLoadVariables&) { PlayerStatisticsManager::Instance()->GetDetailsFor().BestTime = 31.25f; });
+    EXPECT_FLOAT_EQ(screen().PlayerFastestLapTimeOverall, 31.25f);
+    EXPECT_EQ(Text("NotchOffset/RecordLapTimeBg/RecordLapTimeText"), "31.250");
+    screen().OnPlayerCompleteLap(1, 32.0f, 32.0f, 32.0f, 1);
+    EXPECT_EQ(Text("NotchOffset/LapTimeDeltaBg/LapTimeDeltaText"), "+0.750");
+}
+
+TEST_F(RaceScreen, OnAWindowLargerThanTheLayoutEachTagStandsOverItsCar)
+{
+    ui::SetScreenSize({1920.0f, 1080.0f});
+    PlayerPreferencesManager::Instance()->SetAIQuantity(5);
+    Launch(RaceType::SinglePlayer);
+    StartRace();
+    world.RunFor(1.0f);
+    const render::Camera& camera = *render::Camera::main();
+    const TrackerManager& tags = *screen().TrackerManagerInstance;
+    int checked = 0;
+    for (const auto& car : TavroManagerKVDAssistant::Instance()->OtherPlayers) {
+        const TrackerOHD& tag = *tags.TrackerOHDs[static_cast<std::size_t>(car->RacePosition() - 1)];
+        const engine::Vector3 at = camera.WorldToViewportPoint(car->transform().position());
+        if (tag.alpha() <= 0.0f || at.z <= 0.0f) continue;
+        const engine::Rect drawn = tag.MainOHDElementRectTransform->ScreenRect();
+        EXPECT_NEAR(drawn.center().x, at.x * 1920.0f, 40.0f) << car->gameObject().name;
+        ++checked;
+    }
+    EXPECT_GT(checked, 0);
+}
+
 TEST_F(RaceScreen, TheTagPoolHoldsTwentyOnePlacesAndATagBeyondThePoolIsSkipped)
 {
     PlayerPreferencesManager::Instance()->SetAIQuantity(5);
@@ -307,6 +340,45 @@ TEST_F(RaceScreen, TheButtonsPauseChangeTheCameraAndWipeTheVisor)
     world.RunFrame();
     EXPECT_EQ(UIManager::Instance()->CurrentUIScreen(), Screen::PauseMenu);
     EXPECT_TRUE(app().IsPaused());
+}
+
+TEST_F(RaceScreen, APadPluggedInPausesItsButtonsWorkTheScreenAndWithoutOneEscapePauses)
+{
+    PlayerPreferencesManager::Instance()->SetAIQuantity(1);
+    Launch(RaceType::SinglePlayer);
+    StartRace();
+    UIManager& screens = *UIManager::Instance();
+    const auto paused = [&] { return screens.CurrentUIScreen() == Screen::PauseMenu && app().IsPaused(); };
+    const auto resume = [&] {
+        app().SetIsPaused(false);
+        screens.ShowUI(Screen::InGame);
+    };
+    keys.ConnectController({1, "Xbox One Controller", "Xbox One Controller", "XboxOne"});
+    world.RunFrames(2);
+    EXPECT_TRUE(paused()) << "the race stops for the new controls";
+    resume();
+
+    const GameConstants::CarCameraTypes before = PlayerPreferencesManager::Instance()->Prefs.Cars.CameraLocation;
+    keys.TapButton(1, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER);
+    world.RunFrames(3);
+    EXPECT_NE(PlayerPreferencesManager::Instance()->Prefs.Cars.CameraLocation, before) << "the next mount";
+    DirtScript& mud = *PlayerAPI::Instance()->DirtScriptInstance;
+    mud.PlaceMud(mud.ColliderComponent->bounds().center);
+    ASSERT_EQ(screens.ScreenDirtShown(), 1u);
+    keys.TapButton(1, SDL_CONTROLLER_BUTTON_Y);
+    world.RunFrames(30);
+    EXPECT_EQ(screens.ScreenDirtShown(), 0u) << "the visor wiped";
+    keys.TapButton(1, SDL_CONTROLLER_BUTTON_START);
+    world.RunFrames(3);
+    EXPECT_TRUE(paused());
+    resume();
+
+    keys.DisconnectController(1);
+    world.RunFrames(2);
+    resume();
+    keys.Tap(SDL_SCANCODE_ESCAPE);
+    world.RunFrames(3);
+    EXPECT_TRUE(paused()) << "Escape, without a controller";
 }
 
 } // namespace

@@ -6,6 +6,9 @@
 #include "platform/vehiclephysics/VehicleController.h"
 #include "platform/ui/Widgets.h"
 #include "shell/CF2KVDManager.h"
+#include "shell/GameControls.h"
+
+#include <nlohmann/json.hpp>
 
 #include <gtest/gtest.h>
 
@@ -50,11 +53,16 @@ TEST(CF2KVDManagerTables, GlyphsPerControllerFamily)
     EXPECT_EQ(CF2KVDManager::SpriteNameForNavigation(ControllerType::None, Key::A), "");
 }
 
-// The boot scene's screens with the input manager beside them.
+// The boot scene's screens with an input manager of the test's own beside them, made after the
+// boot (the boot scene's own goes first), so that each test sees its first contact.
 struct ManagerFixture : ShellTest {
     void SetUp() override
     {
         ShellTest::SetUp();
+        if (CF2KVDManager* booted = CF2KVDManager::Instance()) {
+            engine::Destroy(booted->gameObject());
+            world.RunFrame();
+        }
         engine::Log::SetHandler([this](engine::LogType, const std::string& message) { lines.push_back(message); });
         engine::GameObject& object = engine::GameObject::Create("Input");
         manager = &BuildInputManager(object);
@@ -402,3 +410,44 @@ TEST_F(DrivingFixture, TiltSteersFromTheAccelerometerWithTheTiltDeadZone)
 }
 
 } // namespace
+
+namespace {
+
+// A returning player whose keyboard map moves the first driving action to another key.
+class StoredKeyboardMap : public ShellTest {
+protected:
+    StoredKeyboardMap()
+    {
+        input::ControllerInput game;
+        GameControls::SetUp(game);
+        std::optional<input::ControllerMap> map = game.GetControllerMapInstance(
+            {input::ControllerType::Keyboard, 0}, GameControls::DEFAULT_CATEGORY, GameControls::DEFAULT_LAYOUT);
+        input::ActionElementMap binding = map->AllMaps().front();
+        binding.elementIdentifierId = binding.keyCode = SDL_SCANCODE_F9;
+        movedAction = binding.actionId;
+        map->CreateElementMap(binding);
+        std::string ids;
+        for (int id : game.actionIds) ids += (ids.empty() ? "" : ",") + std::to_string(id);
+        nlohmann::json prefs;
+        prefs["Settings"]["PlayerName"] = "Tester";
+        prefs["Controls"]["ControlMaps"] = nlohmann::json::array({{{"ControlMap", map->ToXmlString()}, {"ActionIds", ids}}});
+        prefsFile = prefs.dump();
+    }
+    int movedAction = 0;
+};
+
+} // namespace
+
+TEST_F(StoredKeyboardMap, ComesBackIntoTheControllerLayerOnceTheInputManagerSetItUp)
+{
+    BuildInputManager(engine::GameObject::Create("Input"));
+    world.RunFrames(2);
+    input::Player& player = *input::InputSystem::Current().controls.GetPlayer(GameControls::PLAYER_ID);
+    bool found = false;
+    for (const input::ControllerMap& map : player.Maps({input::ControllerType::Keyboard, 0})) {
+        for (const input::ActionElementMap& binding : map.AllMaps()) {
+            found = found || (binding.keyCode == SDL_SCANCODE_F9 && binding.actionId == movedAction);
+        }
+    }
+    EXPECT_TRUE(found);
+}

@@ -2,6 +2,7 @@
 
 #include "foundation/DriverRoster.h"
 #include "foundation/ImportSpreadSheetDataManager.h"
+#include "foundation/TuningTables.h"
 
 #include <algorithm>
 #include <set>
@@ -215,4 +216,26 @@ TEST_F(BadPreferences, UnknownTrackCarAndModeNamesKeepTheirDefaults)
     // A configuration naming no track still answers with a track.
     loader().trackToRace = "Atlantis";
     EXPECT_EQ(app().CurrentSelectedTrack(), GameConstants::Tracks::CushinPushin);
+}
+
+TEST_F(Launch, TheTuningLookupsAndTheTimeTrialDrawReadTheRaceBeingLaunched)
+{
+    prefs().Prefs.Settings.LastSingleRaceMode = GameConstants::SingleRaceMode::Normal;
+    prefs().SetRaceMode(RaceType::SinglePlayer);
+    prefs().SetPreferredCar(GameConstants::CarTypes::StreetStock);
+    prefs().SetLastPlayedTrack(GameConstants::Tracks::ElbowsUp);
+    prefs().Prefs.Settings.SteerAssist = GameConstants::SteeringAssistState::LimitedAssist;
+    Launch_(RaceType::SinglePlayer);
+    EXPECT_FLOAT_EQ(GameConstants::MIN_LAP_TIME(), 9.15f);
+    EXPECT_FLOAT_EQ(GameConstants::TireFrictionBalance(), 0.49f);
+    EXPECT_FLOAT_EQ(GameConstants::Outside_CornerWall_Friction_SP(), 0.02f);
+    EXPECT_EQ(GameConstants::CurrentSelectedRace().mode, RaceType::SinglePlayer);
+    EXPECT_FLOAT_EQ(GameConstants::SteerAssistRatio(), 0.15f);
+
+    // The time trial draws from the selected class, track and difficulty.
+    auto& tables = *ImportSpreadSheetDataManager::Instance();
+    tables.ParseTimeTrialData("car,track,easy0,easy1\nStreetStock,ElbowsUp,20.5,20.5001\n");
+    const float lap = tables.GetNextRandomLapTime();
+    EXPECT_GE(lap, 20.5f);
+    EXPECT_LT(lap, 20.5001f);
 }

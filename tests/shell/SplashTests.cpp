@@ -53,3 +53,38 @@ TEST_F(Splash, TheBootLoadStartsAtThreeSecondsAndIsHeldAtNinetyPercentUntilLogoL
     EXPECT_GT(lowest, 0.5f);
     EXPECT_LT(lowest, 0.6f);
 }
+
+namespace {
+
+struct FirstStart {
+    std::string playerName;
+    std::vector<std::string> carNumbers;
+    bool operator==(const FirstStart&) const = default;
+};
+
+// Boots the game on an empty data folder and reads what the first start drew.
+FirstStart BootOnce(bool realClock)
+{
+    engine::TestWorld world{30};
+    if (realClock) engine::Engine::UseRealClock();
+    RegisterShellScenes(ZORVEX_ASSETS_DIR, true);
+    engine::SceneManager::LoadScene("Bootstrap");
+    world.RunFrame();
+    FirstStart drawn;
+    const PlayerPreferences& prefs = PlayerPreferencesManager::Instance()->Prefs;
+    drawn.playerName = prefs.Settings.PlayerName;
+    for (const auto& skin : prefs.Cars.CarTypeSkin) drawn.carNumbers.push_back(skin->CarNumberStr);
+    return drawn;
+}
+
+} // namespace
+
+TEST(Randomness, TwoFirstStartsOnTheRealClockDrawDifferentNamesAndNumbersAndTheVirtualClockRepeats)
+{
+    const FirstStart first = BootOnce(true);
+    const FirstStart second = BootOnce(true);
+    EXPECT_TRUE(first.playerName.starts_with("Player ")) << first.playerName;
+    EXPECT_NE(first.playerName, second.playerName);
+    EXPECT_NE(first.carNumbers, second.carNumbers);
+    EXPECT_EQ(BootOnce(false), BootOnce(false));
+}

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Re-measures tools/trackgen/MeasuredLaps.csv: the best-lap quartiles of a 20-car field of each
+# Re-measures tools/trackgen/MeasuredLaps.csv: the best-lap quartiles of a full field of each
 # class at each difficulty on every track (5 laps, seed 1), which `trackgen --tables` turns into
 # the shipped time-trial ranges. Run it after changing the drivers, the cars or the tracks:
 #   tools/trackgen/measure_laps.sh && build/tools/trackgen/trackgen --tables
@@ -24,7 +24,7 @@ wait
     echo "Car,Track,Difficulty,BestLapQ1,BestLapMedian,BestLapQ3"
     for car in "${classes[@]}"; do
         for level in "${levels[@]}"; do
-            grep -q ': PASS$' "$work/$car-$level.txt" || { echo "soak failed: $car $level" >&2; exit 1; }
+            grep -q 'clean field: yes' "$work/$car-$level.txt" || { echo "soak failed: $car $level" >&2; exit 1; }
         done
         # One row per track and difficulty, tracks in the race order, difficulties easiest first.
         for level in "${levels[@]}"; do

@@ -1,0 +1,95 @@
+#include "app/OnlineSetup.h"
+#include "app/AssetsFolder.h"
+#include "online/OnlineServices.h"
+#include "platform/backend/MultiplayerToken.h"
+#include "platform/engine/Log.h"
+#include "platform/services/ServiceSettings.h"
+#include "platform/storage/AtomicFile.h"
+#include "platform/storage/DataFolder.h"
+#include "server/backend/BackendService.h"
+#include "shell/ApplicationManager.h"
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+namespace app {
+
+namespace {
+
+// The embedded service: the title data and balance tables the game ships.
+std::unique_ptr<server::BackendService> StartEmbedded(const std::filesystem::path& dataFolder, const std::filesystem::path& assetsDir)
+{
+    server::ServiceConfig config;
+    config.databaseFile = dataFolder / OnlineSetup::DATABASE_FILE;
+    config.threads = 4;
+    std::string problem;
+    std::optional<std::string> secret = backend::LoadOrCreateSecret(dataFolder / OnlineSetup::SECRET_FILE, problem);
+    if (!secret) {
+        engine::Log::Error("The embedded backend cannot start: {0}", problem);
+        return nullptr;
+    }
+    config.secret = std::move(*secret);
+    const std::string version(ApplicationManager::APPLICATION_VERSION);
+    for (const char* table : {"AIDriverSettings", "TimeTrialTimes"}) {
+        config.contentFiles[fmt::format("{0}/{1}.csv", version, table)] = assetsDir / "tables" / fmt::format("{0}.csv", table);
+    }
+    const storage::ReadOutcome title = storage::ReadTextFile(assetsDir / "backend" / "TitleData.json");
+    const nlohmann::json values = nlohmann::json::parse(title.text, nullptr, false);
+    if (values.is_object()) {
+        for (const auto& [key, value] : values.items()) {
+            if (value.is_string()) config.defaultTitleData[key] = value.get<std::string>();
+        }
+    }
+    try {
+        auto service = std::make_unique<server::BackendService>(std::move(config));
+        if (service->Start() == 0) {
+            engine::Log::Error("The embedded backend cannot listen on a loopback port.");
+            return nullptr;
+        }
+        return service;
+    } catch (const std::exception& failure) {
+        engine::Log::Error("The embedded backend cannot start: {0}", failure.what());
+        return nullptr;
+    }
+}
+
+} // namespace
+
+OnlineSetup::OnlineSetup(const Options& options, bool folderInUse)
+{
+    const std::filesystem::path assetsDir = AssetsFolder();
+    const std::filesystem::path dataFolder = storage::DataFolder();
+    const services::ServiceSettings stored = services::ServiceSettings::Load(dataFolder);
+    OnlineSettings settings;
+    settings.offline = options.offline || stored.Offline;
+    settings.socialFirstName = stored.SocialFirstName;
+    settings.socialDialogCancels = stored.SocialDialogCancels;
+    if (!settings.offline) {
+        settings.backendUrl = options.backendUrl.value_or(stored.BackendUrl);
+        if (settings.backendUrl.empty() && folderInUse) {
+            settings.offline = true;
+        } else if (settings.backendUrl.empty()) {
+            embedded_ = StartEmbedded(dataFolder, assetsDir);
+            if (embedded_) settings.backendUrl = embedded_->Url();
+        }
+    }
+    if (settings.offline) {
+        engine::Log::Message("Playing offline: no backend.");
+    } else if (settings.backendUrl.empty()) {
+        engine::Log::Warning("No backend could be started; playing offline.");
+    } else {
+        engine::Log::Message("Backend at {0}{1}.", settings.backendUrl, embedded_ ? " (embedded)" : "");
+    }
+    services_ = std::make_unique<OnlineServices>(std::move(settings), dataFolder);
+}
+
+// The web client stops before the service it talks to.
+OnlineSetup::~OnlineSetup()
+{
+    services_.reset();
+    embedded_.reset();
+}
+
+std::string OnlineSetup::EmbeddedUrl() const { return embedded_ ? embedded_->Url() : std::string(); }
+
+} // namespace app

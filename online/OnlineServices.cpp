@@ -1,0 +1,132 @@
+#include "online/OnlineServices.h"
+
+#include "foundation/ImportSpreadSheetDataManager.h"
+#include "foundation/PlayerPreferencesManager.h"
+#include "foundation/PlayerStatisticsManager.h"
+#include "online/AnalyticsManager.h"
+#include "online/FacebookManager.h"
+#include "online/LeaderboardManager.h"
+#include "online/LoginManager.h"
+#include "online/PlayFabManager.h"
+#include "shell/ApplicationManager.h"
+#include "shell/BootScene.h"
+#include "shell/UIManager.h"
+#include "shell/screens/RaceScreens.h"
+
+#include <fmt/format.h>
+
+namespace {
+
+// The balance tables' refresh through the backend client and the web client.
+class BackendBalanceTables : public BalanceTableBackend {
+public:
+    explicit BackendBalanceTables(OnlineServices& services) : services_(services) {}
+
+    bool IsLoggedIn() const override { return services_.client.IsClientLoggedIn(); }
+    std::string ApplicationVersion() const override { return std::string(ApplicationManager::APPLICATION_VERSION); }
+    void GetContentDownloadUrl(const std::string& key, std::function<void(const std::string& url)> onSuccess,
+                               std::function<void(const std::string& error)> onError) override
+    {
+        services_.client.GetContentDownloadUrl(key, std::move(onSuccess), [onError](const backend::Error& error) {
+            if (onError) onError(error.Report());
+        });
+    }
+    std::shared_ptr<const ContentDownload> Get(const std::string& url) override
+    {
+        auto download = std::make_shared<ContentDownload>();
+        web::Request request;
+        request.url = url;
+        services_.web.Send(std::move(request), [download](const web::Response& response) {
+            download->headers = response.headers;
+            download->text = response.body;
+            if (!response.Ok()) {
+                download->error = response.error.empty() ? fmt::format("HTTP {0}", response.status) : response.error;
+            }
+            download->isDone = true;
+        });
+        return download;
+    }
+
+private:
+    OnlineServices& services_;
+};
+
+services::ProviderSocialLogin::Settings SocialSettings(const OnlineSettings& settings)
+{
+    services::ProviderSocialLogin::Settings social;
+    social.providerUrl = settings.backendUrl;
+    social.firstName = settings.socialFirstName;
+    social.dialogCancels = settings.socialDialogCancels;
+    return social;
+}
+
+} // namespace
+
+OnlineServices::OnlineServices(OnlineSettings onlineSettings, const std::filesystem::path& dataFolder)
+    : settings(std::move(onlineSettings)),
+      client(web, {settings.backendUrl, settings.titleId}),
+      credentials(dataFolder),
+      analytics(dataFolder),
+      social(std::make_unique<services::ProviderSocialLogin>(web, credentials, SocialSettings(settings))),
+      reachability(
+          [this](std::function<void(bool)> onDone) { client.CheckHealth(std::move(onDone)); },
+          settings.offline || settings.backendUrl.empty())
+{
+}
+
+std::shared_ptr<BalanceTableBackend> OnlineServices::BalanceTables() { return std::make_shared<BackendBalanceTables>(*this); }
+
+void AddOnlineManagers(engine::GameObject& managers, OnlineServices& services)
+{
+    const auto child = [&managers](const char* name) -> engine::GameObject& {
+        return engine::GameObject::Create(name, &managers.transform());
+    };
+    child("AnalyticsManager").AddComponent<AnalyticsManager>().SetServices(services);
+    child("PlayFabManager").AddComponent<PlayFabManager>().SetServices(services);
+    child("LoginManager").AddComponent<LoginManager>().SetServices(services);
+    child("FacebookManager").AddComponent<FacebookManager>().SetServices(services);
+    child("GameCenterManager").AddComponent<GameCenterManager>();
+    auto& boards = child("LeaderboardManager").AddComponent<LeaderboardManager>();
+    boards.SetServices(services);
+    boards.refreshPersonalBestTime = [](float time) {
+        UIManager* screens = UIManager::Instance();
+        if (screens && screens->EndOfRaceUIInstance) screens->EndOfRaceUIInstance->RefreshPersonalBestTime(time);
+    };
+}
+
+namespace online {
+
+// Wires the boot scene to the online layer (passed to RegisterShellScenes by the entry point).
+void LinkBootScene(BootSceneParts& parts, OnlineServices& services)
+{
+    AddOnlineManagers(parts.managers, services);
+
+    ApplicationManager::Neighbours& app = parts.application.neighbours;
+    OnlineServices* online = &services;
+    app.hasInternet = [online] { return online->reachability.HasVerifiedInternet(); };
+    app.currentAdvertNetwork = [] {
+        PlayFabManager* backend = PlayFabManager::Instance();
+        return backend ? backend->CurrentAdvertNetwork() : GameConstants::AdNetwork::None;
+    };
+    app.sendRaceAnalytics = [](bool quitEarly, bool completed) {
+        if (AnalyticsManager* analytics = AnalyticsManager::Instance()) analytics->SendRaceAnalytics(quitEarly, completed);
+    };
+    app.sendCustomEvent = [](const std::string& name) {
+        if (AnalyticsManager* analytics = AnalyticsManager::Instance()) analytics->SendCustomEvent(name);
+    };
+    parts.preferences.EditNeighbours().sendAnalyticsEvent = [](const std::string& name, const nlohmann::json& parameters) {
+        if (AnalyticsManager* analytics = AnalyticsManager::Instance()) analytics->SendCustomEvent(name, parameters);
+    };
+
+    PlayerStatisticsManager::Neighbours& statistics = parts.statistics.neighbours;
+    statistics.isLoggedIn = [online] { return online->client.IsClientLoggedIn(); };
+    statistics.updateUserData = [online](const std::map<std::string, std::string>& data, std::function<void()> onSuccess,
+                                         std::function<void(const std::string&)> onError) {
+        online->client.UpdateUserData(data, "Public", std::move(onSuccess), [onError](const backend::Error& error) {
+            if (onError) onError(error.Report());
+        });
+    };
+    parts.tables.backend = services.BalanceTables();
+}
+
+} // namespace online
