@@ -96,6 +96,14 @@ const std::vector<OptionSpec>& OptionTable()
              o.timeOfDay = std::string(value);
              return std::string();
          }},
+        {"--vehicle", "KIND", "the cars of the quick race: game (the default) or package (the racing package's own)",
+         [](Options& o, std::string_view value) {
+             if (value != "game" && value != "package") {
+                 return "--vehicle is game or package, not '" + std::string(value) + "'";
+             }
+             o.packageVehicle = value == "package";
+             return std::string();
+         }},
         {"--backend", "URL", "use the zorvex-backend at URL (http://HOST:PORT) instead of the one embedded in the game",
          [](Options& o, std::string_view value) {
              if (!value.starts_with("http://") && !value.starts_with("https://")) {
@@ -107,6 +115,11 @@ const std::vector<OptionSpec>& OptionTable()
         {"--offline", "", "play without any backend (no login, leaderboards or online races)",
          [](Options& o, std::string_view) {
              o.offline = true;
+             return std::string();
+         }},
+        {"--developer", "", "show the developer actions in the developer overlay (F12)",
+         [](Options& o, std::string_view) {
+             o.developer = true;
              return std::string();
          }},
     };
@@ -161,7 +174,8 @@ std::string HelpText()
 {
     std::string text = "Usage: zorvex [options]\n"
                        "       zorvex race --track T --car C --ai N --laps L --seed S [--start standing|rolling]\n"
-                       "       zorvex vehiclecal   (the five car classes' measured handling)\n\nOptions:\n";
+                       "                   [--vehicle game|package]\n"
+                       "       zorvex vehiclecal [--vehicle package]   (the five car classes' measured handling)\n\nOptions:\n";
     for (const OptionSpec& entry : OptionTable()) {
         std::string left = "  ";
         left += entry.name;

@@ -24,6 +24,8 @@ struct Options {
     bool gallery = false; // the widget gallery instead of the game
     std::optional<std::string> backendUrl; // a running zorvex-backend instead of the embedded one
     bool offline = false;                  // no backend: the offline paths run
+    bool developer = false;                // the developer overlay shows its actions
+    bool packageVehicle = false;           // --vehicle package: the racing package's own cars
     // Set when the command line cannot be used; the message names the offending argument.
     std::optional<std::string> error;
 };

@@ -7,6 +7,7 @@
 #include "platform/engine/Engine.h"
 #include "race/AICarsDrivers.h"
 #include "race/TavroRaceCar.h"
+#include "vehicle/PackageCar.h"
 
 #include <algorithm>
 #include <fstream>
@@ -39,7 +40,10 @@ void ConfigureComputerRace(TavroLevelLoadVariables& settings, const ComputerRace
     settings.initialPreviewOnRace = false;
     settings.raceStartType = request.start;
     settings.startRaceManually = false;
-    settings.CarsForRace = {RaceCarTemplatePath(request.car, false), RaceCarTemplatePath(request.car, true)};
+    const auto path = [&request](bool computer) {
+        return request.packageCars ? PackageCarTemplatePath(request.car, computer) : RaceCarTemplatePath(request.car, computer);
+    };
+    settings.CarsForRace = {path(false), path(true)};
     settings.driverSettings = {ShippedDriverSettings(request)};
     settings.levelOfAICarsMin = settings.levelOfAICarsMax = 0;
     settings.respawnOutOfLimitMaxDistance = kRespawnOutOfLimitDistance;
@@ -61,7 +65,7 @@ void ConfigureComputerRace(TavroLevelLoadVariables& settings, const ComputerRace
     settings.carsDrivers.clear();
     for (int k = 0; k < request.ai; ++k) {
         AICarsDrivers driver;
-        driver.car = carClass + "AI";
+        driver.car = path(true).substr(std::string("Cars/").size());
         driver.driverName = names.empty() ? "Driver" : names[(static_cast<std::size_t>(k) + 1) % names.size()];
         driver.randomCarNumber = true;
         driver.gridPosNumber = k;

@@ -64,6 +64,9 @@ OnlineSetup::OnlineSetup(const Options& options, bool folderInUse)
     settings.offline = options.offline || stored.Offline;
     settings.socialFirstName = stored.SocialFirstName;
     settings.socialDialogCancels = stored.SocialDialogCancels;
+    settings.bidstackKey = stored.BidstackKey;
+    settings.advertyKey = stored.AdvertyKey;
+    settings.anzuKey = stored.AnzuKey;
     if (!settings.offline) {
         settings.backendUrl = options.backendUrl.value_or(stored.BackendUrl);
         if (settings.backendUrl.empty() && folderInUse) {

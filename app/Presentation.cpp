@@ -32,7 +32,9 @@
 #include "racescene/visuals/TrackLook.h"
 #include "shell/AudioManager.h"
 #include "shell/SceneConstants.h"
+#include "vehicle/PackageCar.h"
 
+#include <SDL_video.h>
 #include <nlohmann/json.hpp>
 
 #include <fstream>
@@ -65,7 +67,7 @@ DriversSettings ShippedDriverSettings(GameConstants::Tracks track, GameConstants
 
 // The race configuration the race set-up would hand over for a single race.
 void ConfigureQuickRace(TavroLevelLoadVariables& settings, GameConstants::Tracks track, const PlayerPreferences& prefs,
-                        bool computerDrivesPlayer)
+                        bool computerDrivesPlayer, bool packageCars)
 {
     const GameConstants::CarTypes car = prefs.Cars.SinglePlayerCarType;
     const std::string carClass(zorvex::EnumName(car));
@@ -77,7 +79,10 @@ void ConfigureQuickRace(TavroLevelLoadVariables& settings, GameConstants::Tracks
     settings.initialPreviewOnRace = false;
     settings.startRaceManually = false;
     settings.respawnOutOfLimitMaxDistance = kRespawnOutOfLimitDistance;
-    settings.CarsForRace = {RaceCarTemplatePath(car, false), RaceCarTemplatePath(car, true)};
+    const auto path = [car, packageCars](bool computer) {
+        return packageCars ? PackageCarTemplatePath(car, computer) : RaceCarTemplatePath(car, computer);
+    };
+    settings.CarsForRace = {path(false), path(true)};
     settings.driverSettings = {ShippedDriverSettings(track, car)};
     settings.playerName = prefs.Settings.PlayerName;
     settings.assignCarsToAIDrivers = true;
@@ -86,7 +91,7 @@ void ConfigureQuickRace(TavroLevelLoadVariables& settings, GameConstants::Tracks
     std::vector<std::string> names = GameConstants::GetDriverNamesForCarType(car);
     for (int k = 0; k < kQuickRaceComputerDrivers; ++k) {
         AICarsDrivers driver;
-        driver.car = RaceCarTemplatePath(car, true);
+        driver.car = path(true);
         driver.driverName = names.empty() ? "Driver" : names[static_cast<std::size_t>(k) % names.size()];
         driver.randomCarNumber = true;
         driver.gridPosNumber = k;
@@ -158,6 +163,7 @@ Presentation::Presentation(const Options& options, bool windowWanted) : options_
             },
             input::InputSystem::SourceOrder - 10);
         ui::SetScreenSize({static_cast<float>(renderer_->width()), static_cast<float>(renderer_->height())});
+        if (float dpi = 0.0f; SDL_GetDisplayDPI(0, &dpi, nullptr, nullptr) == 0) ui::SetScreenDpi(dpi);
         ui::TouchKeyboard::SetPresenter(ui::ShowKeyboardOverlay);
         pump_ = std::make_unique<input::SdlEventPump>([this](const SDL_Event& event) { return imgui_->ProcessEvent(event); });
     }
@@ -230,7 +236,7 @@ bool Presentation::LoadQuickRace()
     auto& settings = holder.AddComponent<TavroLevelLoadVariables>();
     engine::DontDestroyOnLoad(holder);
     // Nobody holds the keys of a screenshot run: the computer drives the player's car.
-    ConfigureQuickRace(settings, track, prefs, options_.screenshot.has_value());
+    ConfigureQuickRace(settings, track, prefs, options_.screenshot.has_value(), options_.packageVehicle);
     engine::SceneManager::LoadScene(std::string(zorvex::EnumName(track)));
     return true;
 }

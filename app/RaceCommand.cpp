@@ -17,6 +17,7 @@
 #include "race/TavroStatistics.h"
 #include "racescene/PlayerAPI.h"
 #include "racescene/RaceScene.h"
+#include "vehicle/PackageCar.h"
 
 #include <fmt/format.h>
 
@@ -39,6 +40,7 @@ struct RaceRequest {
     int laps = 5;
     std::uint32_t seed = 1;
     TavroLevelLoadVariables::RaceStartType start = TavroLevelLoadVariables::RaceStartType::Standing;
+    bool packageCars = false;
 };
 
 template <typename E>
@@ -92,6 +94,9 @@ std::string ParseRequest(const std::vector<std::string>& arguments, RaceRequest&
             const auto n = ParseWhole(value);
             if (!n || *n < 0 || *n > 0xffffffffLL) return "--seed needs a whole number from 0 to 4294967295, not '" + value + "'";
             request.seed = static_cast<std::uint32_t>(*n);
+        } else if (name == "--vehicle") {
+            if (value != "game" && value != "package") return "--vehicle is game or package, not '" + value + "'";
+            request.packageCars = value == "package";
         } else if (name == "--start") {
             if (value == "standing") {
                 request.start = TavroLevelLoadVariables::RaceStartType::Standing;
@@ -147,7 +152,7 @@ int RunRaceCommand(const std::vector<std::string>& arguments)
     auto& settings = holder.AddComponent<TavroLevelLoadVariables>();
     engine::DontDestroyOnLoad(holder);
     ConfigureComputerRace(settings, {request.track, request.car, GameConstants::AIDifficulty::Easy, request.ai,
-                                     request.laps, request.start});
+                                     request.laps, request.start, request.packageCars});
 
     const std::string trackName(zorvex::EnumName(request.track));
     engine::SceneManager::LoadScene(trackName);
@@ -190,8 +195,23 @@ int RunRaceCommand(const std::vector<std::string>& arguments)
         }
         return !standings->OpponentsVar.empty();
     };
+    // The racing package's cars are watched for a flip or a number gone wrong all race long.
+    int packageCars = 0, packageUpright = 0;
+    bool packageFinite = true;
+    const auto inspectPackageCars = [&](bool count) {
+        for (const engine::Ref<TavroCarControllerAI>& car : standings->OpponentsVar) {
+            if (!car) continue;
+            const PackageCarState state = InspectPackageCar(car->gameObject());
+            packageFinite = packageFinite && state.finite;
+            if (count) {
+                ++packageCars;
+                packageUpright += state.upright ? 1 : 0;
+            }
+        }
+    };
     while (!everyoneFinished() && engine::Time::time() < timeLimit && !StopExitCode()) {
         engine::Engine::RunFrame();
+        if (request.packageCars) inspectPackageCars(false);
     }
     if (StopExitCode()) {
         engine::Engine::Shutdown();
@@ -210,6 +230,11 @@ int RunRaceCommand(const std::vector<std::string>& arguments)
         const std::string fastest = car.fastestLapTime > 0.0f ? fmt::format("{:.3f}", car.fastestLapTime) : std::string("-");
         std::printf("%-4d %-28s %4s %4d %12s %10s\n", ++position, DriverLabel(car).c_str(), car.carNumber.c_str(),
                     results[&car].laps, total.c_str(), fastest.c_str());
+    }
+    if (request.packageCars) {
+        inspectPackageCars(true);
+        std::printf("\npackage cars: %d of %d upright, %s\n", packageUpright, packageCars,
+                    packageFinite ? "every value finite" : "A VALUE WENT NON-FINITE");
     }
     std::fflush(stdout);
     std::fprintf(stderr, "simulated %.1f s in %.2f s (%.1f x real time)\n", simulated, wall,

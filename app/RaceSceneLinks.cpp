@@ -1,5 +1,8 @@
 #include "app/RaceSceneLinks.h"
 
+#include "platform/physics/Collider.h"
+#include "platform/physics/WheelCollider.h"
+#include "platform/vehiclephysics/VehicleController.h"
 #include "race/TavroCarControllerAI.h"
 #include "race/TavroLevelLoadVariables.h"
 #include "race/TavroRaceCar.h"
@@ -11,6 +14,7 @@
 #include "racescene/visuals/CarLookResources.h"
 #include "shell/ApplicationManager.h"
 #include "shell/CF2KVDManager.h"
+#include "shell/DebugUIManager.h"
 
 #include "foundation/EnumReflection.h"
 
@@ -64,11 +68,15 @@ void LinkRaceScene(ApplicationManager& application)
         return cars;
     };
 
-    // The input manager's in-race calls: a controller's or the keyboard's pause, the visor button
-    // and the next-camera button do what the in-race screen's buttons do.
+    // The input manager's in-race calls: a game controller steers the player's car; its or the
+    // keyboard's pause, the visor button and the next-camera button do what the in-race screen's
+    // buttons do (in place of the boot scene's own pause).
     if (CF2KVDManager* input = CF2KVDManager::Instance()) {
         CF2KVDManager::Neighbours& controls = input->neighbours;
-        controls.playerCarExists = links.playerCarExists;
+        controls.playerCarController = []() -> vehiclephysics::VehicleController* {
+            PlayerAPI* player = PlayerAPI::Instance();
+            return player ? player->VechicleControllerInstance.get() : nullptr;
+        };
         controls.pauseRace = [] {
             if (InGameScreenUI* screen = InGameScreenUI::Current()) screen->OnPauseButtonClick();
         };
@@ -79,6 +87,30 @@ void LinkRaceScene(ApplicationManager& application)
             if (InGameScreenUI* screen = InGameScreenUI::Current()) screen->OnCameraButtonClick();
         };
     }
+}
+
+void LinkOverlayToRaceScene(DebugUIManager& overlay)
+{
+    overlay.neighbours.setAutoPilot = [](bool isAutoPilot) {
+        PlayerAPI* player = PlayerAPI::Instance();
+        if (!player) return;
+        player->SetAutoPilot(isAutoPilot);
+        // The wheels and the car's bodies on the layer the cars of an online race collide on.
+        const int layer = engine::LayerMask::NameToLayer("MultiplayerCarCollision");
+        if (layer < 0) {
+            engine::Log::Warning("There is no layer MultiplayerCarCollision; the car keeps its layers.");
+            return;
+        }
+        for (engine::WheelCollider* wheel : engine::FindObjectsOfType<engine::WheelCollider>()) wheel->gameObject().layer = layer;
+        std::string lastName;
+        for (engine::MeshCollider* body : player->GetComponentsInChildren<engine::MeshCollider>(true)) {
+            body->gameObject().layer = layer;
+            lastName = body->gameObject().name;
+        }
+        for (engine::MeshCollider* body : engine::FindObjectsOfType<engine::MeshCollider>()) {
+            if (!lastName.empty() && body->gameObject().name == lastName) body->gameObject().layer = layer;
+        }
+    };
 }
 
 } // namespace app

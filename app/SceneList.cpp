@@ -9,16 +9,20 @@
 #include "racescene/InGameScreenBuilder.h"
 #include "racescene/RaceScene.h"
 #include "shell/BootScene.h"
+#include "shell/DebugUIManager.h"
 
 namespace app {
 
-void RegisterScenes(OnlineServices* online)
+void RegisterScenes(OnlineServices* online, bool developerActions)
 {
     // "SplashScreen", "Bootstrap", "Empty" and "EndOfCareer", then one scene per track with its
     // race parts.
-    std::function<void(BootSceneParts&)> linkOnline;
-    if (online) linkOnline = [online](BootSceneParts& parts) { online::LinkBootScene(parts, *online); };
-    RegisterShellScenes(AssetsFolder(), engine::Application::isHeadless(), LinkRaceScene, linkOnline, {BuildRaceScreens});
+    const auto linkBoot = [online, developerActions](BootSceneParts& parts) {
+        parts.overlay.DeveloperActionsAllowed = developerActions;
+        LinkOverlayToRaceScene(parts.overlay);
+        if (online) online::LinkBootScene(parts, *online);
+    };
+    RegisterShellScenes(AssetsFolder(), engine::Application::isHeadless(), LinkRaceScene, linkBoot, {BuildRaceScreens});
     RegisterRaceScenes(AssetsFolder());
 }
 

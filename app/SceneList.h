@@ -10,7 +10,7 @@ inline constexpr const char* FirstScene = "SplashScreen";
 inline constexpr const char* BootScene = "Bootstrap";
 
 // Registers every scene of the game with the engine; with online services, the boot scene gets
-// the online managers over them.
-void RegisterScenes(OnlineServices* online = nullptr);
+// the online managers over them. developerActions: the developer overlay shows its actions.
+void RegisterScenes(OnlineServices* online = nullptr, bool developerActions = false);
 
 } // namespace app

@@ -4,7 +4,7 @@
 #include "online/LeaderboardManager.h"
 #include "online/PlayFabManager.h"
 #include "platform/engine/Engine.h"
-#include "platform/input/ScriptedInput.h"
+#include "platform/input/InputSystem.h"
 #include "platform/ui/TestDriver.h"
 #include "platform/ui/TouchKeyboard.h"
 #include "shell/ApplicationManager.h"
@@ -109,11 +109,14 @@ std::optional<std::string> CheckArgument(const std::string& verb, const std::str
             return "navigate takes a count from 1 to 100, not '" + count + "'";
         }
     }
-    if (verb == "key" && SDL_GetScancodeFromName(argument.c_str()) == SDL_SCANCODE_UNKNOWN) {
-        return "no key is called '" + argument + "'";
-    }
     if (verb == "slider" || verb == "expect-value") {
         if (!Number(PathAndRest(argument).second)) return verb + " needs a path and a number";
+    }
+    if (verb == "key" && SDL_GetScancodeFromName(argument.c_str()) == SDL_SCANCODE_UNKNOWN) {
+        return "key needs a key's name (F12, Escape, A, ...), not '" + argument + "'";
+    }
+    if (verb == "hold" && !Seconds(PathAndRest(argument).second)) {
+        return "hold needs a path and a number of seconds from 0 to " + bound;
     }
     if (verb == "drag") {
         std::istringstream words(PathAndRest(argument).second);
@@ -188,13 +191,6 @@ public:
             return "the screen " + name + " did not show within " + std::to_string(timeout) + " s; the screen is " +
                    CurrentScreenName();
         }
-        if (a.verb == "key") {
-            // Down for a frame, then up: what a player's short press gives.
-            keys_.Tap(SDL_GetScancodeFromName(a.argument.c_str()));
-            RunFrame();
-            RunFrame();
-            return std::nullopt;
-        }
         if (a.verb == "expect-text") {
             size_t space = a.argument.find(' ');
             std::string path = a.argument.substr(0, space);
@@ -244,6 +240,9 @@ public:
             application->RestartGame();
         } else if (a.verb == "exit-race") {
             application->ExitRace(false, false, true, false);
+        } else if (a.verb == "background" || a.verb == "foreground") {
+            // What the window being minimised and restored does.
+            engine::Engine::SetApplicationPaused(a.verb == "background");
         }
         RunFrame();
         return std::nullopt;
@@ -270,6 +269,12 @@ private:
             words >> x >> y;
             return acted(ui::TestDriver::Drag(path, {*Number(x), *Number(y)}));
         }
+        if (a.verb == "hold") {
+            if (std::string refusal = ui::TestDriver::Press(path); !refusal.empty()) return Outcome(refusal);
+            RunFor(*Seconds(rest));
+            ui::TestDriver::Release(path);
+            return acted({});
+        }
         if (a.verb == "navigate") {
             auto [direction, count] = NameAndRest(a.argument);
             const int times = count.empty() ? 1 : static_cast<int>(*Number(count));
@@ -277,6 +282,14 @@ private:
                 if (Outcome failure = acted(ui::TestDriver::Navigate(*Direction(direction)))) return failure;
             }
             return Outcome{};
+        }
+        if (a.verb == "key") {
+            // Pressed for one frame and released, as a player taps it.
+            const input::Key key = SDL_GetScancodeFromName(a.argument.c_str());
+            input::InputSystem::Current().Queue(input::DeviceEvent::KeyDown(key));
+            RunFrame();
+            input::InputSystem::Current().Queue(input::DeviceEvent::KeyUp(key));
+            return acted({});
         }
         if (a.verb == "submit") {
             ui::TestDriver::Submit();
@@ -355,17 +368,17 @@ private:
     const ScriptScreenshots& screenshots_;
     UIManager* followed_ = nullptr;
     engine::Event<UIManager::UIScreen>::ListenerId listener_ = 0;
-    input::ScriptedInput keys_;
 };
 
 bool KnownVerb(const std::string& verb)
 {
     for (const char* known :
-         {"wait", "click", "select", "navigate", "submit", "back", "type", "slider", "drag", "keyboard-type",
-          "keyboard-done", "keyboard-cancel", "key", "expect-screen", "wait-screen", "expect-text", "expect-value",
+         {"wait", "click", "hold", "select", "navigate", "submit", "back", "type", "slider", "drag", "keyboard-type",
+          "keyboard-done", "keyboard-cancel", "expect-screen", "wait-screen", "expect-text", "expect-value",
           "expect-shown", "expect-hidden", "expect-selected", "expect-interactable", "expect-disabled",
           "expect-keyboard", "expect-no-keyboard", "expect-scene", "wait-scene", "screenshot", "launch", "pause",
-          "restart", "exit-race", "computer-drives", "wait-login", "expect-board"}) {
+          "restart", "exit-race", "computer-drives", "wait-login", "expect-board", "key", "background",
+          "foreground"}) {
         if (verb == known) return true;
     }
     return false;

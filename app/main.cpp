@@ -11,6 +11,7 @@
 #include "platform/storage/DataFolder.h"
 #include "platform/ui/WidgetGallery.h"
 #include "platform/vehiclephysics/Calibration.h"
+#include "vehicle/PackageCalibration.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -27,7 +28,10 @@ int main(int argc, char** argv)
         return 2;
     }
     const std::string command = arguments.empty() ? std::string() : arguments.front();
-    if (command == "vehiclecal") return vehiclephysics::RunVehicleCalibration(std::cout);
+    if (command == "vehiclecal") {
+        const bool package = arguments.size() > 2 && arguments[1] == "--vehicle" && arguments[2] == "package";
+        return package ? RunPackageCalibration(std::cout) : vehiclephysics::RunVehicleCalibration(std::cout);
+    }
     app::Options options = command == "race" ? app::Options{} : app::ParseCommandLine(arguments);
     if (!options.error && !options.help && !app::AssetsProblem().empty()) options.error = app::AssetsProblem();
     if (command == "race" && !options.error) return app::RunRaceCommand(std::vector<std::string>(arguments.begin() + 1, arguments.end()));
@@ -58,7 +62,7 @@ int main(int argc, char** argv)
 
     // The backend (embedded unless --backend or --offline) lives until after the engine stops.
     app::OnlineSetup online(options, claim == storage::FolderClaim::InUse);
-    app::RegisterScenes(&online.services());
+    app::RegisterScenes(&online.services(), options.developer);
     if (options.gallery) {
         engine::SceneManager::RegisterScene(ui::WidgetGalleryScene, [](engine::Scene&) { ui::BuildWidgetGallery(); });
         engine::SceneManager::LoadScene(ui::WidgetGalleryScene);

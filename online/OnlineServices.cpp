@@ -3,14 +3,21 @@
 #include "foundation/ImportSpreadSheetDataManager.h"
 #include "foundation/PlayerPreferencesManager.h"
 #include "foundation/PlayerStatisticsManager.h"
+#include "online/AdvertyManager.h"
 #include "online/AnalyticsManager.h"
+#include "online/AnzuManager.h"
+#include "online/BidstackManager.h"
 #include "online/FacebookManager.h"
 #include "online/LeaderboardManager.h"
+#include "online/LocalNotificationManager.h"
 #include "online/LoginManager.h"
 #include "online/PlayFabManager.h"
+#include "online/RateAppManager.h"
 #include "shell/ApplicationManager.h"
 #include "shell/BootScene.h"
+#include "shell/DebugUIManager.h"
 #include "shell/UIManager.h"
+#include "shell/screens/Popups.h"
 #include "shell/screens/RaceScreens.h"
 
 #include <fmt/format.h>
@@ -60,6 +67,39 @@ services::ProviderSocialLogin::Settings SocialSettings(const OnlineSettings& set
     return social;
 }
 
+// The advertising, notification and review managers and their services.
+void AddDeviceServiceManagers(engine::GameObject& managers, OnlineServices& services)
+{
+    const auto child = [&managers](const char* name) -> engine::GameObject& {
+        return engine::GameObject::Create(name, &managers.transform());
+    };
+    // The boot scene's own objects of the two switchable advertising managers, when it has them.
+    const auto existing = [&child, &managers](const char* name) -> engine::GameObject& {
+        engine::Transform* found = managers.transform().Find(name);
+        return found ? found->gameObject() : child(name);
+    };
+    engine::GameObject& periods = child("BidstackManager");
+    periods.AddComponent<services::SessionAdManager>().SetEnabled(false);
+    periods.AddComponent<BidstackManager>().SetServices(services);
+    child("InitializeAdvertySDK").AddComponent<InitializeAdvertySDK>().SetServices(services);
+    existing("AdvertyManager").AddComponent<AdvertyManager>().SetServices(services);
+    engine::GameObject& metrics = existing("AnzuManager");
+    metrics.AddComponent<services::MetricAdComponent>();
+    metrics.AddComponent<AnzuManager>().SetServices(services);
+
+    child("LocalNotificationManager").AddComponent<AndroidLocalNotificationManager>().SetServices(services);
+    child("RateAppManager").AddComponent<RateAppManager>().SetServices(services);
+    // The store's prompt shows as the game's own popup.
+    services.review.SetPresenter([](const std::string& title, const std::string& message) {
+        UIManager* screens = UIManager::Instance();
+        GenericWarningUI* popup = screens ? screens->GenericWarningUIInstance.get() : nullptr;
+        if (!popup) return;
+        popup->ShowGenericWarning();
+        if (popup->TitleText) popup->TitleText->text = title;
+        if (popup->CentreText) popup->CentreText->text = message;
+    });
+}
+
 } // namespace
 
 OnlineServices::OnlineServices(OnlineSettings onlineSettings, const std::filesystem::path& dataFolder)
@@ -70,7 +110,9 @@ OnlineServices::OnlineServices(OnlineSettings onlineSettings, const std::filesys
       social(std::make_unique<services::ProviderSocialLogin>(web, credentials, SocialSettings(settings))),
       reachability(
           [this](std::function<void(bool)> onDone) { client.CheckHealth(std::move(onDone)); },
-          settings.offline || settings.backendUrl.empty())
+          settings.offline || settings.backendUrl.empty()),
+      notifications(dataFolder),
+      review(dataFolder)
 {
 }
 
@@ -82,7 +124,11 @@ void AddOnlineManagers(engine::GameObject& managers, OnlineServices& services)
         return engine::GameObject::Create(name, &managers.transform());
     };
     child("AnalyticsManager").AddComponent<AnalyticsManager>().SetServices(services);
-    child("PlayFabManager").AddComponent<PlayFabManager>().SetServices(services);
+    auto& backend = child("PlayFabManager").AddComponent<PlayFabManager>();
+    backend.SetServices(services);
+    backend.EditNeighbours().initAdvertising = [] {
+        if (BidstackManager* ads = BidstackManager::Instance()) ads->InitBidstack();
+    };
     child("LoginManager").AddComponent<LoginManager>().SetServices(services);
     child("FacebookManager").AddComponent<FacebookManager>().SetServices(services);
     child("GameCenterManager").AddComponent<GameCenterManager>();
@@ -92,6 +138,7 @@ void AddOnlineManagers(engine::GameObject& managers, OnlineServices& services)
         UIManager* screens = UIManager::Instance();
         if (screens && screens->EndOfRaceUIInstance) screens->EndOfRaceUIInstance->RefreshPersonalBestTime(time);
     };
+    AddDeviceServiceManagers(managers, services);
 }
 
 namespace online {
@@ -127,6 +174,12 @@ void LinkBootScene(BootSceneParts& parts, OnlineServices& services)
         });
     };
     parts.tables.backend = services.BalanceTables();
+
+    DebugUIManager::Neighbours& overlay = parts.overlay.neighbours;
+    overlay.addLeaderboardRankXP = [](int points) {
+        if (LeaderboardManager* boards = LeaderboardManager::Instance()) boards->AddLeaderboardRankXP(points);
+    };
+    overlay.forceNoInternet = [online] { online->reachability.ForceNotReachable(); };
 }
 
 } // namespace online

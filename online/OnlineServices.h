@@ -1,14 +1,18 @@
 #pragma once
 
 // The services the online managers reach, made once per run by the entry point: the web client,
-// the backend client, the reachability verifier, the device's credential store, the social login
-// and the analytics file. The managers of the boot scene are handed this object; it outlives them.
+// the backend client, the reachability verifier, the device's credential store, the social login,
+// the analytics file, the local notifications, the store-review prompt and the advertising
+// service that takes the race camera. The managers of the boot scene are handed this object; it outlives them.
 
 #include "foundation/BalanceTableBackend.h"
 #include "platform/backend/BackendClient.h"
 #include "platform/services/AnalyticsService.h"
+#include "platform/services/LocalNotifications.h"
 #include "platform/services/Reachability.h"
 #include "platform/services/SocialLogin.h"
+#include "platform/services/StoreReview.h"
+#include "platform/services/TracksideAdvertising.h"
 #include "platform/storage/CredentialStore.h"
 #include "platform/web/WebClient.h"
 
@@ -28,6 +32,10 @@ struct OnlineSettings {
     std::string multiplayerAppId = "zv2-relay";
     std::string socialFirstName = "Racer";
     bool socialDialogCancels = false;
+    // The build's keys of the three advertising services (empty: they stay uninitialised).
+    std::string bidstackKey;
+    std::string advertyKey;
+    std::string anzuKey;
 };
 
 class OnlineServices {
@@ -43,6 +51,9 @@ public:
     services::AnalyticsService analytics;
     std::unique_ptr<services::SocialLoginSdk> social;
     services::Reachability reachability;
+    services::LocalNotifications notifications;
+    services::StoreReview review;
+    services::CameraAdvertising cameraAds;
 
     // The balance tables' refresh through this backend.
     std::shared_ptr<BalanceTableBackend> BalanceTables();
@@ -50,8 +61,9 @@ public:
 
 struct BootSceneParts;
 
-// Adds the online managers (backend account, login, social login, leaderboards, analytics) under
-// the boot scene's managers object and wires the shell's and the foundation's seams to them.
+// Adds the online managers (backend account, login, social login, leaderboards, analytics,
+// advertising, notifications, review prompt) under the boot scene's managers object and wires
+// the shell's and the foundation's seams to them.
 void AddOnlineManagers(engine::GameObject& managers, OnlineServices& services);
 
 namespace online {

@@ -49,6 +49,7 @@ public:
 
     void SetServices(OnlineServices& services) { services_ = &services; }
     void SetNeighbours(Neighbours neighbours) { neighbours_ = std::move(neighbours); }
+    Neighbours& EditNeighbours() { return neighbours_; }
 
     // ---- Properties ----
     const std::string& ApplicationVersionSuffixed();

@@ -11,6 +11,8 @@
 #include "race/TavroNavigateTWaypoints.h"
 #include "race/TavroStatistics.h"
 #include "race/TavroWPManager.h"
+#include "vehicle/TavroDrivetrain.h"
+#include "vehicle/TavroWheel.h"
 
 #include <fmt/format.h>
 
@@ -38,6 +40,7 @@ void TavroCarControllerAI::Awake()
     _rigidBodyRef = GetComponent<engine::Rigidbody>();
     _carInputs = GetComponent<TavroCarControllInput>();
     _navigateToWaypoints = GetComponent<TavroNavigateTWaypoints>();
+    if (_carInputs) _drivetrain = _carInputs->GetDrivetrain();
     _gravity = -engine::Physics::gravity().y;
 
     auto& marker = engine::GameObject::Create(
@@ -76,12 +79,14 @@ void TavroCarControllerAI::Start()
     trail.transform().SetParent(&manager->transform());
     checkPointTimer = manager->checkPointStartTime;
 
-    if (isExternalCarPhysics) {
+    if (!_drivetrain && _carInputs) _drivetrain = _carInputs->GetDrivetrain();
+    if (RunsOnKnownPhysics()) {
         if (_rigidBodyRef) _mass = _rigidBodyRef->mass();
         SetTargetGear(TavroCarControllInput::kDriveGear);
         ComputeDownforceConstants();
         GetOpponents();
         UpdateOppQuantity();
+        if (_drivetrain) SetUpPackageDrivetrain();
         if (_carInputs && _carInputs->carPilot) isPlayer = true;
         if (rollingStart && _carInputs) _carInputs->carPilot = false;
         // A human without the throttle aid plans corners without the driver's cornering factor
@@ -127,7 +132,7 @@ void TavroCarControllerAI::Update()
         CheckIfCarIsFlipped(engine::Time::deltaTime());
         return;
     }
-    if (engine::Time::timeScale() == 0.0f || !HasCollaborators() || !isExternalCarPhysics) return;
+    if (engine::Time::timeScale() == 0.0f || !HasCollaborators() || !RunsOnKnownPhysics()) return;
 
     TavroCarControllInput& hub = *_carInputs;
     if (hub.carPilot && !autoThrottle && !autoSteering && !open) {
@@ -156,7 +161,8 @@ void TavroCarControllerAI::Update()
     _resetTimer1 = 0.0f;
     hub.setThrottleInput(1.0f);
     speedOverride = 0.0f;
-    if ((!hub.carPilot || autoThrottle) && !rollingStart) SetTargetGear(TavroCarControllInput::kDriveGear);
+    const bool automaticGearbox = _drivetrain && _drivetrain->automatic;
+    if ((!hub.carPilot || autoThrottle || automaticGearbox) && !rollingStart) SetTargetGear(TavroCarControllInput::kDriveGear);
     onRaceStart.Invoke();
 }
 
@@ -175,7 +181,7 @@ void TavroCarControllerAI::FixedUpdate()
     hub.auto3 = autoThrottle;
     VerifyOnTrack();
     lookAheadDistance = GetLookahead();
-    if (!isExternalCarPhysics) return;
+    if (!RunsOnKnownPhysics()) return;
 
     GeneralCalculations();
 
@@ -493,8 +499,36 @@ void TavroCarControllerAI::GetOpponents()
     for (const auto& other : manager->OpponentsVar) {
         if (!other || &other->gameObject() == &gameObject()) continue;
         if (other->playerNumber == 0) player1IndexDAC = count;
-        if (other->isExternalCarPhysics) OpponentsVar.push_back(other);
+        if (other->RunsOnKnownPhysics()) OpponentsVar.push_back(other);
         ++count;
+    }
+}
+
+float TavroCarControllerAI::GetMaxRpms() const
+{
+    return _drivetrain ? _drivetrain->maxRPM : 1.0f;
+}
+
+void TavroCarControllerAI::SetUpPackageDrivetrain()
+{
+    TavroDrivetrain& drivetrain = *_drivetrain;
+    drivetrain.fuelConsume = false;
+    if (_carInputs && !_carInputs->carPilot) {
+        // The computer picks the gears (through the hub's target gear) and starts the engine.
+        drivetrain.automatic = false;
+        drivetrain.automaticClucth = true;
+        _carInputs->startEngine = true;
+        _carInputs->absEnable = true;
+        _carInputs->ABSSlip = std::min(_carInputs->ABSSlip, 0.45f);
+    }
+    if (tireBrakeForce > 0.0f) _c = std::min(_c, tireBrakeForce);
+    // Without the vehicle physics' adapter to hand them over, the front wheels come from the hub.
+    if (!TavroCarControllInputRavelInstance && !_wheelsCenterGo && _carInputs) {
+        std::vector<engine::Ref<engine::Transform>> fronts;
+        for (const engine::Ref<TavroWheel>& wheel : _carInputs->wheels) {
+            if (wheel && wheel->isFront) fronts.emplace_back(&wheel->transform());
+        }
+        if (!fronts.empty()) TavroWheelsCenter(fronts);
     }
 }
 

@@ -261,8 +261,9 @@ float TavroCarControllerAI::OpponentOvertake(const std::array<int, 3>& o)
     if (haveTarget) {
         const TavroCarControllerAI& other = *OpponentsVar[At(j)];
         if (_opponentToOvertake && RaceOpen()) {
-            if (!other.isExternalCarPhysics) {
-                // Not a car of the vehicle physics: straight to the clamp below.
+            if (!other.RunsOnKnownPhysics()) {
+                // Neither on the vehicle physics nor on the package's drivetrain: straight to
+                // the clamp below.
             } else if (!other._onTrack && !copMode) {
                 // Leave the offset while the other car is off the track.
             } else if (other._navigateToWaypoints) {
@@ -316,7 +317,7 @@ float TavroCarControllerAI::OpponentOvertake(const std::array<int, 3>& o)
     float lower = -nav.clampOffsetL;
     if (haveTarget) {
         const TavroCarControllerAI& other = *OpponentsVar[At(j)];
-        if (!other.isExternalCarPhysics) return X;
+        if (!other.RunsOnKnownPhysics()) return X;
         float hi = upper;
         float lo = lower;
         if (_overlapSideways && other.GetCarSpeed() >= 5.0f && other._navigateToWaypoints) {

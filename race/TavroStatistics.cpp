@@ -4,6 +4,7 @@
 #include "race/TavroCarControllInput.h"
 #include "race/TavroCarControllerAI.h"
 #include "race/TavroManager.h"
+#include "vehicle/TavroSoundController.h"
 
 #include <algorithm>
 
@@ -139,8 +140,9 @@ void TavroStatistics::UpdateDriversPositions()
         }
         onRacePositionChanged.Invoke(car.racePosition, place);
         car.racePosition = place;
-        // The racing package's sound model would take the position here; the game's cars
-        // carry none.
+        if (TavroSoundController* sound = car.GetCarInputs() ? car.GetCarInputs()->GetSoundController() : nullptr) {
+            sound->racePosition = place;
+        }
         car.TriggerOnPositionChanged();
         changed = true;
     }
@@ -160,8 +162,10 @@ void TavroStatistics::SearchMyPosition()
 
 void TavroStatistics::FrameUpdate()
 {
-    // (The followed car's sound controller, part of the racing package's own car stack, would
-    // be marked here; the game's cars carry none.)
+    // The followed car's sound (the racing package's, on a car that carries it) knows it is.
+    if (TavroSoundController* sound = CurrentCar && CurrentCar->GetCarInputs() ? CurrentCar->GetCarInputs()->GetSoundController() : nullptr) {
+        sound->currentCar = true;
+    }
     if (engine::Time::timeScale() == 0.0f || TavroCarCamera::initialView) {
         return;
     }

@@ -1,6 +1,7 @@
 #include "racescene/PlayerAPI.h"
 
 #include "foundation/BestLapPublisher.h"
+#include "foundation/DeviceServices.h"
 #include "foundation/GameConstants.h"
 #include "foundation/MonobehaviourHelpers.h"
 #include "foundation/PlayerPreferences.h"
@@ -54,8 +55,13 @@ void PlayerAPI::Awake()
     CarControllerAiInstance = &helpers::CheckComponentExists<TavroCarControllerAI>(*this);
     DirtScriptInstance = &helpers::CheckComponentExists<DirtScript>(*this);
     _rigidbody = &helpers::CheckComponentExists<engine::Rigidbody>(*this);
-    VehicleAudioInstance = &helpers::CheckComponentExists<vehiclephysics::VehicleAudio>(*this);
-    VechicleControllerInstance = &helpers::CheckComponentExists<vehiclephysics::VehicleController>(*this);
+    // A car on the racing package's own stack has no vehicle controller: its assists are the
+    // hub's, and its sound is the package's.
+    const TavroCarControllInput* hub = CarControllerAiInstance->GetCarInputs();
+    if (!hub || !hub->GetDrivetrain()) {
+        VehicleAudioInstance = &helpers::CheckComponentExists<vehiclephysics::VehicleAudio>(*this);
+        VechicleControllerInstance = &helpers::CheckComponentExists<vehiclephysics::VehicleController>(*this);
+    }
     PlayerCarVisuals = &helpers::CheckComponentExists<CarVisuals>(*this);
     _screen = InGameScreenUI::Current();
 
@@ -97,7 +103,7 @@ void PlayerAPI::OnDestroy()
 void PlayerAPI::Start()
 {
     SetAssists();
-    VechicleControllerInstance->tireFrictionBalance = GameConstants::TireFrictionBalance();
+    if (VechicleControllerInstance) VechicleControllerInstance->tireFrictionBalance = GameConstants::TireFrictionBalance();
     // The touch controls stay hidden until the countdown.
     if (CF2KVDManager* input = CF2KVDManager::Instance()) {
         input->DisableAllControls(false);
@@ -122,6 +128,7 @@ void PlayerAPI::Start()
 
 void PlayerAPI::SetAssists()
 {
+    if (!VechicleControllerInstance) return;
     vehiclephysics::VehicleController& controller = *VechicleControllerInstance;
     controller.aeroDrag = GameConstants::AeroDrag();
     controller.steeringLimit = GameConstants::SteerLimitRatio();
@@ -342,9 +349,10 @@ void PlayerAPI::OnRaceEnded()
             statistics->AddStatistics(position, TavroStatistics::totalLaps, false);
         }
     }
-    // (The first-time flow is told the position, the review prompt offered and the advertising
-    // period ended here, once those services exist.)
+    // (The first-time flow is told the position here once it exists.)
+    if (auto* review = engine::FindObjectOfType<StoreRatingPrompt>()) review->ShowRateApp(false);
     SetAutoPilot(true);
+    if (auto* ads = engine::FindObjectOfType<RaceAdvertisingPeriod>()) ads->SetEndSession();
 }
 
 std::map<int, float> PlayerAPI::GetLastLaps(int numberOfLaps) const

@@ -8,6 +8,7 @@
 #include "race/TavroRaceCar.h"
 #include "race/TavroStatistics.h"
 #include "racescene/InGameScreenBuilder.h"
+#include "racescene/PackageRaceCars.h"
 #include "racescene/TavroManagerKVDAssistant.h"
 #include "racescene/TrackManager.h"
 #include "racescene/visuals/CarModel.h"
@@ -50,4 +51,5 @@ void RegisterRaceScenes(const std::filesystem::path& assetsDir)
     RegisterRaceCarTemplates();
     RegisterTrackScenes(assetsDir, {AddRaceSceneObjects, TrackLookStep()});
     RegisterCarModelTemplates();
+    RegisterPackageRaceCars();
 }

@@ -3,7 +3,7 @@
 #include "foundation/DriverRoster.h"
 #include "foundation/EnumReflection.h"
 #include "foundation/PlayerPreferencesManager.h"
-#include "platform/audio/AudioSource.h"
+#include "platform/audio/AudioSourceComponent.h"
 #include "platform/render/Resources.h"
 #include "race/TavroCarControllerAI.h"
 #include "race/TavroLevelLoadVariables.h"
@@ -16,6 +16,7 @@
 #include "racescene/PlayerAPI.h"
 #include "shell/ApplicationManager.h"
 #include "shell/AudioManager.h"
+#include "vehicle/TavroSoundController.h"
 
 namespace {
 
@@ -61,8 +62,9 @@ void TavroManagerKVDAssistant::Awake()
 void TavroManagerKVDAssistant::OnEnable()
 {
     carCreated_ = TavroPlaceCars::OnCarCreated.Add([this](engine::GameObject& car, bool isPlayer) { OnCarCreated(car, isPlayer); });
-    // (The racing package's audio-source hook and the multiplayer manager's player-left event
-    // are subscribed here too once those exist; the remote-car set-up calls both handlers.)
+    audioSourceCreated_ =
+        TavroSoundController::OnAudioSourceCreated.Add([this](audio::AudioSourceComponent& source) { OnAudioSourceCreated(source); });
+    // (The multiplayer manager's player-left event is subscribed here too once it exists.)
     if (TavroStatistics* standings = TavroStatistics::instance()) {
         countdown_ = standings->onInitialCounting.Add([this](int value) { OnCountdown(value); });
         raceStart_ = standings->onRaceStart.Add([this] { OnRaceStart(); });
@@ -72,11 +74,12 @@ void TavroManagerKVDAssistant::OnEnable()
 void TavroManagerKVDAssistant::OnDisable()
 {
     TavroPlaceCars::OnCarCreated.Remove(carCreated_);
+    TavroSoundController::OnAudioSourceCreated.Remove(audioSourceCreated_);
     if (TavroStatistics* standings = TavroStatistics::instance()) {
         standings->onInitialCounting.Remove(countdown_);
         standings->onRaceStart.Remove(raceStart_);
     }
-    carCreated_ = countdown_ = raceStart_ = 0;
+    carCreated_ = audioSourceCreated_ = countdown_ = raceStart_ = 0;
 }
 
 void TavroManagerKVDAssistant::OnCarCreated(engine::GameObject& car, bool isPlayer)
@@ -110,9 +113,12 @@ void TavroManagerKVDAssistant::OnCarCreated(engine::GameObject& car, bool isPlay
     OtherPlayers.emplace_back(&other);
 }
 
-void TavroManagerKVDAssistant::OnAudioSourceCreated(audio::AudioSource& source)
+void TavroManagerKVDAssistant::OnAudioSourceCreated(audio::AudioSourceComponent& audioSource)
 {
-    if (const AudioManager* sound = AudioManager::Instance()) source.SetOutput(sound->SFXVehicleChannel());
+    AudioManager* sound = AudioManager::Instance();
+    if (!sound || !sound->AudioMixerInstance) return;
+    const std::shared_ptr<audio::AudioSystem>& system = sound->AudioMixerInstance;
+    audioSource.SetOutput(std::shared_ptr<audio::Mixer>(system, &system->GetMixer()), sound->SFXVehicleChannel());
 }
 
 AIAPI* TavroManagerKVDAssistant::GetPlayerAtPosition(int position) const

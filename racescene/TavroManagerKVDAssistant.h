@@ -14,7 +14,7 @@
 #include <vector>
 
 namespace audio {
-class AudioSource;
+class AudioSourceComponent;
 }
 class AIAPI;
 class TavroManager;
@@ -25,10 +25,10 @@ public:
     std::vector<engine::Ref<AIAPI>> OtherPlayers;
 
     void OnCarCreated(engine::GameObject& car, bool isPlayer);
+    // Routes a car's sound source into the vehicle sounds group of the mixer.
+    void OnAudioSourceCreated(audio::AudioSourceComponent& audioSource);
     // The first car of OtherPlayers at that race position, or null.
     AIAPI* GetPlayerAtPosition(int position) const;
-    // Routes a car's sound source into the vehicle sound-effects group of the mixer.
-    void OnAudioSourceCreated(audio::AudioSource& source);
     // A multiplayer player left the room: nickname and custom properties.
     void OnOtherPlayerLeftRoom(const std::string& nickName, const std::map<std::string, std::string>& customProperties);
 
@@ -42,6 +42,7 @@ private:
 
     engine::Ref<TavroManager> _tavroManager;
     std::uint64_t carCreated_ = 0;
+    std::uint64_t audioSourceCreated_ = 0;
     std::uint64_t countdown_ = 0;
     std::uint64_t raceStart_ = 0;
 };

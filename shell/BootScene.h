@@ -6,6 +6,7 @@
 #include <functional>
 
 class ApplicationManager;
+class DebugUIManager;
 class ImportSpreadSheetDataManager;
 class PlayerPreferencesManager;
 class PlayerStatisticsManager;
@@ -21,6 +22,7 @@ struct BootSceneParts {
     PlayerPreferencesManager& preferences;
     PlayerStatisticsManager& statistics;
     ImportSpreadSheetDataManager& tables;
+    DebugUIManager& overlay; // the developer overlay, not yet created: set its fields before it wakes
 };
 
 // Registers the shell's scenes: "SplashScreen" (logo, tip, the held load of the boot scene),

@@ -51,6 +51,7 @@ void InputSystem::BeginFrame()
     for (const DeviceEvent& event : events) {
         Apply(event);
     }
+    named.BeginFrame();
     controls.LoadUserDataWhenReady();
     for (Player& player : controls.players) {
         player.UpdateActions(controls.actionIds, [this](ControllerIdentifier c, const ActionElementMap& b) {
@@ -182,6 +183,7 @@ void InputSystem::Reset()
     scrollDelta_ = {};
     inputString_.clear();
     joysticks_.clear();
+    named.Reset();
     connected_.Clear();
     disconnected_.Clear();
 }

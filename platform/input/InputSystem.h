@@ -16,6 +16,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/input/ControllerInput.h"
 #include "platform/input/Devices.h"
+#include "platform/input/NamedInputs.h"
 
 #include <functional>
 #include <optional>
@@ -46,6 +47,8 @@ public:
     // a source sets it.
     engine::Vector2 screenSize;
     ControllerInput controls;
+    // Named axes, virtual buttons and engine key codes (NamedInputs.h).
+    NamedInputs named{keyboard, joysticks_};
 
     const std::vector<Touch>& touches() const { return touches_; }
     // Where the mouse was last seen (pixels from the bottom-left), pressed or not; none until

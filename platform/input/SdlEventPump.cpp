@@ -113,6 +113,15 @@ void SdlEventPump::Translate(const SDL_Event& event, bool takenBySink)
             mouseDown_ = false;
             system.Queue(DeviceEvent::Make(DeviceEvent::Kind::FocusLost));
         }
+        // A minimised window is the desktop's form of an application sent to the background.
+        if (event.window.event == SDL_WINDOWEVENT_MINIMIZED) engine::Engine::SetApplicationPaused(true);
+        if (event.window.event == SDL_WINDOWEVENT_RESTORED) engine::Engine::SetApplicationPaused(false);
+        break;
+    case SDL_APP_WILLENTERBACKGROUND:
+        engine::Engine::SetApplicationPaused(true);
+        break;
+    case SDL_APP_DIDENTERFOREGROUND:
+        engine::Engine::SetApplicationPaused(false);
         break;
     case SDL_KEYDOWN:
         if (!takenBySink && event.key.repeat == 0) {

@@ -38,4 +38,9 @@ void Reachability::SetStatus(ReachabilityStatus status)
     statusChanged_.Invoke(status);
 }
 
+void Reachability::ForceNotReachable()
+{
+    if (status_ != ReachabilityStatus::Disabled) SetStatus(ReachabilityStatus::NotReachable);
+}
+
 } // namespace services

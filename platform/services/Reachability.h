@@ -31,6 +31,8 @@ public:
 
     // Starts a check now unless one is running (the frame system also calls it when due).
     void CheckNow();
+    // Reports no connection now (a tester's switch); the next check reports what it finds.
+    void ForceNotReachable();
 
 private:
     void Tick();

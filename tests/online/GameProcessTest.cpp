@@ -109,6 +109,7 @@ TEST_F(GameProcessTest, TwoGamesOnOneBackendEachPushALapAndBothReadTheBoardInOrd
     auto race = [&](int rows) {
         return "wait-screen HomeScreen 20\n"
                "wait-login 20\n"
+               "wait 1.5\n"
                "click UIManager/PopupsCanvas/NewsParentPanel/NewsBox/CloseButton\n"
                "click UIManager/ScreensCanvas/HomeScreenUI/Background/HotLapButton\n"
                "computer-drives\n"
@@ -150,6 +151,62 @@ TEST_F(GameProcessTest, TwoGamesOnOneBackendEachPushALapAndBothReadTheBoardInOrd
     const auto lapOf = [](const std::string& row) { return std::stof(row.substr(row.rfind(": ") + 2)); };
     EXPECT_LE(lapOf(seenBySecond[0]), lapOf(seenBySecond[1]));
     EXPECT_EQ(boardRows(one.out).size(), 1u);
+}
+
+TEST_F(GameProcessTest, FromTheHomeScreenTheOverlayTheReviewPromptAndTheComebackNotificationsReachThePlayer)
+{
+    const std::string overlay = "UIManager/DebugCanvas/DebugUI_Blocker";
+    const std::string popup = "UIManager/PopupsCanvas/GenericWarningUI/Background";
+    const std::string key = "0f8c2a1e-5b7d-4c3a-9e21-7d6b5a4c3b2a";
+    // A first start for developers: the overlay's store-rating action shows the prompt as the
+    // game's popup, and the game sent to the background schedules the five comebacks.
+    const std::filesystem::path empty = Player("developer");
+    std::ofstream(empty / "Services.json") << R"({"BidstackKey":")" << key << R"("})";
+    const std::filesystem::path first = Script("developer.script", "wait-screen HomeScreen 20\n"
+                                                                   "wait-login 20\n"
+                                                                   "key F12\n"
+                                                                   "expect-shown " + overlay + "\n"
+                                                                   "expect-text " + overlay + "/Panel/Title Developer\n"
+                                                                   "click " + overlay + "/Panel/StoreRatingButton\n"
+                                                                   "key F12\n"
+                                                                   "expect-hidden " + overlay + "\n"
+                                                                   "expect-text " + popup + "/Panel/TitleText Enjoying the game?\n"
+                                                                   "click " + popup + "\n"
+                                                                   "wait 1\n"
+                                                                   "background\n");
+    GameRun developer = Run(empty, "--developer --script '" + first.string() + "'");
+    ASSERT_EQ(developer.exitCode, 0) << developer.out << developer.log;
+    const std::string notifications = storagetest::ReadAll(empty / "Notifications.json");
+    EXPECT_EQ(nlohmann::json::parse(notifications).at("Scheduled").size(), 5u) << notifications;
+    EXPECT_NE(developer.log.find("Bidstack: fetched 1 creatives."), std::string::npos);
+    EXPECT_EQ(developer.log.find(key), std::string::npos);
+
+    // A returning player: the overlay opens without its actions; the prompt that a hot-laps
+    // race (no wins) makes due waits for the home screen.
+    const std::filesystem::path returning = Player("returning", R"({"Settings":{"HotLapsLapCount":1}})");
+    const std::filesystem::path second =
+        Script("player.script", "wait-screen HomeScreen 20\n"
+                                "wait 2\n"
+                                "click UIManager/PopupsCanvas/NewsParentPanel/NewsBox/CloseButton\n"
+                                "key F12\n"
+                                "expect-shown " + overlay + "\n"
+                                "expect-hidden " + overlay + "/Panel/DeletePlayerDataButton\n"
+                                "key F12\n"
+                                "click UIManager/ScreensCanvas/HomeScreenUI/Background/HotLapButton\n"
+                                "computer-drives\n"
+                                "launch\n"
+                                "wait-screen EndOfRace 200\n"
+                                "wait 6\n"
+                                "expect-hidden " + popup + "\n"
+                                "exit-race\n"
+                                "wait-screen RaceSetup 5\n"
+                                "back\n"
+                                "wait-screen HomeScreen 5\n"
+                                "wait 6\n"
+                                "expect-text " + popup + "/Panel/TitleText Enjoying the game?\n");
+    GameRun player = Run(returning, "--script '" + second.string() + "'");
+    ASSERT_EQ(player.exitCode, 0) << player.out << player.log;
+    EXPECT_NE(player.log.find("Showing review on Android. Wins: 0"), std::string::npos);
 }
 
 } // namespace

@@ -7,26 +7,9 @@ namespace {
 
 using namespace onlinetest;
 using testing_support::Api;
-using testing_support::BackendProcess;
 namespace protocol = backend::protocol;
 
-class LoginChainTest : public ::testing::Test {
-protected:
-    static void SetUpTestSuite()
-    {
-        content_ = std::filesystem::temp_directory_path() / ("zorvex-online-content-" + std::to_string(::getpid()));
-        server_ = std::make_unique<BackendProcess>(ContentArguments(content_));
-    }
-    static void TearDownTestSuite()
-    {
-        server_.reset();
-        std::filesystem::remove_all(content_);
-    }
-    static BackendProcess& server() { return *server_; }
-
-    static inline std::unique_ptr<BackendProcess> server_;
-    static inline std::filesystem::path content_;
-};
+class LoginChainTest : public BackendSuite {};
 
 TEST_F(LoginChainTest, TheFirstStartLogsInByDeviceAndRunsTheChainInOrder)
 {

@@ -41,6 +41,25 @@ inline std::vector<std::string> ContentArguments(const std::filesystem::path& fo
     return {"--content", folder.string()};
 }
 
+// A suite with one zorvex-backend of its own, started once for all its tests.
+class BackendSuite : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        content_ = std::filesystem::temp_directory_path() / ("zorvex-online-content-" + std::to_string(::getpid()));
+        server_ = std::make_unique<testing_support::BackendProcess>(ContentArguments(content_));
+    }
+    static void TearDownTestSuite()
+    {
+        server_.reset();
+        std::filesystem::remove_all(content_);
+    }
+    static testing_support::BackendProcess& server() { return *server_; }
+
+    static inline std::unique_ptr<testing_support::BackendProcess> server_;
+    static inline std::filesystem::path content_;
+};
+
 class OnlineGame {
 public:
     // Boots the game against the backend; settings may switch it offline or change the social

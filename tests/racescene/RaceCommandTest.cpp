@@ -72,3 +72,17 @@ TEST(RaceCommand, TwentyComputerCarsAndThePlayerFillTheGrid)
 }
 
 } // namespace
+
+namespace {
+
+TEST(RaceCommand, APackageFieldFinishesUprightWithEveryValueFinite)
+{
+    const RunResult run = RunZorvex("race --vehicle package --track RichmondRaceway --car SuperLateModel --ai 3 --laps 2 --seed 1");
+    ASSERT_EQ(run.exitCode, 0) << run.out;
+    EXPECT_NE(run.out.find("\n4    "), std::string::npos) << run.out;
+    EXPECT_EQ(Count(run.out, "DNF"), 0) << run.out;
+    EXPECT_NE(run.out.find("package cars: 4 of 4 upright, every value finite"), std::string::npos) << run.out;
+    EXPECT_EQ(RunZorvex("race --track ZVM --vehicle bus").exitCode, 2);
+}
+
+} // namespace

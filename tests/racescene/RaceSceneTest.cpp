@@ -1,3 +1,4 @@
+#include "foundation/DeviceServices.h"
 #include "foundation/DriverRoster.h"
 #include "foundation/PlayerPreferencesManager.h"
 #include "foundation/GameConstants.h"
@@ -19,6 +20,7 @@
 #include "shell/ApplicationManager.h"
 
 #include "platform/engine/TestWorld.h"
+#include "platform/render/Camera.h"
 #include "platform/vehiclephysics/VehicleStandardInput.h"
 
 #include <fmt/format.h>
@@ -384,4 +386,41 @@ TEST_F(RaceGlueTest, APlayerWhoLeavesBeforeFinishingLosesTheLatestCarOfThatNickn
     EXPECT_TRUE(first);
     EXPECT_FALSE(later) << "the car is removed from the race and destroyed";
     EXPECT_EQ(TavroStatistics::instance()->OpponentsVar.size(), 19u);
+}
+
+namespace {
+
+// Stands in for the online layer's advertising and review managers: records what the race
+// asks of them, with the race gate at that moment.
+class DeviceServicesProbe : public engine::MonoBehaviour,
+                            public RaceAdvertisingPeriod,
+                            public RaceAdvertisingCamera,
+                            public StoreRatingPrompt {
+public:
+    std::vector<std::string> calls;
+    bool HasAdsToServe() const override { return false; }
+    void SetStartSession() override { calls.push_back("SetStartSession"); }
+    void SetEndSession() override { calls.push_back(fmt::format("SetEndSession canRace={0}", TavroStatistics::canRace)); }
+    void SetCamera(render::Camera& camera) override { calls.push_back("SetCamera " + camera.gameObject().name); }
+    void ShowRateApp(bool force) override { calls.push_back(fmt::format("ShowRateApp {0} canRace={1}", force, TavroStatistics::canRace)); }
+};
+
+} // namespace
+
+TEST_F(RaceGlueTest, TheTrackHandsItsCameraOnAndTheFinishOffersTheReviewThenEndsTheAdvertisingPeriod)
+{
+    StartApplication(GameConstants::RaceType::SinglePlayer);
+    engine::GameObject& services = engine::GameObject::Create("DeviceServices");
+    engine::DontDestroyOnLoad(services);
+    DeviceServicesProbe& probe = services.AddComponent<DeviceServicesProbe>();
+    Load("RichmondRaceway");
+    world.RunFrames(2);
+    const render::Camera* camera = TrackManager::Instance()->TavroCarCameraInstance->_cameraRef.get();
+    ASSERT_NE(camera, nullptr);
+    ASSERT_TRUE(world.RunUntil([] { return TavroStatistics::canRace; }, 60 * 10));
+    PlayerAPI::Instance()->OnRaceEnded();
+    // The review is offered while the player still drives; the period ends after the car went
+    // to the computer driver.
+    EXPECT_EQ(probe.calls, (std::vector<std::string>{"SetCamera " + camera->gameObject().name, "ShowRateApp false canRace=true",
+                                                     "SetEndSession canRace=false"}));
 }

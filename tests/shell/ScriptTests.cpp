@@ -56,7 +56,7 @@ TEST(Script, BootsRacesHotLapsAndASingleRaceRestartsOneAndLeavesBothToTheMenus)
 {
     ScriptRun run = RunScript(fs::path(ZORVEX_TEST_DATA_DIR) / "ReturningPlayerRaces.script");
     EXPECT_EQ(run.exitCode, 0) << run.out;
-    EXPECT_NE(run.out.find("all 49 actions held"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("all 50 actions held"), std::string::npos) << run.out;
     // Every screen shown is printed, in order; the restart's loading screen is shown without
     // the screen change, and the in-race screen follows every track start.
     EXPECT_EQ(run.out.find("screen: HomeScreen\nscreen: RaceSetup\nscreen: LoadingScreen\nscreen: InGame\n"
@@ -161,7 +161,7 @@ TEST(Script, WaitsAreFiniteAndBoundedAndAFolderIsNoScript)
         {"wait 1\nwait 7200\n", "line 2: wait needs a number of seconds from 0 to 3600, not '7200'"},
         {"wait-screen HomeScreen inf\n", "line 1: wait-screen waits at most a number of seconds from 0 to 3600, not 'inf'"},
         {"navigate sideways\n", "line 1: navigate goes up, down, left or right, not 'sideways'"},
-        {"key Hyperspace\n", "line 1: no key is called 'Hyperspace'"},
+        {"key Hyperspace\n", "line 1: key needs a key's name (F12, Escape, A, ...), not 'Hyperspace'"},
     };
     for (const Case& c : cases) {
         fs::path script = WriteScript("bounded", c.text);
