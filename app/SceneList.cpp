@@ -3,6 +3,7 @@
 
 #include "app/RaceSceneLinks.h"
 
+#include "frontend/FrontEnd.h"
 #include "online/OnlineServices.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/Time.h"
@@ -15,14 +16,17 @@ namespace app {
 
 void RegisterScenes(OnlineServices* online, bool developerActions)
 {
-    // "SplashScreen", "Bootstrap", "Empty" and "EndOfCareer", then one scene per track with its
-    // race parts.
+    // "SplashScreen", "Bootstrap" (with the menus), "Empty" and "EndOfCareer", then one scene
+    // per track with its race parts.
     const auto linkBoot = [online, developerActions](BootSceneParts& parts) {
         parts.overlay.DeveloperActionsAllowed = developerActions;
         LinkOverlayToRaceScene(parts.overlay);
         if (online) online::LinkBootScene(parts, *online);
     };
-    RegisterShellScenes(AssetsFolder(), engine::Application::isHeadless(), LinkRaceScene, linkBoot, {BuildRaceScreens});
+    RegisterShellScenes(AssetsFolder(), engine::Application::isHeadless(), LinkRaceScene, linkBoot, frontend::LinkFrontEnd,
+                        {.frontend = {}, .race = BuildRaceScreens});
+    // In the place of the shell's empty first-time flow frames.
+    frontend::RegisterFrontEndTemplates();
     RegisterRaceScenes(AssetsFolder());
 }
 

@@ -10,10 +10,14 @@
 
 class UIManager;
 
-// What the folders above the shell build into the screen set (the race scene: the in-race
-// screen and the mud splats' template and pictures). Unset: the empty frame, no splats.
+// What the folders above the shell build into the screen set. Unset: the empty frames.
 struct ScreenBuilders {
-    // Builds the in-race screen under the screens canvas and sets the manager's reference to it.
+    // The front-end menus (frontend/): builds their screens under the screens canvas, in the
+    // place of the empty frames, and sets the manager's references to them.
+    std::function<void(UIManager& manager, engine::GameObject& screensCanvas)> frontend;
+    // The race scene (racescene/): builds the in-race screen and the mud splats' template and
+    // pictures under the screens canvas and sets the manager's reference to the screen. Unset:
+    // the in-race screen is an empty frame, with no splats.
     std::function<void(UIManager& manager, engine::GameObject& screensCanvas)> race;
 };
 
@@ -21,5 +25,6 @@ struct ScreenBuilders {
 // and sets the manager's references; the manager component itself is added by the caller.
 void BuildShellScreens(engine::GameObject& uiManagerObject, const ScreenBuilders& builders = {});
 
-// Registers the templates of the first-time flow screen and its introduction popup.
+// Registers the templates of the first-time flow screen and its introduction popup as empty
+// frames (the menus register their own in their place).
 void RegisterShellTemplates();
