@@ -58,7 +58,8 @@ void BuildSplashScene(const std::filesystem::path& assetsDir)
 
 void BuildBootScene(const std::filesystem::path& assetsDir, bool headless,
                     const std::function<void(ApplicationManager&)>& linkRaceScene,
-                    const std::function<void(BootSceneParts&)>& linkOnline, const LinkFrontEnd& linkFrontEnd)
+                    const std::function<void(BootSceneParts&)>& linkOnline, const LinkFrontEnd& linkFrontEnd,
+                    const ScreenBuilders& builders)
 {
     // Creation order matters: the preferences manager builds its record before the statistics
     // and the application state read it.
@@ -193,7 +194,7 @@ void BuildBootScene(const std::filesystem::path& assetsDir, bool headless,
                                                            application.CurrentAIDifficulty};
     };
 
-    ScreenBuilders screenBuilders;
+    ScreenBuilders screenBuilders = builders;
     if (linkFrontEnd) linkFrontEnd(prefs, screenBuilders);
 
     GameObject& uiObject = GameObject::Create("UIManager");
@@ -224,14 +225,15 @@ void BuildBootScene(const std::filesystem::path& assetsDir, bool headless,
 
 void RegisterShellScenes(const std::filesystem::path& assetsDir, bool headless,
                          std::function<void(ApplicationManager&)> linkRaceScene,
-                         std::function<void(BootSceneParts&)> linkOnline, LinkFrontEnd linkFrontEnd)
+                         std::function<void(BootSceneParts&)> linkOnline, LinkFrontEnd linkFrontEnd,
+                         ScreenBuilders screens)
 {
     RegisterShellTemplates();
     engine::SceneManager::RegisterScene(std::string(SceneConstants::SceneName(SceneConstants::BuildSceneName::SplashScreen)),
                                         [assetsDir](engine::Scene&) { BuildSplashScene(assetsDir); });
     engine::SceneManager::RegisterScene(std::string(SceneConstants::SceneName(SceneConstants::BuildSceneName::Bootstrap)),
-                                        [assetsDir, headless, linkRaceScene, linkOnline, linkFrontEnd](engine::Scene&) {
-                                            BuildBootScene(assetsDir, headless, linkRaceScene, linkOnline, linkFrontEnd);
+                                        [assetsDir, headless, linkRaceScene, linkOnline, linkFrontEnd, screens](engine::Scene&) {
+                                            BuildBootScene(assetsDir, headless, linkRaceScene, linkOnline, linkFrontEnd, screens);
                                         });
     engine::SceneManager::RegisterScene(std::string(SceneConstants::SceneName(SceneConstants::BuildSceneName::Empty)),
                                         [](engine::Scene&) {});
