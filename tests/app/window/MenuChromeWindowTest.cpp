@@ -30,11 +30,11 @@ std::string Script(const fs::path& folder)
            "show-screen GenericWarning\n" + shot("warning.png") +
            "click UIManager/PopupsCanvas/GenericWarningUI/Background\nexpect-screen HomeScreen\n"
            // The test's H opens the help, its Escape closes it.
-           "click " + Home + "ControlsButton\nwait-shown " + Help + " 600\n" + shot("help.png") +
-           "wait-hidden " + Help + " 600\nexpect-screen ControlsScreen\nback\n"
+           "click " + Home + "ControlsButton\nwait-shown " + Help + " 60\n" + shot("help.png") +
+           "wait-hidden " + Help + " 60\nexpect-screen ControlsScreen\nback\n"
            // The test's Escape pauses the race; the pad's Start resumes it and pauses it again.
            "click " + Home + "HotLapButton\ncomputer-drives\nlaunch\nwait-screen InGame 60\n"
-           "wait-screen PauseMenu 600\n" + shot("pause.png") +
+           "wait-screen PauseMenu 60\n" + shot("pause.png") +
            "pad-connect\npad start\nexpect-screen InGame\npad start\nexpect-screen PauseMenu\nexit-race\nwait-scene Empty 10\n";
 }
 
