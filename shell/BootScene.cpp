@@ -1,5 +1,6 @@
 #include "shell/BootScene.h"
 
+#include "foundation/CareerModeManager.h"
 #include "foundation/ImportSpreadSheetDataManager.h"
 #include "foundation/PlayerPreferencesControls.h"
 #include "foundation/PlayerPreferencesManager.h"
@@ -9,6 +10,7 @@
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/InputModule.h"
 #include "platform/ui/UiBuilder.h"
+#include "race/TavroCarControllerAI.h"
 #include "race/TavroRaceCar.h"
 #include "shell/ApplicationManager.h"
 #include "shell/AudioManager.h"
@@ -51,6 +53,50 @@ void BuildSplashScene(const std::filesystem::path& assetsDir)
     Build::Place(logo, {0, 40}, {360, 200});
     splash.KVDLogoImage = &Build::AddImage(logo, engine::Color(0.85f, 0.55f, 0.1f, 1.0f));
     splash.LoadingTipsText = &Build::AddLabel(canvas, "LoadingTipsText", "", {0, -250}, {1000, 60});
+}
+
+// The career on its own object of the boot scene, and the application state's view of it.
+CareerModeManager& AddCareer(GameObject& object, ApplicationManager& app)
+{
+    auto& career = object.AddComponent<CareerModeManager>();
+    CareerModeManager::Neighbours& links = career.neighbours;
+    links.selectedCup = [] {
+        UIManager* screens = UIManager::Instance();
+        return screens && screens->CareerUIInstance ? screens->CareerUIInstance->CurrentCareerCupTypeSelected
+                                                    : GameConstants::CarTypes::SuperLateModel;
+    };
+    links.hasInternet = [] { return ApplicationManager::Instance()->HasInternet(); };
+    links.isInFTUE = [] {
+        UIManager* screens = UIManager::Instance();
+        return screens && screens->IsInFTUE();
+    };
+    links.translate = [](std::string_view key) { return LocalisationManager::Translate(key); };
+    // The race order as the race scene reports it, the player's car told apart by its component.
+    links.raceStandings = [] {
+        std::vector<CareerModeManager::Finisher> finishers;
+        const ApplicationManager::Neighbours& race = ApplicationManager::Instance()->neighbours;
+        if (!race.raceStandings) return finishers;
+        for (TavroCarControllerAI* car : race.raceStandings()) {
+            if (car) finishers.push_back({car->GetDriverName(), race.isPlayerCar && race.isPlayerCar(*car)});
+        }
+        return finishers;
+    };
+    app.neighbours.careerStatusInRaces = [] {
+        CareerModeManager* cups = CareerModeManager::Instance();
+        return !cups || cups->CurrentCareerStatus == CareerModeManager::CareerStatus::InRaces;
+    };
+    app.neighbours.currentCareerRace = [] {
+        ApplicationManager::Neighbours::CareerRace race;
+        CareerModeManager* cups = CareerModeManager::Instance();
+        if (!cups) return race;
+        race.car = cups->GetCurrentCarType();
+        race.track = cups->GetCurrentRaceTrack();
+        race.difficulty = cups->GetCurrentAIDifficulty();
+        race.timeOfDay = cups->LastTimeOfDay;
+        race.driverNames = cups->GetDriverRefsForCurrentSeries();
+        return race;
+    };
+    return career;
 }
 
 void BuildBootScene(const std::filesystem::path& assetsDir, bool headless,
@@ -125,6 +171,7 @@ void BuildBootScene(const std::filesystem::path& assetsDir, bool headless,
         return false;
     };
     if (linkRaceScene) linkRaceScene(app);
+    CareerModeManager& career = AddCareer(child("CareerModeManager"), app);
     statistics.neighbours.currentTrack = [] { return ApplicationManager::Instance()->CurrentSelectedTrack(); };
     statistics.neighbours.currentCar = [] { return ApplicationManager::Instance()->CurrentSelectedCar(); };
     statistics.neighbours.currentRaceMode = [] { return ApplicationManager::Instance()->CurrentRaceMode; };
@@ -187,9 +234,12 @@ void BuildBootScene(const std::filesystem::path& assetsDir, bool headless,
     BuildShellScreens(uiObject);
     // Its control-mapping toggle reaches the input manager's window once that exists.
     DebugUIManager& overlay = BuildDebugOverlay(uiObject);
+    overlay.neighbours.advanceCareer = [] {
+        if (CareerModeManager* cups = CareerModeManager::Instance()) cups->GoToNextRace();
+    };
 
     if (linkOnline) {
-        BootSceneParts parts{managers, app, prefs, statistics, tables, overlay};
+        BootSceneParts parts{managers, app, prefs, statistics, tables, career, overlay};
         linkOnline(parts);
     }
 }

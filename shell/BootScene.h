@@ -4,6 +4,7 @@
 #include <functional>
 
 class ApplicationManager;
+class CareerModeManager;
 class DebugUIManager;
 class ImportSpreadSheetDataManager;
 class PlayerPreferencesManager;
@@ -20,6 +21,7 @@ struct BootSceneParts {
     PlayerPreferencesManager& preferences;
     PlayerStatisticsManager& statistics;
     ImportSpreadSheetDataManager& tables;
+    CareerModeManager& career;
     DebugUIManager& overlay; // the developer overlay, not yet created: set its fields before it wakes
 };
 
