@@ -33,6 +33,7 @@
 #include "shell/SceneConstants.h"
 #include "vehicle/PackageCar.h"
 
+#include <SDL_video.h>
 #include <nlohmann/json.hpp>
 
 #include <fstream>
@@ -160,6 +161,7 @@ Presentation::Presentation(const Options& options, bool windowWanted) : options_
             },
             input::InputSystem::SourceOrder - 10);
         ui::SetScreenSize({static_cast<float>(renderer_->width()), static_cast<float>(renderer_->height())});
+        if (float dpi = 0.0f; SDL_GetDisplayDPI(0, &dpi, nullptr, nullptr) == 0) ui::SetScreenDpi(dpi);
         ui::TouchKeyboard::SetPresenter(ui::ShowKeyboardOverlay);
         pump_ = std::make_unique<input::SdlEventPump>([this](const SDL_Event& event) { return imgui_->ProcessEvent(event); });
     }

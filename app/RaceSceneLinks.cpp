@@ -8,7 +8,9 @@
 #include "racescene/TrackManager.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/WheelCollider.h"
+#include "platform/vehiclephysics/VehicleController.h"
 #include "shell/ApplicationManager.h"
+#include "shell/CF2KVDManager.h"
 #include "shell/DebugUIManager.h"
 
 #include "foundation/EnumReflection.h"
@@ -31,6 +33,13 @@ void LinkRaceScene(ApplicationManager& application)
     ApplicationManager::Neighbours& links = application.neighbours;
     links.playerCarExists = [] { return PlayerAPI::Instance() != nullptr; };
     links.isPlayerCar = [](const TavroCarControllerAI& car) { return car.GetComponent<PlayerAPI>() != nullptr; };
+    // A game controller steers the player's car.
+    if (CF2KVDManager* input = CF2KVDManager::Instance()) {
+        input->neighbours.playerCarController = []() -> vehiclephysics::VehicleController* {
+            PlayerAPI* player = PlayerAPI::Instance();
+            return player ? player->VechicleControllerInstance.get() : nullptr;
+        };
+    }
     links.setPreferredControls = [] {
         if (PlayerAPI* player = PlayerAPI::Instance()) player->SetPreferredControls();
     };

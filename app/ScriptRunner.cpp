@@ -115,6 +115,9 @@ std::optional<std::string> CheckArgument(const std::string& verb, const std::str
     if (verb == "key" && SDL_GetScancodeFromName(argument.c_str()) == SDL_SCANCODE_UNKNOWN) {
         return "key needs a key's name (F12, Escape, A, ...), not '" + argument + "'";
     }
+    if (verb == "hold" && !Seconds(PathAndRest(argument).second)) {
+        return "hold needs a path and a number of seconds from 0 to " + bound;
+    }
     if (verb == "drag") {
         std::istringstream words(PathAndRest(argument).second);
         std::string x, y;
@@ -266,6 +269,12 @@ private:
             words >> x >> y;
             return acted(ui::TestDriver::Drag(path, {*Number(x), *Number(y)}));
         }
+        if (a.verb == "hold") {
+            if (std::string refusal = ui::TestDriver::Press(path); !refusal.empty()) return Outcome(refusal);
+            RunFor(*Seconds(rest));
+            ui::TestDriver::Release(path);
+            return acted({});
+        }
         if (a.verb == "navigate") {
             auto [direction, count] = NameAndRest(a.argument);
             const int times = count.empty() ? 1 : static_cast<int>(*Number(count));
@@ -364,7 +373,7 @@ private:
 bool KnownVerb(const std::string& verb)
 {
     for (const char* known :
-         {"wait", "click", "select", "navigate", "submit", "back", "type", "slider", "drag", "keyboard-type",
+         {"wait", "click", "hold", "select", "navigate", "submit", "back", "type", "slider", "drag", "keyboard-type",
           "keyboard-done", "keyboard-cancel", "expect-screen", "wait-screen", "expect-text", "expect-value",
           "expect-shown", "expect-hidden", "expect-selected", "expect-interactable", "expect-disabled",
           "expect-keyboard", "expect-no-keyboard", "expect-scene", "wait-scene", "screenshot", "launch", "pause",

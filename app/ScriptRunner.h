@@ -7,6 +7,7 @@
 //     # comment
 //     wait 12.5                      run 12.5 s (also while the pause menu stops game time)
 //     click PATH                     press and release at the widget's centre
+//     hold PATH 1.5                  press at the widget's centre, hold it 1.5 s, release
 //     select PATH                    give the widget the keyboard and controller focus
 //     navigate down [N]              a direction (up, down, left, right), N times
 //     submit                         Return or the controller's A on the selected widget

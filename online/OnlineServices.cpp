@@ -97,7 +97,7 @@ void AddDeviceServiceManagers(engine::GameObject& managers, OnlineServices& serv
         if (!popup) return;
         popup->ShowGenericWarning();
         if (popup->TitleText) popup->TitleText->text = title;
-        if (popup->MessageText) popup->MessageText->text = message;
+        if (popup->CentreText) popup->CentreText->text = message;
     });
 }
 

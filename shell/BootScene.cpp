@@ -1,6 +1,7 @@
 #include "shell/BootScene.h"
 
 #include "foundation/CareerModeManager.h"
+#include "foundation/DeviceServices.h"
 #include "foundation/ImportSpreadSheetDataManager.h"
 #include "foundation/PlayerPreferencesControls.h"
 #include "foundation/PlayerPreferencesManager.h"
@@ -19,6 +20,7 @@
 #include "shell/KeyboardMenuInput.h"
 #include "shell/Localisation.h"
 #include "shell/SceneConstants.h"
+#include "shell/ShellCalls.h"
 #include "shell/ShellScreens.h"
 #include "shell/Splash.h"
 #include "shell/UIManager.h"
@@ -123,7 +125,14 @@ void BuildBootScene(const std::filesystem::path& assetsDir, bool headless,
 
     AddGameAudio(child("AudioManager"), assetsDir / "sounds", headless);
     // The input manager before the application state, which needs it when it is created.
-    BuildInputManager(child("CF2KVDManager"));
+    CF2KVDManager& inputManager = BuildInputManager(child("CF2KVDManager"));
+    // What the in-race pause button does, for Escape and the controller's Start in a race (the
+    // race scene's links may put the in-race screen's own in its place).
+    inputManager.neighbours.pauseRace = [] {
+        if (ApplicationManager* application = ApplicationManager::Instance()) application->SetIsPaused(true);
+        if (UIManager* screens = UIManager::Instance()) screens->ShowUI(UIManager::UIScreen::PauseMenu);
+        shell::PlaySound(SoundNames::click);
+    };
 
     // A root of its own: the race configuration keeps its object across loads itself.
     GameObject& appObject = GameObject::Create("ApplicationManager");
@@ -169,6 +178,11 @@ void BuildBootScene(const std::filesystem::path& assetsDir, bool headless,
             }
         }
         return false;
+    };
+    // The input manager sees the player's car as the application state does.
+    inputManager.neighbours.playerCarExists = [] {
+        const ApplicationManager* application = ApplicationManager::Instance();
+        return application && application->neighbours.playerCarExists && application->neighbours.playerCarExists();
     };
     if (linkRaceScene) linkRaceScene(app);
     CareerModeManager& career = AddCareer(child("CareerModeManager"), app);
@@ -230,12 +244,34 @@ void BuildBootScene(const std::filesystem::path& assetsDir, bool headless,
     };
 
     GameObject& uiObject = GameObject::Create("UIManager");
-    uiObject.AddComponent<UIManager>();
+    UIManager& screens = uiObject.AddComponent<UIManager>();
     BuildShellScreens(uiObject);
     // Its control-mapping toggle reaches the input manager's window once that exists.
     DebugUIManager& overlay = BuildDebugOverlay(uiObject);
     overlay.neighbours.advanceCareer = [] {
         if (CareerModeManager* cups = CareerModeManager::Instance()) cups->GoToNextRace();
+    };
+    // The backend login as the statistics' backend copy sees it (the online layer sets that).
+    // Leaving a race from the pause menu ends its advertising period, as its finish does.
+    screens.PauseMenuUIInstance->neighbours.endAdvertisingSession = [] {
+        if (auto* ads = engine::FindObjectOfType<RaceAdvertisingPeriod>()) ads->SetEndSession();
+    };
+    GenericWarningUI::Neighbours& warning = screens.GenericWarningUIInstance->neighbours;
+    warning.isBackendLoggedIn = [] {
+        const PlayerStatisticsManager* stats = PlayerStatisticsManager::Instance();
+        return stats && stats->neighbours.isLoggedIn && stats->neighbours.isLoggedIn();
+    };
+    // The career popups' decisions.
+    warning.resetCareerModeData = [] {
+        CareerModeManager* cups = CareerModeManager::Instance();
+        return cups && cups->ResetCareerModeData();
+    };
+    warning.resetCurrentCareerCupProgressData = [](bool restartFromBeginning, const std::string& reason) {
+        if (CareerModeManager* cups = CareerModeManager::Instance()) cups->ResetCurrentCareerCupProgressData(restartFromBeginning, reason);
+    };
+    warning.addCurrentCupCompletion = [] {
+        CareerModeManager* cups = CareerModeManager::Instance();
+        if (CareerCupData* cup = cups ? cups->CurrentCareerCupDataInstance() : nullptr) ++cup->NumberOfTimesCompleted;
     };
 
     if (linkOnline) {

@@ -36,6 +36,7 @@ void BuildShellScreens(GameObject& object)
     screens.MultiPlayerLobbyUIInstance = &screens::BuildLobby(canvas);
     screens.MultiPlayerWaitingRoomUIInstance = &screens::BuildWaitingRoom(canvas);
     screens.PauseMenuUIInstance = &screens::BuildPauseMenu(canvas);
+    screens.NoInternetConnectionBlocker = &screens::BuildNoInternetConnectionBlocker(canvas);
     // Last, so that it covers the pause menu that a restart leaves open.
     screens.LoadingScreenUIInstance = &screens::BuildLoadingScreen(canvas);
 

@@ -9,12 +9,16 @@ namespace ui {
 
 namespace {
 engine::Vector2 screenSize = ReferenceResolution;
+float screenDpi = 0.0f;
 
 // An engine reset is a fresh start: the reference screen again.
 void FollowEngineResets()
 {
     static const bool subscribed = [] {
-        engine::Engine::onReset().Add([] { screenSize = ReferenceResolution; });
+        engine::Engine::onReset().Add([] {
+            screenSize = ReferenceResolution;
+            screenDpi = 0.0f;
+        });
         return true;
     }();
     (void)subscribed;
@@ -31,6 +35,18 @@ void SetScreenSize(engine::Vector2 size)
 {
     FollowEngineResets();
     if (size.x > 0.0f && size.y > 0.0f) screenSize = size;
+}
+
+float ScreenDpi()
+{
+    FollowEngineResets();
+    return screenDpi;
+}
+
+void SetScreenDpi(float dpi)
+{
+    FollowEngineResets();
+    screenDpi = dpi > 0.0f ? dpi : 0.0f;
 }
 
 float CanvasScaleFactor(engine::Vector2 screen, engine::Vector2 reference, float matchWidthOrHeight)

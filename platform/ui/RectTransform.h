@@ -15,6 +15,9 @@ namespace ui {
 // resolution and scale them to this size (Canvas).
 engine::Vector2 ScreenSize();
 void SetScreenSize(engine::Vector2 size);
+// The screen's dots per inch; 0 while unknown (headless, or a display that does not say).
+float ScreenDpi();
+void SetScreenDpi(float dpi);
 
 // A widget's rectangle relative to its parent's: the anchors are fractions of the parent's
 // rectangle, the pivot a fraction of its own; y grows upwards from the bottom-left corner.

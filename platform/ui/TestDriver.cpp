@@ -108,6 +108,31 @@ std::string Click(std::string_view path)
     return {};
 }
 
+std::string Press(std::string_view path)
+{
+    Reached r = Reach(path, "press");
+    if (!r.refusal.empty()) return r.refusal;
+    EventSystem* events = EventSystem::current();
+    if (!events) return NoEventSystem("press", path);
+    events->PointerPress(DriverPointer, r.centre);
+    return {};
+}
+
+void Release(std::string_view path)
+{
+    EventSystem* events = EventSystem::current();
+    if (!events) return;
+    engine::GameObject* object = FindByPath(path);
+    auto* rect = object ? object->GetComponent<RectTransform>() : nullptr;
+    if (!rect) {
+        // Gone meanwhile: the pointer lets go where nothing is.
+        events->PointerRelease(DriverPointer, {-1.0f, -1.0f});
+        return;
+    }
+    RebuildLayouts();
+    events->PointerRelease(DriverPointer, rect->LocalToScreen().Apply(rect->rect().center()));
+}
+
 std::string Select(std::string_view path)
 {
     Reached r = Reach(path, "select");

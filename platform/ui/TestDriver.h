@@ -16,6 +16,10 @@ namespace ui::TestDriver {
 
 // A press and release at the widget's centre.
 std::string Click(std::string_view path);
+// A press at the widget's centre that stays down until Release (a held button).
+std::string Press(std::string_view path);
+// Lets go of a Press at the widget's centre (wherever it is now).
+void Release(std::string_view path);
 // Selects the widget, as a controller's focus would.
 std::string Select(std::string_view path);
 // Focuses a text field and types into it at the caret, character by character.

@@ -272,7 +272,7 @@ TEST(ReviewPrompt, ARaceEndOffersItOnEveryFifteenthWinAndItShowsOnlyOnTheHomeScr
             const GenericWarningUI& popup = *UIManager::Instance()->GenericWarningUIInstance;
             EXPECT_TRUE(popup.IsShowing());
             EXPECT_EQ(popup.TitleText->text, RateAppManager::REVIEW_TITLE);
-            EXPECT_EQ(popup.MessageText->text, RateAppManager::REVIEW_MESSAGE);
+            EXPECT_EQ(popup.CentreText->text, RateAppManager::REVIEW_MESSAGE);
         }
         if (!c.pending) continue;
         // The check every 5 s shows it once the home screen is up, unless the wins moved off a

@@ -109,6 +109,7 @@ TEST_F(GameProcessTest, TwoGamesOnOneBackendEachPushALapAndBothReadTheBoardInOrd
     auto race = [&](int rows) {
         return "wait-screen HomeScreen 20\n"
                "wait-login 20\n"
+               "wait 1.5\n"
                "click UIManager/PopupsCanvas/NewsParentPanel/NewsBox/CloseButton\n"
                "click UIManager/ScreensCanvas/HomeScreenUI/Background/HotLapButton\n"
                "computer-drives\n"
@@ -185,6 +186,7 @@ TEST_F(GameProcessTest, FromTheHomeScreenTheOverlayTheReviewPromptAndTheComeback
     const std::filesystem::path returning = Player("returning", R"({"Settings":{"HotLapsLapCount":1}})");
     const std::filesystem::path second =
         Script("player.script", "wait-screen HomeScreen 20\n"
+                                "wait 2\n"
                                 "click UIManager/PopupsCanvas/NewsParentPanel/NewsBox/CloseButton\n"
                                 "key F12\n"
                                 "expect-shown " + overlay + "\n"

@@ -70,7 +70,6 @@ struct ManagerFixture : ShellTest {
             analytics.push_back(name + p.dump());
         };
         manager->neighbours.pauseRace = [this] { ++pauses; };
-        manager->neighbours.resumeRace = [this] { ++resumes; };
         manager->neighbours.nextCamera = [this] { ++cameraChanges; };
         manager->neighbours.redrawControlsScreen = [this] { ++redraws; };
         manager->neighbours.playerCarExists = [this] { return carExists; };
@@ -96,7 +95,6 @@ struct ManagerFixture : ShellTest {
     std::vector<std::string> analytics;
     std::vector<std::string> lines;
     int pauses = 0;
-    int resumes = 0;
     int cameraChanges = 0;
     int redraws = 0;
     int statusChanges = 0;
@@ -245,10 +243,12 @@ TEST_F(ManagerFixture, InARaceThePadPausesResumesAndChangesTheCameraAndBackDoesN
     script.TapButton(1, SDL_CONTROLLER_BUTTON_BACK);
     world.RunFrames(3);
     EXPECT_EQ(pauses, 1);
+    app().SetIsPaused(true);
     screens().ShowUI(UIManager::UIScreen::PauseMenu);
     script.TapButton(1, SDL_CONTROLLER_BUTTON_B);
     world.RunFrames(3);
-    EXPECT_EQ(resumes, 1);
+    EXPECT_FALSE(app().IsPaused());
+    EXPECT_EQ(screens().CurrentUIScreen(), UIManager::UIScreen::InGame);
 }
 
 TEST_F(ManagerFixture, BackInTheMenusClosesThePopupOrStaysHomeOrGoesBackOneScreen)

@@ -43,6 +43,8 @@ NewsUI& BuildNewsPanel(engine::GameObject& canvas);
 VersionErrorUI& BuildVersionError(engine::GameObject& canvas);
 HelpPopup& BuildHelpPopup(engine::GameObject& canvas);
 PauseMenuUI& BuildPauseMenu(engine::GameObject& canvas);
+// Covers the screen between the bars while a screen that needs the internet has none.
+engine::GameObject& BuildNoInternetConnectionBlocker(engine::GameObject& canvas);
 CarSelectionUI& BuildCarSelection(engine::GameObject& canvas);
 TrackSelectionUI& BuildTrackSelection(engine::GameObject& canvas);
 RaceSetupUI& BuildRaceSetup(engine::GameObject& canvas);

@@ -152,7 +152,7 @@ TEST(MenusByXInput, AClickDownReturnAndEscapeDriveTheHomeScreenAtTheDisplaysSize
     fs::create_directories(folder / "data");
     fs::copy_file(fs::path(ZORVEX_SOURCE_DIR) / "tests/shell/data/PlayerPrefs.json", folder / "data/PlayerPrefs.json");
     std::ofstream(folder / "menus.script")
-        << "wait-screen HomeScreen 60\nwait 1\n"
+        << "wait-screen HomeScreen 60\nwait 1.5\n"
         << "click UIManager/PopupsCanvas/NewsParentPanel/NewsBox/CloseButton\nwait 0.5\n"
         << "screenshot " << (folder / "ready.png").string() << "\n"
         << Round(folder / "home1080.png") << Round(folder / "home720.png");
