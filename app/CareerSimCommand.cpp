@@ -13,6 +13,7 @@
 #include "online/PlayFabManager.h"
 #include "platform/engine/Engine.h"
 #include "platform/storage/AtomicFile.h"
+#include "racescene/EndOfCareerScreen.h"
 #include "shell/ApplicationManager.h"
 #include "shell/UIManager.h"
 
@@ -149,6 +150,32 @@ void PlayWeekend(CareerModeManager& career, const SimRequest& request)
                 cup.CheckPossiblityToWinCup() ? "the cup can no longer be won" : "the cup can still be won", best, table.front().second);
 }
 
+// What the player sees when a cup has ended: the results' Next leads to the end-of-cup scene,
+// whose Back returns to the career screen.
+void ShowEndOfCup()
+{
+    ApplicationManager::Instance()->ExitRace(false, false, false, true);
+    if (!RunUntil([] { return EndOfCareerScreen::Instance() != nullptr; }, 5.0f)) {
+        std::printf("end of cup: the scene EndOfCareer did not load\n");
+        return;
+    }
+    EndOfCareerScreen& screen = *EndOfCareerScreen::Instance();
+    if (screen.HasWonCup()) {
+        std::printf("end of cup: won view: %s / %s\n", screen.WinTitleText->text.c_str(), screen.WinSubtitleText->text.c_str());
+    } else {
+        std::printf("end of cup: placement view: %s / %s\n", screen.FinalPlacementTitleText->text.c_str(),
+                    screen.LoseSubtitleText->text.c_str());
+    }
+    RunUntil([&screen] { return screen.BackToCareerMenuButton->interactable; }, EndOfCareerScreen::CAMERA_ANIMATION_DURATION + 1.0f);
+    screen.OnBackToCareerMenuClicked();
+    RunUntil([] { return engine::SceneManager::activeSceneName() == GameConstants::EMPTY_SCENE; }, 5.0f);
+    UIManager& screens = *UIManager::Instance();
+    const bool map = screens.CareerUIInstance->CurrentUIMode == CareerScreen::CareerUIMode::CareerMap;
+    const bool popup = screens.GenericWarningUIInstance->IsShowing();
+    std::printf("back: the career %s%s\n", map ? "map" : "menu",
+                popup ? fmt::format(", the popup {0}", Name(screens.GenericWarningUIInstance->CurrentWarningShown())).c_str() : "");
+}
+
 void PrintOutcome(CareerModeManager& career, CarTypes car)
 {
     const CareerCupData& cup = *career.GetCareerCupData(car);
@@ -210,13 +237,17 @@ int RunCareerSimCommand(const std::vector<std::string>& arguments)
             PlayerPreferencesManager::Instance()->SetRaceMode(GameConstants::RaceType::Career);
             std::printf("career-sim %s cup, %d weekends, seed %u, the player finishes place %d of every main race\n",
                         Name(request.car).c_str(), request.weekends, request.seed, request.finish);
+            // The outcome of the last weekend (the end-of-cup screens set the status back).
+            Status outcome = Status::InRaces;
             for (int weekend = 0; weekend < request.weekends && !StopExitCode(); ++weekend) {
                 PlayWeekend(career, request);
                 PrintOutcome(career, request.car);
-                if (career.CurrentCareerStatus == Status::CompletedSeries) {
-                    // As the results screen's cup ranking does once the won series is shown.
-                    career.InitNextCupSeries();
-                } else if (career.CurrentCareerStatus != Status::InRaces) {
+                outcome = career.CurrentCareerStatus;
+                if (outcome == Status::InRaces) continue;
+                // As the results screen's cup ranking does once a won series is shown.
+                career.InitNextCupSeries();
+                ShowEndOfCup();
+                if (outcome != Status::CompletedSeries) {
                     if (weekend + 1 < request.weekends) std::printf("the cup is over: %d weekends not run\n", request.weekends - weekend - 1);
                     break;
                 }
@@ -224,7 +255,7 @@ int RunCareerSimCommand(const std::vector<std::string>& arguments)
             RunUntil([&career] { return !career.IsSaving(); }, 60.0f);
 
             const CareerCupData& cup = *career.GetCareerCupData(request.car);
-            std::printf("\ncup: status %s, level %s, weekends run %d\n", Name(career.CurrentCareerStatus).c_str(),
+            std::printf("\ncup: status %s, level %s, weekends run %d\n", Name(outcome).c_str(),
                         Name(cup.DifficultyLevel).c_str(), cup.RaceIndex);
             std::string unlocked;
             const auto table = GameConstants::GetCustomSkinsForCarType(request.car);

@@ -3,6 +3,8 @@
 
 #include "app/RaceSceneLinks.h"
 
+#include "frontend/FrontEndScreenBuilders.h"
+
 #include "online/OnlineServices.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/Time.h"
@@ -21,7 +23,9 @@ void RegisterScenes(OnlineServices* online, bool developerActions)
         LinkOverlayToRaceScene(parts.overlay);
         if (online) online::LinkBootScene(parts, *online);
     };
-    RegisterShellScenes(AssetsFolder(), engine::Application::isHeadless(), LinkRaceScene, linkBoot);
+    ScreenBuilders screens;
+    frontend::AddScreenBuilders(screens);
+    RegisterShellScenes(AssetsFolder(), engine::Application::isHeadless(), LinkRaceScene, linkBoot, screens);
     RegisterRaceScenes(AssetsFolder());
 }
 

@@ -103,7 +103,7 @@ CareerModeManager& AddCareer(GameObject& object, ApplicationManager& app)
 
 void BuildBootScene(const std::filesystem::path& assetsDir, bool headless,
                     const std::function<void(ApplicationManager&)>& linkRaceScene,
-                    const std::function<void(BootSceneParts&)>& linkOnline)
+                    const std::function<void(BootSceneParts&)>& linkOnline, const ScreenBuilders& screenBuilders)
 {
     // Creation order matters: the preferences manager builds its record before the statistics
     // and the application state read it.
@@ -245,7 +245,7 @@ void BuildBootScene(const std::filesystem::path& assetsDir, bool headless,
 
     GameObject& uiObject = GameObject::Create("UIManager");
     UIManager& screens = uiObject.AddComponent<UIManager>();
-    BuildShellScreens(uiObject);
+    BuildShellScreens(uiObject, screenBuilders);
     // Its control-mapping toggle reaches the input manager's window once that exists.
     DebugUIManager& overlay = BuildDebugOverlay(uiObject);
     overlay.neighbours.advanceCareer = [] {
@@ -284,14 +284,14 @@ void BuildBootScene(const std::filesystem::path& assetsDir, bool headless,
 
 void RegisterShellScenes(const std::filesystem::path& assetsDir, bool headless,
                          std::function<void(ApplicationManager&)> linkRaceScene,
-                         std::function<void(BootSceneParts&)> linkOnline)
+                         std::function<void(BootSceneParts&)> linkOnline, ScreenBuilders screens)
 {
     RegisterShellTemplates();
     engine::SceneManager::RegisterScene(std::string(SceneConstants::SceneName(SceneConstants::BuildSceneName::SplashScreen)),
                                         [assetsDir](engine::Scene&) { BuildSplashScene(assetsDir); });
     engine::SceneManager::RegisterScene(std::string(SceneConstants::SceneName(SceneConstants::BuildSceneName::Bootstrap)),
-                                        [assetsDir, headless, linkRaceScene, linkOnline](engine::Scene&) {
-                                            BuildBootScene(assetsDir, headless, linkRaceScene, linkOnline);
+                                        [assetsDir, headless, linkRaceScene, linkOnline, screens](engine::Scene&) {
+                                            BuildBootScene(assetsDir, headless, linkRaceScene, linkOnline, screens);
                                         });
     engine::SceneManager::RegisterScene(std::string(SceneConstants::SceneName(SceneConstants::BuildSceneName::Empty)),
                                         [](engine::Scene&) {});

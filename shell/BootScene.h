@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/ShellScreens.h"
+
 #include <filesystem>
 #include <functional>
 
@@ -30,7 +32,8 @@ struct BootSceneParts {
 // races) and "EndOfCareer". assetsDir holds the sounds, tables and localisation.
 // linkRaceScene, when given, wires the application state to the race scene's parts (the
 // player's car, the standings, the track manager) as the boot scene is built; linkOnline, when
-// given, runs last, once the managers and screens exist.
+// given, runs last, once the managers and screens exist; screens, when given, build the screens
+// of the folders above the shell into the screen set.
 void RegisterShellScenes(const std::filesystem::path& assetsDir, bool headless,
                          std::function<void(ApplicationManager&)> linkRaceScene = {},
-                         std::function<void(BootSceneParts&)> linkOnline = {});
+                         std::function<void(BootSceneParts&)> linkOnline = {}, ScreenBuilders screens = {});

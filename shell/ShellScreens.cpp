@@ -8,7 +8,7 @@
 namespace Build = ui::Build;
 using engine::GameObject;
 
-void BuildShellScreens(GameObject& object)
+void BuildShellScreens(GameObject& object, const ScreenBuilders& builders)
 {
     Build::Rect(object).Stretch();
     UIManager& screens = *object.GetComponent<UIManager>();
@@ -28,7 +28,11 @@ void BuildShellScreens(GameObject& object)
     screens.EndOfRaceUIInstance = &screens::BuildEndOfRace(canvas);
     screens.LinkErrorUInstance = &screens::BuildLinkError(canvas);
     screens.LeaderboardsUInstance = &screens::BuildLeaderboards(canvas);
-    screens.CareerUIInstance = &screens::BuildCareer(canvas);
+    if (builders.career) {
+        builders.career(screens, canvas);
+    } else {
+        screens.CareerUIInstance = &screens::BuildCareer(canvas);
+    }
     screens.GarageUIInstance = &screens::BuildGarage(canvas);
     screens.StoreUIInstance = &screens::BuildStore(canvas);
     screens.StatisticsUIInstance = &screens::BuildStatistics(canvas);

@@ -6,9 +6,21 @@
 
 #include "platform/engine/GameObject.h"
 
+#include <functional>
+
+class UIManager;
+
+// What the folders above the shell build into the screen set in place of the shell's empty
+// frames. Unset: the empty frame.
+struct ScreenBuilders {
+    // Builds the career screen (frontend/) under the screens canvas and sets the manager's
+    // reference to it.
+    std::function<void(UIManager& manager, engine::GameObject& screensCanvas)> career;
+};
+
 // Builds the canvases, the menu chrome and every screen as children of the manager's object
 // and sets the manager's references; the manager component itself is added by the caller.
-void BuildShellScreens(engine::GameObject& uiManagerObject);
+void BuildShellScreens(engine::GameObject& uiManagerObject, const ScreenBuilders& builders = {});
 
 // Registers the templates of the first-time flow screen and its introduction popup.
 void RegisterShellTemplates();

@@ -60,7 +60,7 @@ public:
     engine::Ref<VersionErrorUI> VersionErrorUIInstance;
     engine::Ref<LinkErrorUI> LinkErrorUInstance;
     engine::Ref<LeaderboardsUI> LeaderboardsUInstance;
-    engine::Ref<CareerUI> CareerUIInstance;
+    engine::Ref<CareerScreen> CareerUIInstance;
     engine::Ref<GarageUI> GarageUIInstance;
     engine::Ref<StoreUI> StoreUIInstance;
     engine::Ref<StatisticsUI> StatisticsUIInstance;

@@ -49,14 +49,20 @@ public:
     void Show(bool state) { ApplyShow(state); }
 };
 
-class CareerUI : public UIScreen {
+// The career screen as the shell knows it: its mode and the cup chosen on it, which the whole
+// game reads as the career's current cup. The front-end's CareerUI (frontend/CareerUI.h)
+// derives from it and is built in its place at boot (ScreenBuilders, shell/ShellScreens.h);
+// without it the screen is an empty frame that only keeps the mode and the cup.
+class CareerScreen : public UIScreen {
 public:
     enum class CareerUIMode { CareerMenu = 0, CareerMap = 1 };
     CareerUIMode CurrentUIMode = CareerUIMode::CareerMenu;
     GameConstants::CarTypes CurrentCareerCupTypeSelected = GameConstants::CarTypes::SuperLateModel;
-    void Show(bool state, bool /*showMap*/) { ApplyShow(state); }
-    void ShowInMode(CareerUIMode mode) { CurrentUIMode = mode; }
-    void ShowCareerMap(GameConstants::CarTypes cup)
+
+    virtual ~CareerScreen() = default;
+    virtual void Show(bool state, bool /*animateResults*/) { ApplyShow(state); }
+    virtual void ShowInMode(CareerUIMode mode) { CurrentUIMode = mode; }
+    virtual void ShowCareerMap(GameConstants::CarTypes cup)
     {
         CurrentCareerCupTypeSelected = cup;
         CurrentUIMode = CareerUIMode::CareerMap;
@@ -89,9 +95,17 @@ public:
         isShowing_ = state;
         if (Parent) Parent->SetActive(state);
     }
+    // The end of a won cup: the car's lights off, the car on the podium. Kept as state until
+    // the showroom renders its cars.
+    bool CarLightsOn() const { return carLightsOn_; }
+    bool CarOnPodium() const { return carOnPodium_; }
+    void ToggleCarLights(bool state) { carLightsOn_ = state; }
+    void ParentCarToPodium() { carOnPodium_ = true; }
 
 private:
     bool isShowing_ = false;
+    bool carLightsOn_ = true;
+    bool carOnPodium_ = false;
 };
 
 // The first-time flow screen, made from its template by the screen manager.

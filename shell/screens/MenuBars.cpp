@@ -63,8 +63,8 @@ void TopBarUI::OnBackButtonClicked()
     OnCloseCurrentScreen.Invoke();
     UIManager& screens = *UIManager::Instance();
     if (screens.CurrentUIScreen() == UIManager::UIScreen::CareerScreen &&
-        screens.CareerUIInstance->CurrentUIMode == CareerUI::CareerUIMode::CareerMap) {
-        screens.CareerUIInstance->ShowInMode(CareerUI::CareerUIMode::CareerMenu);
+        screens.CareerUIInstance->CurrentUIMode == CareerScreen::CareerUIMode::CareerMap) {
+        screens.CareerUIInstance->ShowInMode(CareerScreen::CareerUIMode::CareerMenu);
     } else {
         screens.ShowUI(screens.PreviousUIScreen());
     }
@@ -200,7 +200,7 @@ BottomBarUI::InfoTipData* BottomBarUI::SelectTipData()
         return set(neighbours.isMasterClient && neighbours.isMasterClient() ? "MultiplayerPlayerHostWaitingRoomInfoTipsKey"
                                                                             : "MultiplayerOtherHostWaitingRoomInfoTipsKey");
     case S::CareerScreen:
-        return set(screens.CareerUIInstance->CurrentUIMode == CareerUI::CareerUIMode::CareerMenu ? "CareerMenuInfoTipsKey"
+        return set(screens.CareerUIInstance->CurrentUIMode == CareerScreen::CareerUIMode::CareerMenu ? "CareerMenuInfoTipsKey"
                                                                                                   : "CareerMapInfoTipsKey");
     case S::LeaderboardsScreen: return set("LeaderboardsInfoTipsKey");
     case S::GarageScreen: return set("GarageInfoTipsKey");

@@ -24,7 +24,7 @@ protected:
         engine::Log::SetHandler([this](engine::LogType type, const std::string& message) {
             log.push_back({type, message});
         });
-        RegisterShellScenes(ZORVEX_ASSETS_DIR, true);
+        RegisterShellScenes(ZORVEX_ASSETS_DIR, true, {}, {}, screenBuilders);
         for (const auto& track : zorvex::EnumMembers<GameConstants::Tracks>()) {
             engine::SceneManager::RegisterScene(std::string(track.name),
                                                 [](engine::Scene&) { engine::GameObject::Create("TrackStandIn"); });
@@ -58,6 +58,7 @@ protected:
     engine::TestWorld world{30};
     std::vector<std::pair<engine::LogType, std::string>> log;
     std::string prefsFile; // written as the preferences file before the boot when set
+    ScreenBuilders screenBuilders; // the screens of the folders above the shell, when set
 
 private:
     bool keepFirstTimeFlow_;

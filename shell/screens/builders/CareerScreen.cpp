@@ -5,9 +5,9 @@
 
 namespace screens {
 
-CareerUI& BuildCareer(engine::GameObject& canvas)
+CareerScreen& BuildCareer(engine::GameObject& canvas)
 {
-    return Screen<CareerUI>(canvas, "CareerUI", "Career");
+    return Screen<CareerScreen>(canvas, "CareerUI", "Career");
 }
 
 } // namespace screens
