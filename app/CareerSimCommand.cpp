@@ -13,7 +13,7 @@
 #include "online/PlayFabManager.h"
 #include "platform/engine/Engine.h"
 #include "platform/storage/AtomicFile.h"
-#include "racescene/EndOfCareerScreen.h"
+#include "frontend/EndOfCareerScreen.h"
 #include "shell/ApplicationManager.h"
 #include "shell/UIManager.h"
 

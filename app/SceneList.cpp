@@ -3,8 +3,8 @@
 
 #include "app/RaceSceneLinks.h"
 
-#include "frontend/FrontEndScreenBuilders.h"
-
+#include "frontend/EndOfCareerScreen.h"
+#include "frontend/FrontEnd.h"
 #include "online/OnlineServices.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/Time.h"
@@ -16,17 +16,19 @@ namespace app {
 
 void RegisterScenes(OnlineServices* online, bool developerActions)
 {
-    // "SplashScreen", "Bootstrap", "Empty" and "EndOfCareer", then one scene per track with its
-    // race parts.
+    // "SplashScreen", "Bootstrap" (with the menus), "Empty" and "EndOfCareer", then one scene
+    // per track with its race parts.
     const auto linkBoot = [online, developerActions](BootSceneParts& parts) {
         parts.overlay.DeveloperActionsAllowed = developerActions;
         LinkOverlayToRaceScene(parts.overlay);
         if (online) online::LinkBootScene(parts, *online);
     };
-    ScreenBuilders screens;
-    frontend::AddScreenBuilders(screens);
-    RegisterShellScenes(AssetsFolder(), engine::Application::isHeadless(), LinkRaceScene, linkBoot, screens);
+    RegisterShellScenes(AssetsFolder(), engine::Application::isHeadless(), LinkRaceScene, linkBoot, frontend::LinkFrontEnd);
+    // In the place of the shell's empty first-time flow frames.
+    frontend::RegisterFrontEndTemplates();
     RegisterRaceScenes(AssetsFolder());
+    // In the place of the shell's empty end-of-cup scene.
+    RegisterEndOfCareerScene();
 }
 
 } // namespace app

@@ -17,6 +17,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -137,4 +138,6 @@ private:
     int _activeSaves = 0;
     int _changes = 0;
     std::map<GameConstants::CarTypes, int> _unsavedChange;
+    // The cups whose save request is on its way to the backend.
+    std::set<GameConstants::CarTypes> _sending;
 };

@@ -82,6 +82,9 @@ engine::Routine CareerModeManager::SaveRoutine(CarTypes carType, int change)
                 reported = state;
             }
         }
+        // One request per cup at a time: two on their way could arrive in either order, and an
+        // older copy arriving last would overwrite the newer one.
+        while (_sending.contains(carType)) co_await engine::NextFrame();
         if (superseded()) {
             --_activeSaves;
             co_return;
@@ -96,6 +99,7 @@ engine::Routine CareerModeManager::SaveRoutine(CarTypes carType, int change)
         const std::string key = GetCurrentCareerCupDataKey(carType);
         engine::Log::Message("Saving series {0} - {1}.", Name(carType), Name(cup->DifficultyLevel));
         auto answer = std::make_shared<Answer>();
+        _sending.insert(carType);
         neighbours.updateUserData(
             {{key, CareerCupDataExtension::SerializeToJson(*cup)}},
             [answer] {
@@ -107,6 +111,7 @@ engine::Routine CareerModeManager::SaveRoutine(CarTypes carType, int change)
                 answer->error = error;
             });
         while (!answer->done) co_await engine::NextFrame();
+        _sending.erase(carType);
         --_activeSaves;
         if (answer->succeeded) {
             engine::Log::Message("Saved Career data on server.");

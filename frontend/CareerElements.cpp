@@ -38,7 +38,7 @@ void CareerCupButtonElement::RefreshVisuals(bool enabled)
         if (CareerCupButtonText) {
             CareerCupButtonText->text =
                 completed ? fmt::format(fmt::runtime(LocalisationManager::Translate("FinishedCareerCupButtonTitleKey")),
-                                        LocalisationManager::Translate(GameConstants::DescriptionTerm(CareerCupCarType)))
+                                        LocalisationManager::Translate(DescriptionTerm(CareerCupCarType)))
                           : career->GetCareerCupSeriesNameForCarType(CareerCupCarType, level);
         }
         if (RacesRemainingText) {
@@ -71,7 +71,7 @@ void CareerCupButtonElement::RefreshVisuals(bool enabled)
 
 void CareerMapPinElement::Init()
 {
-    if (TrackNameText) TrackNameText->text = LocalisationManager::Translate(GameConstants::DescriptionTerm(TrackLocation));
+    if (TrackNameText) TrackNameText->text = LocalisationManager::Translate(DescriptionTerm(TrackLocation));
     if (!Screen) return;
     if (MapPinImage) {
         Screen->MapPinSprite.ApplyTo(*MapPinImage);

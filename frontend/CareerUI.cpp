@@ -134,7 +134,7 @@ void CareerUI::RefreshCareerMap(CarTypes careerCupType)
         if (NextTrackBackgroundImage) NextTrackBackgroundImage->sprite = screens->GetSpriteForTrack(next, UIManager::TrackIconType::Small);
         if (NextTrackIcon) NextTrackIcon->sprite = screens->GetSpriteForTrack(next, UIManager::TrackIconType::Transparent);
     }
-    if (NextTrackText) NextTrackText->text = LocalisationManager::Translate(GameConstants::DescriptionTerm(next));
+    if (NextTrackText) NextTrackText->text = LocalisationManager::Translate(DescriptionTerm(next));
     if (RaceTimeText) {
         const GameConstants::DayNight time = career->LastTimeOfDay;
         RaceTimeText->text = LocalisationManager::Translate(time == GameConstants::DayNight::SunSet ? "CareerSunsetRaceTimeKey"
@@ -166,7 +166,7 @@ void CareerUI::RefreshCareerMap(CarTypes careerCupType)
 
 std::string CareerUI::GetCareerPhaseLapCountText(RaceWeekendPhase raceWeekendPhase, int lapCount)
 {
-    return fmt::format("{0}: {1} <smallcaps>{2}</smallcaps>", LocalisationManager::Translate(GameConstants::DescriptionTerm(raceWeekendPhase)),
+    return fmt::format("{0}: {1} <smallcaps>{2}</smallcaps>", LocalisationManager::Translate(DescriptionTerm(raceWeekendPhase)),
                        lapCount, LocalisationManager::Translate(lapCount == 1 ? "LapKey" : "LapsKey"));
 }
 

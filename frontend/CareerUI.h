@@ -5,7 +5,7 @@
 // The cup chosen here is the career's current cup for the whole game.
 
 #include "frontend/CareerElements.h"
-#include "shell/screens/FrontEndScreens.h"
+#include "shell/screens/MenuScreens.h"
 
 #include <array>
 #include <optional>

@@ -6,7 +6,6 @@
 #include "race/TavroPlaceCars.h"
 #include "race/TavroRaceCar.h"
 #include "race/TavroStatistics.h"
-#include "racescene/EndOfCareerScreen.h"
 #include "racescene/PackageRaceCars.h"
 #include "racescene/TavroManagerKVDAssistant.h"
 #include "racescene/TrackManager.h"
@@ -47,5 +46,4 @@ void RegisterRaceScenes(const std::filesystem::path& assetsDir)
     RegisterTrackScenes(assetsDir, {AddRaceSceneObjects, TrackLookStep()});
     RegisterCarModelTemplates();
     RegisterPackageRaceCars();
-    RegisterEndOfCareerScene();
 }

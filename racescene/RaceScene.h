@@ -12,6 +12,6 @@
 // The track-scene step that adds them.
 void AddRaceSceneObjects(const TrackData& track, TrackSceneObjects& objects);
 
-// Registers every track scene with its race parts, the race car templates the grid placer
-// spawns from, and the end-of-cup scene.
+// Registers every track scene with its race parts, and the race car templates the grid placer
+// spawns from.
 void RegisterRaceScenes(const std::filesystem::path& assetsDir);

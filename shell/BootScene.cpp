@@ -103,7 +103,7 @@ CareerModeManager& AddCareer(GameObject& object, ApplicationManager& app)
 
 void BuildBootScene(const std::filesystem::path& assetsDir, bool headless,
                     const std::function<void(ApplicationManager&)>& linkRaceScene,
-                    const std::function<void(BootSceneParts&)>& linkOnline, const ScreenBuilders& screenBuilders)
+                    const std::function<void(BootSceneParts&)>& linkOnline, const LinkFrontEnd& linkFrontEnd)
 {
     // Creation order matters: the preferences manager builds its record before the statistics
     // and the application state read it.
@@ -191,12 +191,6 @@ void BuildBootScene(const std::filesystem::path& assetsDir, bool headless,
     statistics.neighbours.currentRaceMode = [] { return ApplicationManager::Instance()->CurrentRaceMode; };
     statistics.neighbours.currentRaceWeekendPhase = [] { return ApplicationManager::Instance()->CurrentRaceWeekendPhase; };
 
-    GameObject& showroom = child("CarRenderTexture");
-    auto& cars = showroom.AddComponent<CarRenderTexture>();
-    GameObject& showroomCars = GameObject::Create("ShowroomCars", &showroom.transform());
-    showroomCars.SetActive(false);
-    cars.Parent = &showroomCars;
-
     GameObject& events = child("EventSystem");
     events.AddComponent<ui::EventSystem>();
     events.AddComponent<ui::InputModule>();
@@ -243,6 +237,9 @@ void BuildBootScene(const std::filesystem::path& assetsDir, bool headless,
                                                            application.CurrentAIDifficulty};
     };
 
+    ScreenBuilders screenBuilders;
+    if (linkFrontEnd) linkFrontEnd(prefs, screenBuilders);
+
     GameObject& uiObject = GameObject::Create("UIManager");
     UIManager& screens = uiObject.AddComponent<UIManager>();
     BuildShellScreens(uiObject, screenBuilders);
@@ -284,14 +281,14 @@ void BuildBootScene(const std::filesystem::path& assetsDir, bool headless,
 
 void RegisterShellScenes(const std::filesystem::path& assetsDir, bool headless,
                          std::function<void(ApplicationManager&)> linkRaceScene,
-                         std::function<void(BootSceneParts&)> linkOnline, ScreenBuilders screens)
+                         std::function<void(BootSceneParts&)> linkOnline, LinkFrontEnd linkFrontEnd)
 {
     RegisterShellTemplates();
     engine::SceneManager::RegisterScene(std::string(SceneConstants::SceneName(SceneConstants::BuildSceneName::SplashScreen)),
                                         [assetsDir](engine::Scene&) { BuildSplashScene(assetsDir); });
     engine::SceneManager::RegisterScene(std::string(SceneConstants::SceneName(SceneConstants::BuildSceneName::Bootstrap)),
-                                        [assetsDir, headless, linkRaceScene, linkOnline, screens](engine::Scene&) {
-                                            BuildBootScene(assetsDir, headless, linkRaceScene, linkOnline, screens);
+                                        [assetsDir, headless, linkRaceScene, linkOnline, linkFrontEnd](engine::Scene&) {
+                                            BuildBootScene(assetsDir, headless, linkRaceScene, linkOnline, linkFrontEnd);
                                         });
     engine::SceneManager::RegisterScene(std::string(SceneConstants::SceneName(SceneConstants::BuildSceneName::Empty)),
                                         [](engine::Scene&) {});

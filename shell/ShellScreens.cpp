@@ -19,23 +19,14 @@ void BuildShellScreens(GameObject& object, const ScreenBuilders& builders)
 
     GameObject& canvas = Build::CanvasRoot("ScreensCanvas", 10, &object.transform());
     screens.HomeScreenUIInstance = &screens::BuildHomeScreen(canvas);
-    screens.CarSelectionUIInstance = &screens::BuildCarSelection(canvas);
-    screens.TrackSelectionUIInstance = &screens::BuildTrackSelection(canvas);
-    screens.RaceSetupUIInstance = &screens::BuildRaceSetup(canvas);
+    if (builders.frontend) {
+        builders.frontend(screens, canvas);
+    } else {
+        screens::BuildMenuFrames(screens, canvas);
+    }
     screens.InGameScreenUIInstance = &screens::BuildInGameScreen(canvas);
-    screens.ControlsUIInstance = &screens::BuildControls(canvas);
-    screens.AppSettingsUIInstance = &screens::BuildAppSettings(canvas);
     screens.EndOfRaceUIInstance = &screens::BuildEndOfRace(canvas);
     screens.LinkErrorUInstance = &screens::BuildLinkError(canvas);
-    screens.LeaderboardsUInstance = &screens::BuildLeaderboards(canvas);
-    if (builders.career) {
-        builders.career(screens, canvas);
-    } else {
-        screens.CareerUIInstance = &screens::BuildCareer(canvas);
-    }
-    screens.GarageUIInstance = &screens::BuildGarage(canvas);
-    screens.StoreUIInstance = &screens::BuildStore(canvas);
-    screens.StatisticsUIInstance = &screens::BuildStatistics(canvas);
     screens.MultiplayerMenuUIInstance = &screens::BuildMultiplayerMenu(canvas);
     screens.MultiPlayerLobbyUIInstance = &screens::BuildLobby(canvas);
     screens.MultiPlayerWaitingRoomUIInstance = &screens::BuildWaitingRoom(canvas);
@@ -66,10 +57,10 @@ void RegisterShellTemplates()
 {
     engine::Templates::Register("UI/FTUEUI", [](GameObject& root) {
         Build::Rect(root).Stretch();
-        root.AddComponent<FTUEUI>();
+        root.AddComponent<FirstTimeFlowScreen>();
     });
     engine::Templates::Register("UI/FTUEPopup", [](GameObject& root) {
         Build::Rect(root).Stretch();
-        root.AddComponent<FTUEPopup>();
+        root.AddComponent<FirstVisitPopup>();
     });
 }

@@ -117,7 +117,7 @@ void TopBarUI::LateUpdate()
     if (!screens) return;
     const UIManager::UIScreen current = screens->CurrentUIScreen();
     const bool leaderboardPicker = current == UIManager::UIScreen::TrackSelection && screens->TrackSelectionUIInstance &&
-                                   screens->TrackSelectionUIInstance->CurrentUIMode == TrackSelectionUI::TrackSelectionUIMode::Leaderboards;
+                                   screens->TrackSelectionUIInstance->CurrentUIMode() == TrackSelectionScreen::TrackSelectionUIMode::Leaderboards;
     if (screens->NoInternetConnectionBlocker) {
         screens->NoInternetConnectionBlocker->SetActive(!internet && (current == UIManager::UIScreen::MultiPlayerMenu || leaderboardPicker));
     }
@@ -187,11 +187,11 @@ BottomBarUI::InfoTipData* BottomBarUI::SelectTipData()
         if (mode == GameConstants::RaceType::MultiPlayer) return set("MultiplayerInfoTipsKey");
         return nullptr;
     case S::TrackSelection:
-        return set(screens.TrackSelectionUIInstance->CurrentUIMode == TrackSelectionUI::TrackSelectionUIMode::RaceSetup
+        return set(screens.TrackSelectionUIInstance->CurrentUIMode() == TrackSelectionScreen::TrackSelectionUIMode::RaceSetup
                        ? "TrackSelectionRaceSetupInfoTipsKey"
                        : "TrackSelectionLeaderboardsInfoTipsKey");
     case S::CarSelection:
-        return set(screens.CarSelectionUIInstance->CurrentUIMode == CarSelectionUI::CarSelectionUIMode::RaceSetup
+        return set(screens.CarSelectionUIInstance->CurrentUIMode == CarSelectionScreen::CarSelectionUIMode::RaceSetup
                        ? "CarSelectionRaceSetupInfoTipsKey"
                        : "CarSelectionGarageInfoTipsKey");
     case S::MultiPlayerMenu: return set("MultiplayerMenuInfoTipsKey");

@@ -48,10 +48,8 @@ protected:
         links.updateUserData = [this](const std::map<std::string, std::string>& data, std::function<void()> onSuccess,
                                       std::function<void(const std::string&)> onError) {
             if (failWrites) return onError("InternalServerError (1000): The backend failed.");
-            for (const auto& [key, text] : data) {
-                backend[key] = text;
-                written.push_back(key);
-            }
+            if (holdWrites) return held.push_back({data, std::move(onSuccess)});
+            Write(data);
             onSuccess();
         };
     }
@@ -84,6 +82,19 @@ protected:
         for (int weekend = 0; weekend < count; ++weekend) career->UpdateResultsForRace();
         world_->RunFrame();
     }
+    void Write(const std::map<std::string, std::string>& data)
+    {
+        for (const auto& [key, text] : data) {
+            backend[key] = text;
+            written.push_back(key);
+        }
+    }
+    // The backend takes the held request.
+    void Answer(std::size_t index)
+    {
+        Write(held.at(index).data);
+        held.at(index).onSuccess();
+    }
     SkinState Skin(CarTypes car, int position) const { return prefs->GetProgressionDataForCustomSkin(position, car); }
 
     std::optional<engine::TestWorld> world_;
@@ -94,6 +105,12 @@ protected:
     bool loggedIn = true;
     bool inFtue = false;
     bool failWrites = false;
+    bool holdWrites = false; // requests wait in held for Answer
+    struct Request {
+        std::map<std::string, std::string> data;
+        std::function<void()> onSuccess;
+    };
+    std::vector<Request> held;
     std::string playerName = "Racer One";
     std::vector<CareerModeManager::Finisher> finishers;
     std::vector<std::string> events;
@@ -335,6 +352,29 @@ TEST_F(CareerTest, AFailedSaveIsSentAgainOnceTheBackendTakesItAndNotDropped)
     written.clear();
     world_->RunFor(3 * CareerModeManager::SAVE_RETRY_DELAY);
     EXPECT_TRUE(written.empty());
+}
+
+TEST_F(CareerTest, ACupsSaveWaitsForTheOneOnItsWaySoThatAnOlderCopyNeverArrivesLast)
+{
+    Loaded();
+    holdWrites = true;
+    PlayerFinishes(1);
+    career->UpdateResultsForRace();
+    career->UpdateResultsForRace();
+    career->ResetCareerModeData(); // the other cups' saves are not held up
+    world_->RunFor(0.5f);
+    ASSERT_EQ(held.size(), 5u);
+    EXPECT_EQ(CareerCupDataExtension::DeserializeFromJson(held[0].data.at("AModCupDataKey"))->RaceIndex, 1);
+
+    Answer(0);
+    world_->RunFor(0.1f);
+    ASSERT_EQ(held.size(), 6u);
+    // The cup as it stands, not as it stood when its save began.
+    EXPECT_EQ(CareerCupDataExtension::DeserializeFromJson(held[5].data.at("AModCupDataKey"))->RaceIndex, 0);
+    for (std::size_t k = 1; k < held.size(); ++k) Answer(k);
+    world_->RunFrame();
+    EXPECT_EQ(Stored("AModCupDataKey").RaceIndex, 0);
+    EXPECT_FALSE(career->IsSaving());
 }
 
 TEST_F(CareerTest, ALoginMergeNeverOverwritesAChangeMadeOfflineAndTheSaveSendsTheCupAsItIsWhenBack)

@@ -2,9 +2,8 @@
 
 #include "foundation/CareerModeManager.h"
 #include "frontend/CareerUI.h"
-#include "frontend/FrontEndScreenBuilders.h"
 #include "platform/ui/TestDriver.h"
-#include "tests/shell/ShellFixture.h"
+#include "tests/frontend/FrontEndFixture.h"
 
 namespace {
 
@@ -19,12 +18,11 @@ const std::string kMenu = kScreen + "CareerMenuBg/";
 const std::string kMap = kScreen + "CareerMapBg/";
 const std::string kYes = "UIManager/PopupsCanvas/GenericWarningUI/Background/Panel/YesButton";
 
-class CareerUITest : public ShellTest {
+class CareerUITest : public FrontEndTest {
 protected:
-    CareerUITest() { frontend::AddScreenBuilders(screenBuilders); }
     void SetUp() override
     {
-        ShellTest::SetUp();
+        FrontEndTest::SetUp();
         app().neighbours.hasInternet = [this] { return internet; };
         CareerModeManager::Neighbours& links = career().neighbours;
         links.isLoggedIn = [this] { return loggedIn; };

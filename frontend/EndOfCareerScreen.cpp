@@ -1,7 +1,8 @@
-#include "racescene/EndOfCareerScreen.h"
+#include "frontend/EndOfCareerScreen.h"
 
 #include "foundation/CareerModeManager.h"
 #include "foundation/TimingHelpers.h"
+#include "frontend/CarRenderTexture.h"
 #include "platform/ui/Theme.h"
 #include "platform/ui/UiBuilder.h"
 #include "shell/Localisation.h"

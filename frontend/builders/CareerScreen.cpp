@@ -1,7 +1,7 @@
 // The career screen's layout: the five cup cards of the menu, and the map of a cup with its
 // pins, progress lines, standings, next race and buttons.
 
-#include "frontend/FrontEndScreenBuilders.h"
+#include "frontend/builders/FrontEndBuilders.h"
 
 #include "foundation/CareerConstants.h"
 #include "foundation/CareerModeManager.h"
@@ -210,7 +210,7 @@ void BuildMap(CareerUI& screen, GameObject& root)
 
 } // namespace
 
-CareerUI& BuildCareerUI(GameObject& canvas)
+CareerUI& BuildCareer(GameObject& canvas)
 {
     CareerUI& screen = screens::Screen<CareerUI>(canvas, "CareerUI", "");
     GameObject& root = screens::Root(screen);
