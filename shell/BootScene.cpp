@@ -270,6 +270,11 @@ void BuildBootScene(const std::filesystem::path& assetsDir, bool headless,
         CareerModeManager* cups = CareerModeManager::Instance();
         if (CareerCupData* cup = cups ? cups->CurrentCareerCupDataInstance() : nullptr) ++cup->NumberOfTimesCompleted;
     };
+    // A custom skin's unlock requirement names the series that unlocks it.
+    screens.BottomBarUIInstance->neighbours.careerCupSeriesName = [](GameConstants::CarTypes car, GameConstants::CareerDifficultyLevel level) {
+        const CareerModeManager* cups = CareerModeManager::Instance();
+        return cups ? cups->GetCareerCupSeriesNameForCarType(car, level) : std::string();
+    };
 
     if (linkOnline) {
         BootSceneParts parts{managers, app, prefs, statistics, tables, career, overlay};

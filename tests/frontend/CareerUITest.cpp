@@ -2,6 +2,8 @@
 
 #include "foundation/CareerModeManager.h"
 #include "frontend/CareerUI.h"
+#include "frontend/EndOfCareerScreen.h"
+#include "platform/render/RenderSettings.h"
 #include "platform/ui/TestDriver.h"
 #include "tests/frontend/FrontEndFixture.h"
 
@@ -253,6 +255,52 @@ TEST_F(CareerUITest, RetiringRestartsTheCupAtItsLevelAndACompletedCupCanOnlyBeSt
     EXPECT_EQ(cup().NumberOfTimesCompleted, 1);
     EXPECT_EQ(cup().DifficultyLevel, CareerDifficultyLevel::Insane);
     EXPECT_EQ(cup().RaceIndex, 0);
+}
+
+TEST_F(CareerUITest, TheEndOfAWonCupPutsItsCarOnThePodiumAndTheEndOfALostOneOffersToStartItAgain)
+{
+    using Status = CareerModeManager::CareerStatus;
+    struct Case {
+        Status status;
+        bool wonView;
+        Mode back;
+        bool failedCupPopup;
+    };
+    const std::vector<Case> cases = {
+        {Status::CompletedSeries, true, Mode::CareerMenu, false},
+        {Status::CompletedFullCareer, true, Mode::CareerMenu, false},
+        {Status::FailedSeries, false, Mode::CareerMap, true},
+    };
+    RegisterEndOfCareerScene();
+    OpenCareer();
+    OpenMap(CarTypes::StreetStock);
+    const std::string back = "EndOfCareerCanvas/ParentGo/BackToCareerMenuButton";
+    for (const Case& c : cases) {
+        const int k = static_cast<int>(c.status);
+        career().CurrentCareerStatus = c.status;
+        engine::SceneManager::LoadScene("EndOfCareer");
+        world.RunFrame();
+        const EndOfCareerScreen& end = *EndOfCareerScreen::Instance();
+        EXPECT_EQ(end.WinScreenBg->activeSelf(), c.wonView) << k;
+        EXPECT_EQ(end.LoseScreenBg->activeSelf(), !c.wonView) << k;
+        if (c.wonView) {
+            // The cup's class on the podium with the studio lights off; Back once the camera has moved.
+            EXPECT_EQ(showroom().GetCarVisualsForCarType(CarTypes::StreetStock)->transform().parent(), showroom().PodiumAnchor.get());
+            EXPECT_FALSE(showroom().CarKeyLight->enabled());
+            EXPECT_FALSE(Interactable(back)) << k;
+            world.RunFor(EndOfCareerScreen::CAMERA_ANIMATION_DURATION + 0.1f);
+        }
+        ASSERT_EQ(ui::TestDriver::Click(back), "") << k;
+        world.RunFrame();
+        EXPECT_EQ(engine::SceneManager::activeSceneName(), "Empty") << k;
+        EXPECT_EQ(screens().CurrentUIScreen(), Screen::CareerScreen) << k;
+        EXPECT_EQ(ui().CurrentUIMode, c.back) << k;
+        EXPECT_EQ(screens().GenericWarningUIInstance->IsShowing(), c.failedCupPopup) << k;
+        if (c.failedCupPopup) {
+            EXPECT_EQ(screens().GenericWarningUIInstance->CurrentWarningShown(), GenericWarningUI::GenericWarningType::FailedCup);
+            EXPECT_EQ(career().CurrentCareerStatus, Status::InRaces);
+        }
+    }
 }
 
 } // namespace
