@@ -257,6 +257,8 @@ int RunCareerSimCommand(const std::vector<std::string>& arguments)
             const CareerCupData& cup = *career.GetCareerCupData(request.car);
             std::printf("\ncup: status %s, level %s, weekends run %d\n", Name(outcome).c_str(),
                         Name(cup.DifficultyLevel).c_str(), cup.RaceIndex);
+            std::printf("the cup's card: %s, %s\n", career.GetPlayerRankingLocalisedText(request.car).c_str(),
+                        career.GetRacesRemainingLocalisedText(request.car).c_str());
             std::string unlocked;
             const auto table = GameConstants::GetCustomSkinsForCarType(request.car);
             for (std::size_t i = 0; i < table.size(); ++i) {

@@ -5,6 +5,7 @@
 #include "frontend/CarRenderTexture.h"
 #include "platform/ui/Theme.h"
 #include "platform/ui/UiBuilder.h"
+#include "racescene/RaceHelpers.h"
 #include "shell/Localisation.h"
 #include "shell/SceneConstants.h"
 #include "shell/UIManager.h"
@@ -16,18 +17,6 @@
 using GameConstants::CareerDifficultyLevel;
 using Status = CareerModeManager::CareerStatus;
 
-namespace {
-// TEMPORARY until the race presentation's RaceHelpers is on main.
-std::string FormatPlacement(int place)
-{
-    switch (place) {
-    case 0: return "1st";
-    case 1: return "2nd";
-    case 2: return "3rd";
-    default: return fmt::format("{0}th", place + 1);
-    }
-}
-} // namespace
 
 // ---- Animation ----
 
@@ -80,7 +69,7 @@ void EndOfCareerScreen::RefreshVisuals()
         const int place = cup ? CareerModeManager::GetMyRankingPosition(*cup) : 0;
         if (FinalPlacementTitleText) {
             FinalPlacementTitleText->text = fmt::format(fmt::runtime(LocalisationManager::Translate("EndOfCareerLoseCupTitleKey")),
-                                                        FormatPlacement(place));
+                                                        RaceHelpers::FormatPlayerPlacement(place));
         }
         const bool platinum = career && career->GetCurrentAIDifficulty() == GameConstants::AIDifficulty::Insane;
         if (LoseSubtitleText) {

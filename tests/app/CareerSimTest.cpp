@@ -23,7 +23,7 @@ TEST(CareerSim, AWonSeriesMovesTheCupUpUnlocksItsSkinsAndLeavesFiveCupsOnTheBack
                              "weekend 14 of 26: CushinPushin, Day, ", "1     Sim Driver (Player)             +20",
                              "series won: the cup moves up to Medium (A-Mod Silver Cup)",
                              "end of cup: won view: Champion! / You won the A-Mod Bronze Cup\nback: the career menu\n",
-                             "cup: status CompletedSeries, level Medium, weekends run 0",
+                             "cup: status CompletedSeries, level Medium, weekends run 0\nthe cup's card: Season Start, 26 races remaining\n",
                              "skins unlocked: CustomSkin8 (Easy), CustomSkin9 (Easy)\n",
                              "backend: AModCupDataKey (Medium, 0) BModCupDataKey (Easy, 0) CrateLateCupDataKey (Easy, 0) "
                              "StreetStockCupDataKey (Easy, 0) SuperLateCupDataKey (Easy, 0)\n"}) {
@@ -40,7 +40,7 @@ TEST(CareerSim, TwelfthEveryWeekendFailsTheCupOnceItCanNoLongerBeWon)
     for (const char* text : {"12    Sim Driver (Player)              +8", "win check: the cup can no longer be won", "series failed: finished",
                              "end of cup: placement view: You finished 17th / Win the cup to move up to the next level.\n"
                              "back: the career map, the popup FailedCup\n",
-                             "cup: status FailedSeries, level Easy, weekends run 26", "skins unlocked: none\n",
+                             "cup: status FailedSeries, level Easy, weekends run 26\nthe cup's card: 17th, No races remaining\n", "skins unlocked: none\n",
                              "backend: AModCupDataKey (Easy, 26) "}) {
         EXPECT_TRUE(Has(run, text)) << text << "\n" << run.out;
     }
