@@ -1,4 +1,5 @@
 #include "app/AssetsFolder.h"
+#include "app/CareerSimCommand.h"
 #include "app/CommandLine.h"
 #include "app/OnlineSetup.h"
 #include "app/Presentation.h"
@@ -33,9 +34,13 @@ int main(int argc, char** argv)
         const bool package = arguments.size() > 2 && arguments[1] == "--vehicle" && arguments[2] == "package";
         return package ? RunPackageCalibration(std::cout) : vehiclephysics::RunVehicleCalibration(std::cout);
     }
-    app::Options options = command == "race" ? app::Options{} : app::ParseCommandLine(arguments);
+    const bool subcommand = command == "race" || command == "career-sim";
+    app::Options options = subcommand ? app::Options{} : app::ParseCommandLine(arguments);
     if (!options.error && !options.help && !app::AssetsProblem().empty()) options.error = app::AssetsProblem();
     if (command == "race" && !options.error) return app::RunRaceCommand(std::vector<std::string>(arguments.begin() + 1, arguments.end()));
+    if (command == "career-sim" && !options.error) {
+        return app::RunCareerSimCommand(std::vector<std::string>(arguments.begin() + 1, arguments.end()));
+    }
     if (options.error) {
         std::fprintf(stderr, "zorvex: %s (see zorvex --help)\n", options.error->c_str());
         return 2;
