@@ -227,6 +227,7 @@ TEST(Script, WaitsAreFiniteAndBoundedAndAFolderIsNoScript)
         {"pad jump\n", "line 1: pad needs a button (a, b, x, y, back, start, dpup, ...), not 'jump'"},
         {"pad-axis leftx 3\n", "line 1: pad-axis needs an axis (leftx, lefty, rightx, righty, lefttrigger, righttrigger) and a value from -1 to 1"},
         {"wait-shown\n", "line 1: wait-shown needs a name"},
+        {"key Hyperspace\n", "line 1: key needs a key's name (F12, Escape, A, ...), not 'Hyperspace'"},
     };
     for (const Case& c : cases) {
         fs::path script = WriteScript("bounded", c.text);
