@@ -15,6 +15,7 @@
 #include "shell/AudioManager.h"
 #include "shell/CF2KVDManager.h"
 #include "shell/DebugUIManager.h"
+#include "shell/KVDDebugManager.h"
 #include "shell/KeyboardMenuInput.h"
 #include "shell/Localisation.h"
 #include "shell/SceneConstants.h"
@@ -66,6 +67,8 @@ void BuildBootScene(const std::filesystem::path& assetsDir, bool headless,
     managers.AddComponent<DontDestroyObject>();
     auto child = [&managers](const char* name) -> GameObject& { return GameObject::Create(name, &managers.transform()); };
 
+    // First, so that the log of everything after it is captured.
+    child("KVDDebugManager").AddComponent<KVD::Log::KVDDebugManager>();
     child("LocalisationManager").AddComponent<LocalisationManager>().Terms = LoadTerms(assetsDir);
     auto& prefs = child("PlayerPreferencesManager").AddComponent<PlayerPreferencesManager>();
     // The controller-input layer keeps the players' remapped controls in the preferences.
@@ -199,6 +202,9 @@ void BuildBootScene(const std::filesystem::path& assetsDir, bool headless,
     BuildShellScreens(uiObject, screenBuilders);
     // Its control-mapping toggle reaches the input manager's window once that exists.
     DebugUIManager& overlay = BuildDebugOverlay(uiObject);
+    overlay.neighbours.sendLogs = [](const KVD::Log::Requests::LogsServiceSubmissionRequest& request) {
+        if (auto* logs = KVD::Log::KVDDebugManager::Instance()) logs->SendLogs(request, {}, {});
+    };
     // The backend login as the statistics' backend copy sees it (the online layer sets that).
     // Leaving a race from the pause menu ends its advertising period, as its finish does.
     screens.PauseMenuUIInstance->neighbours.endAdvertisingSession = [] {
