@@ -2,6 +2,7 @@
 #include "app/AssetsFolder.h"
 
 #include "app/AllTracksCommand.h"
+#include "app/CommandArguments.h"
 #include "app/ComputerRace.h"
 #include "app/Stopping.h"
 
@@ -44,24 +45,6 @@ struct RaceRequest {
     bool packageCars = false;
     int threads = engine::Workers::DefaultThreads();
 };
-
-template <typename E>
-std::string MemberList()
-{
-    std::string names;
-    for (const auto& member : zorvex::EnumMembers<E>()) {
-        names += (names.empty() ? "" : ", ") + std::string(member.name);
-    }
-    return names;
-}
-
-std::optional<long long> ParseWhole(const std::string& text)
-{
-    long long value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-    return value;
-}
 
 // Returns the error message, empty when the request is usable.
 std::string ParseRequest(const std::vector<std::string>& arguments, RaceRequest& request)
