@@ -17,6 +17,8 @@ struct Options {
     std::optional<std::string> screenshot; // PNG written after --frames N frames
     std::optional<std::string> quickRace;  // a track name
     std::optional<std::string> timeOfDay;  // Day, SunSet or Night
+    std::optional<std::string> backendUrl; // a running zorvex-backend instead of the embedded one
+    std::optional<std::string> relayAddress; // a running zorvex-relay ("HOST:PORT") instead of the embedded one
     // Set when the command line cannot be used; the message names the offending argument.
     std::optional<std::string> error;
 };

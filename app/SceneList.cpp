@@ -9,11 +9,11 @@
 
 namespace app {
 
-void RegisterScenes()
+void RegisterScenes(std::function<void(engine::GameObject& managers)> linkOnline)
 {
     // "SplashScreen", "Bootstrap", "Empty" and "EndOfCareer", then one scene per track with its
     // race parts.
-    RegisterShellScenes(ZORVEX_ASSETS_DIR, engine::Application::isHeadless(), LinkRaceScene);
+    RegisterShellScenes(ZORVEX_ASSETS_DIR, engine::Application::isHeadless(), LinkRaceScene, std::move(linkOnline));
     RegisterRaceScenes(ZORVEX_ASSETS_DIR);
 }
 

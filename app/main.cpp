@@ -1,4 +1,5 @@
 #include "app/CommandLine.h"
+#include "app/MultiplayerRelay.h"
 #include "app/Presentation.h"
 #include "app/RaceCommand.h"
 #include "app/SceneList.h"
@@ -51,7 +52,9 @@ int main(int argc, char** argv)
     std::signal(SIGINT, OnInterrupt);
     std::signal(SIGTERM, OnInterrupt);
 
-    app::RegisterScenes();
+    // Online races: the relay embedded in the game, or the one --relay names.
+    app::MultiplayerRelay relay(options);
+    app::RegisterScenes([&relay, &options](engine::GameObject& managers) { app::LinkMultiplayer(managers, relay, options); });
     if (!presentation.LoadQuickRace()) engine::SceneManager::LoadScene(app::FirstScene);
 
     if (options.script) {

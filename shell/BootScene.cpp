@@ -50,7 +50,8 @@ void BuildSplashScene(const std::filesystem::path& assetsDir)
 }
 
 void BuildBootScene(const std::filesystem::path& assetsDir, bool headless,
-                    const std::function<void(ApplicationManager&)>& linkRaceScene)
+                    const std::function<void(ApplicationManager&)>& linkRaceScene,
+                    const std::function<void(GameObject&)>& linkOnline)
 {
     // Creation order matters: the preferences manager builds its record before the statistics
     // and the application state read it.
@@ -171,19 +172,20 @@ void BuildBootScene(const std::filesystem::path& assetsDir, bool headless,
     GameObject& uiObject = GameObject::Create("UIManager");
     uiObject.AddComponent<UIManager>();
     BuildShellScreens(uiObject);
+    if (linkOnline) linkOnline(managers);
 }
 
 } // namespace
 
 void RegisterShellScenes(const std::filesystem::path& assetsDir, bool headless,
-                         std::function<void(ApplicationManager&)> linkRaceScene)
+                         std::function<void(ApplicationManager&)> linkRaceScene, std::function<void(GameObject&)> linkOnline)
 {
     RegisterShellTemplates();
     engine::SceneManager::RegisterScene(std::string(SceneConstants::SceneName(SceneConstants::BuildSceneName::SplashScreen)),
                                         [assetsDir](engine::Scene&) { BuildSplashScene(assetsDir); });
     engine::SceneManager::RegisterScene(std::string(SceneConstants::SceneName(SceneConstants::BuildSceneName::Bootstrap)),
-                                        [assetsDir, headless, linkRaceScene](engine::Scene&) {
-                                            BuildBootScene(assetsDir, headless, linkRaceScene);
+                                        [assetsDir, headless, linkRaceScene, linkOnline](engine::Scene&) {
+                                            BuildBootScene(assetsDir, headless, linkRaceScene, linkOnline);
                                         });
     engine::SceneManager::RegisterScene(std::string(SceneConstants::SceneName(SceneConstants::BuildSceneName::Empty)),
                                         [](engine::Scene&) {});

@@ -3,6 +3,8 @@
 #include "platform/ui/UiBuilder.h"
 #include "shell/UIManager.h"
 
+#include <tuple>
+
 namespace Build = ui::Build;
 using engine::Color;
 using engine::GameObject;
@@ -182,8 +184,11 @@ void BuildShellScreens(GameObject& object)
     screens.StoreUIInstance = &Screen<StoreUI>(canvas, "StoreUI", "Store");
     screens.StatisticsUIInstance = &Screen<StatisticsUI>(canvas, "StatisticsUI", "Driver Statistics");
     screens.MultiplayerMenuUIInstance = &BuildMultiplayerMenu(canvas);
-    screens.MultiPlayerLobbyUIInstance = &Screen<MultiPlayerLobbyUI>(canvas, "MultiPlayerLobbyUI", "Lobby");
-    screens.MultiPlayerWaitingRoomUIInstance = &Screen<MultiPlayerWaitingRoomUI>(canvas, "MultiPlayerWaitingRoomUI", "Waiting Room");
+    for (auto [id, name, title] : {std::tuple{UIManager::UIScreen::MultiPlayerLobby, "MultiPlayerLobbyUI", "Lobby"},
+                                   std::tuple{UIManager::UIScreen::MultiPlayerWaitingRoom, "MultiPlayerWaitingRoomUI", "Waiting Room"}}) {
+        auto& placeholder = Screen<PlaceholderScreen>(canvas, name, title);
+        screens.RegisterScreen(id, placeholder, [&placeholder](bool state) { placeholder.Show(state); });
+    }
     screens.PauseMenuUIInstance = &Screen<PauseMenuUI>(canvas, "PauseMenuUI", "Paused", Color(0, 0, 0, 0.6f));
     // Last, so that it covers the pause menu that a restart leaves open.
     screens.LoadingScreenUIInstance = &BuildLoadingScreen(canvas);

@@ -12,6 +12,8 @@
 #include "shell/screens/Popups.h"
 #include "shell/screens/RaceScreens.h"
 
+#include <functional>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -63,8 +65,9 @@ public:
     engine::Ref<StoreUI> StoreUIInstance;
     engine::Ref<StatisticsUI> StatisticsUIInstance;
     engine::Ref<MultiplayerMenuUI> MultiplayerMenuUIInstance;
-    engine::Ref<MultiPlayerLobbyUI> MultiPlayerLobbyUIInstance;
-    engine::Ref<MultiPlayerWaitingRoomUI> MultiPlayerWaitingRoomUIInstance;
+    // The lobby and the waiting room belong to online/, which registers them at boot.
+    engine::Ref<::UIScreen> MultiPlayerLobbyUIInstance;
+    engine::Ref<::UIScreen> MultiPlayerWaitingRoomUIInstance;
     engine::Ref<GenericWarningUI> GenericWarningUIInstance; // set by the scene
     engine::Ref<HelpPopup> HelpPopupInstance;
 
@@ -98,6 +101,10 @@ public:
     void ShowFTUE();
     void ShowFTUEPopup();
 
+    // A screen of a subsystem above the shell, shown and hidden through show under its
+    // identifier; it takes the place of the placeholder (or screen) registered before.
+    void RegisterScreen(UIScreen id, ::UIScreen& screen, std::function<void(bool)> show);
+
     // The resource path of a track's icon ("{0}/{1}": icon folder, track member name).
     std::string GetSpriteForTrack(GameConstants::Tracks trackName, TrackIconType iconType) const;
     std::string GetTimeOfDayIcon(GameConstants::DayNight timeOfDay) const;
@@ -110,6 +117,13 @@ private:
     void ShowHomeScreenWork();
     void ShowChrome(bool state);
 
+    void ShowRegistered(UIScreen id, bool state);
+
+    struct RegisteredScreen {
+        engine::Ref<::UIScreen> screen;
+        std::function<void(bool)> show;
+    };
+    std::map<UIScreen, RegisteredScreen> _registeredScreens;
     engine::Ref<FTUEPopup> _ftuePopupInstance;
     engine::Ref<FTUEUI> _ftueUiInstance;
     std::vector<UIScreen> _navigationHistory;

@@ -45,6 +45,12 @@ void NetworkView::Attach(RelayClient& client)
     client_->RegisterView(ViewID, *this);
 }
 
+void NetworkView::Detach()
+{
+    if (client_) client_->UnregisterView(ViewID, *this);
+    client_ = nullptr;
+}
+
 bool NetworkView::IsMine() const
 {
     if (!client_) return false;
@@ -59,11 +65,7 @@ bool NetworkView::RPC(const std::string& method, RpcTarget target, std::span<con
     return client_ && client_->Rpc(ViewID, method, target, payload);
 }
 
-void NetworkView::OnDestroy()
-{
-    if (client_) client_->UnregisterView(ViewID, *this);
-    client_ = nullptr;
-}
+void NetworkView::OnDestroy() { Detach(); }
 
 void NetworkView::OnRpc(const std::string& method, const RpcInfo& info, std::span<const std::uint8_t> payload)
 {

@@ -50,8 +50,9 @@ public:
     // The component whose stream this view carries (a StreamObserver), when any.
     engine::Ref<engine::Behaviour> ObservedComponent;
 
-    // Joins the client's views under ViewID.
+    // Joins the client's views under ViewID; Detach leaves them.
     void Attach(RelayClient& client);
+    void Detach();
     RelayClient* Client() const { return client_; }
     // The local player owns the object (for a scene view: the local player is the master client).
     bool IsMine() const;

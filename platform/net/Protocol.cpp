@@ -154,12 +154,14 @@ void Fields(Io& io, msg::CreateRoom& m)
     io.Text(m.name, MAX_ROOM_NAME_BYTES);
     Fields(io, m.options);
     io.Text(m.password, MAX_PASSWORD_BYTES);
+    io.Props(m.player);
 }
 template <typename Io>
 void Fields(Io& io, msg::JoinRoom& m)
 {
     io.Text(m.name, MAX_ROOM_NAME_BYTES);
     io.Text(m.password, MAX_PASSWORD_BYTES);
+    io.Props(m.player);
 }
 template <typename Io>
 void Fields(Io&, msg::LeaveRoom&)
@@ -393,42 +395,74 @@ std::size_t CharacterCount(std::string_view text)
     return count;
 }
 
+namespace {
+
+// The code point at text[i] and its length in bytes; 0 bytes for a malformed sequence, an
+// overlong form, a surrogate or a point beyond Unicode.
+std::pair<std::uint32_t, std::size_t> NextCodePoint(std::string_view text, std::size_t i)
+{
+    const unsigned char lead = static_cast<unsigned char>(text[i]);
+    std::uint32_t point = 0;
+    std::size_t length = 0;
+    if (lead < 0x80) {
+        return {lead, 1};
+    } else if ((lead & 0xE0) == 0xC0) {
+        point = lead & 0x1F;
+        length = 2;
+    } else if ((lead & 0xF0) == 0xE0) {
+        point = lead & 0x0F;
+        length = 3;
+    } else if ((lead & 0xF8) == 0xF0) {
+        point = lead & 0x07;
+        length = 4;
+    } else {
+        return {0, 0};
+    }
+    if (i + length > text.size()) return {0, 0};
+    for (std::size_t k = 1; k < length; ++k) {
+        const unsigned char next = static_cast<unsigned char>(text[i + k]);
+        if ((next & 0xC0) != 0x80) return {0, 0};
+        point = (point << 6) | (next & 0x3F);
+    }
+    static constexpr std::uint32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (point < smallest[length] || (point >= 0xD800 && point <= 0xDFFF) || point > 0x10FFFF) return {0, 0};
+    return {point, length};
+}
+
+// C0 and C1 controls and DEL.
+bool IsControl(std::uint32_t point) { return point < 0x20 || (point >= 0x7F && point < 0xA0); }
+
+} // namespace
+
 bool IsDisplayText(std::string_view text)
 {
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const unsigned char lead = static_cast<unsigned char>(text[i]);
-        std::uint32_t point = 0;
-        std::size_t length = 0;
-        if (lead < 0x80) {
-            point = lead;
-            length = 1;
-        } else if ((lead & 0xE0) == 0xC0) {
-            point = lead & 0x1F;
-            length = 2;
-        } else if ((lead & 0xF0) == 0xE0) {
-            point = lead & 0x0F;
-            length = 3;
-        } else if ((lead & 0xF8) == 0xF0) {
-            point = lead & 0x07;
-            length = 4;
-        } else {
-            return false;
-        }
-        if (i + length > text.size()) return false;
-        for (std::size_t k = 1; k < length; ++k) {
-            const unsigned char next = static_cast<unsigned char>(text[i + k]);
-            if ((next & 0xC0) != 0x80) return false;
-            point = (point << 6) | (next & 0x3F);
-        }
-        // Overlong forms, surrogates and points beyond Unicode.
-        static constexpr std::uint32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
-        if (point < smallest[length] || (point >= 0xD800 && point <= 0xDFFF) || point > 0x10FFFF) return false;
-        // C0 and C1 controls and DEL.
-        if (point < 0x20 || (point >= 0x7F && point < 0xA0)) return false;
+    for (std::size_t i = 0; i < text.size();) {
+        const auto [point, length] = NextCodePoint(text, i);
+        if (length == 0 || IsControl(point)) return false;
         i += length;
     }
     return true;
+}
+
+std::string DisplayTextOf(std::string_view text, std::size_t maxCharacters)
+{
+    std::string clean;
+    std::size_t characters = 0;
+    for (std::size_t i = 0; i < text.size();) {
+        const auto [point, length] = NextCodePoint(text, i);
+        if (length == 0) {
+            ++i;
+            continue;
+        }
+        if (!IsControl(point) && !(point == ' ' && clean.empty())) {
+            if (characters == maxCharacters) break;
+            clean.append(text.substr(i, length));
+            ++characters;
+        }
+        i += length;
+    }
+    while (!clean.empty() && clean.back() == ' ') clean.pop_back();
+    return clean;
 }
 
 } // namespace net

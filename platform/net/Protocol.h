@@ -23,7 +23,7 @@ namespace net {
 
 inline constexpr std::uint16_t PROTOCOL_VERSION = 1;
 // The relay's application id, for which the backend signs the multiplayer token.
-inline constexpr std::string_view DEFAULT_APP_ID = "zorvex2-relay";
+inline constexpr std::string_view DEFAULT_APP_ID = "zv2-relay";
 inline constexpr std::uint8_t RELIABLE_CHANNEL = 0;
 inline constexpr std::uint8_t STATE_CHANNEL = 1;
 inline constexpr std::size_t CHANNEL_COUNT = 2;
@@ -160,10 +160,13 @@ struct CreateRoom {
     RoomOptions options;
     // Empty for a public room. The relay keeps it to itself and checks joiners against it.
     std::string password;
+    // The creator's player properties as the room receives them.
+    Properties player;
 };
 struct JoinRoom {
     std::string name;
     std::string password;
+    Properties player;
 };
 struct LeaveRoom {};
 struct SetRoomProperties {
@@ -311,6 +314,9 @@ std::optional<ServerMessage> DecodeServerMessage(std::span<const std::uint8_t> b
 
 // True for text that is valid UTF-8 without control characters (what a room may show players).
 bool IsDisplayText(std::string_view text);
+// The text made fit to show: malformed bytes and control characters dropped, leading and
+// trailing spaces trimmed, at most maxCharacters characters.
+std::string DisplayTextOf(std::string_view text, std::size_t maxCharacters);
 // Code points of valid UTF-8 text.
 std::size_t CharacterCount(std::string_view text);
 

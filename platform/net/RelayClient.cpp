@@ -143,7 +143,7 @@ bool RelayClient::CreateRoom(const std::string& name, const RoomOptions& options
     if (state_ != ClientState::InLobby && state_ != ClientState::ConnectedToMaster) return false;
     stateBeforeJoin_ = state_;
     state_ = ClientState::Joining;
-    Send(msg::CreateRoom{name, options, password});
+    Send(msg::CreateRoom{name, options, password, localProperties_});
     return true;
 }
 
@@ -152,7 +152,7 @@ bool RelayClient::JoinRoom(const std::string& name, const std::string& password)
     if (state_ != ClientState::InLobby && state_ != ClientState::ConnectedToMaster) return false;
     stateBeforeJoin_ = state_;
     state_ = ClientState::Joining;
-    Send(msg::JoinRoom{name, password});
+    Send(msg::JoinRoom{name, password, localProperties_});
     return true;
 }
 
@@ -186,12 +186,18 @@ bool RelayClient::SetRoomOpen(bool open)
     return true;
 }
 
-bool RelayClient::SetLocalPlayerProperties(const Properties& changes) { return SetPlayerProperties(localActor_, changes); }
+bool RelayClient::SetLocalPlayerProperties(const Properties& changes)
+{
+    Merge(localProperties_, changes);
+    if (state_ != ClientState::InRoom) return true;
+    return SetPlayerProperties(localActor_, changes);
+}
 
 bool RelayClient::SetPlayerProperties(std::int32_t actor, const Properties& changes)
 {
     if (state_ != ClientState::InRoom) return false;
     if (actor == localActor_) {
+        Merge(localProperties_, changes);
         if (Player* local = room_->FindPlayer(actor)) Merge(local->customProperties, changes);
     }
     Send(msg::SetPlayerProperties{actor, changes});

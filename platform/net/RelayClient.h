@@ -152,7 +152,9 @@ public:
     const Player* MasterClient() const;
     bool SetRoomProperties(const Properties& changes);
     bool SetRoomOpen(bool open);
+    // Outside a room they are kept and go with the next creation or join.
     bool SetLocalPlayerProperties(const Properties& changes);
+    const Properties& LocalPlayerProperties() const { return localProperties_; }
     // Any member's properties; the relay refuses all but the local player's.
     bool SetPlayerProperties(std::int32_t actor, const Properties& changes);
     void SetNickname(std::string nickname);
@@ -222,6 +224,7 @@ private:
     std::vector<RoomInfo> roomList_;
     LobbyStats counts_;
     std::optional<Room> room_;
+    Properties localProperties_;
     std::int32_t localActor_ = 0;
     std::int32_t nextViewId_ = 1;
     std::map<std::int32_t, ObjectRecord> objects_;

@@ -306,8 +306,8 @@ void Relay::Handle(Client& client, msg::CreateRoom& m)
     const auto listed = [&options](std::string_view key) {
         return std::find(options.lobbyKeys.begin(), options.lobbyKeys.end(), key) != options.lobbyKeys.end();
     };
-    if (!AcceptableValues(options.properties, listed)) {
-        return Refuse(client, Operation::CreateRoom, Code::InvalidValue, "A room property cannot be shown to players.");
+    if (!AcceptableValues(options.properties, listed) || !AcceptableValues(m.player, {})) {
+        return Refuse(client, Operation::CreateRoom, Code::InvalidValue, "A property cannot be shown to players.");
     }
     if (FindRoom(client.appVersion, m.name)) {
         return Refuse(client, Operation::CreateRoom, Code::RoomIdTaken, "A room of that name exists already.");
@@ -326,6 +326,7 @@ void Relay::Handle(Client& client, msg::CreateRoom& m)
 
     client.inLobby = false;
     client.room = &created;
+    client.properties = std::move(m.player);
     client.actor = created.nextActor++;
     created.members.push_back(&client);
     created.master = client.actor;
@@ -345,6 +346,7 @@ void Relay::Handle(Client& client, msg::JoinRoom& m)
     if (client.room) return Refuse(client, Operation::JoinRoom, Code::AlreadyInRoom, "Leave the room first.");
     Room* room = FindRoom(client.appVersion, m.name);
     if (!room) return Refuse(client, Operation::JoinRoom, Code::RoomNotFound, "No room of that name.");
+    if (!AcceptableValues(m.player, {})) return Refuse(client, Operation::JoinRoom, Code::InvalidValue, "A property cannot be stored.");
     if (!room->options.open) return Refuse(client, Operation::JoinRoom, Code::RoomClosed, "The room is closed.");
     if (room->options.maxPlayers != 0 && room->members.size() >= room->options.maxPlayers) {
         return Refuse(client, Operation::JoinRoom, Code::RoomFull, "The room is full.");
@@ -363,6 +365,7 @@ void Relay::Handle(Client& client, msg::JoinRoom& m)
     }
     client.inLobby = false;
     client.room = room;
+    client.properties = std::move(m.player);
     client.actor = room->nextActor++;
     room->members.push_back(&client);
     MarkLobbyChanged(client.appVersion);

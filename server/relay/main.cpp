@@ -22,7 +22,7 @@ const char* HELP =
     "      \"zorvex-relay listening on udp://ADDR:PORT\" once it accepts connections.\n"
     "      --secret-file F the backend's multiplayer-token secret (64 hex digits; created when\n"
     "                      missing): give the relay the file the backend signs tokens with\n"
-    "      --app-id ID     the application id the tokens are signed for (default zorvex2-relay)\n";
+    "      --app-id ID     the application id the tokens are signed for (default zv2-relay)\n";
 
 int Usage(const std::string& problem)
 {

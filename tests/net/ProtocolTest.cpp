@@ -16,8 +16,8 @@ std::vector<ClientMessage> SampleClientMessages()
     RoomOptions options{20, true, true, true, {{"N", std::string("Jo's Race")}, {"S", 1}, {"TRT", 61.25f}, {"RC", false}, {"X", std::monostate{}}},
                         {"N", "S"}, {"StartRace_RPC"}};
     return {msg::Authenticate{PROTOCOL_VERSION, "Live_7", "00000000000000AB", "zv1.a.b.c", "Jo"},
-            msg::CreateRoom{"ElbowsUp,StreetStock,3", options, "4821"},
-            msg::JoinRoom{"ElbowsUp,StreetStock,3", ""},
+            msg::CreateRoom{"ElbowsUp,StreetStock,3", options, "4821", {{"RC", false}, {"MPXP", 12}}},
+            msg::JoinRoom{"ElbowsUp,StreetStock,3", "", {{"LR", 0}}},
             msg::SetPlayerProperties{2, {{"LR", 3}, {"SK", std::string("{\"Driver\":2}")}}},
             msg::SendRpc{1, "StartRace_RPC", RpcTarget::AllViaServer, {2, 0, 0, 0, 3, 0, 0, 0, 1, 0, 0, 0}},
             msg::Instantiate{{2001, 2, "Cars/StreetStock", {1.5f, 0, -3}, {0, 0.7071f, 0, 0.7071f}, 0}},

@@ -108,9 +108,12 @@ TEST_F(RelayTest, OnlyTheMasterWritesTheRoomAndEachPlayerOnlyItself)
 {
     Peer& host = Connect(1);
     Peer& guest = Connect(2);
+    // Set in the lobby, they go with the join.
+    guest->SetLocalPlayerProperties({{"MPXP", 9}});
     MakeRoom({&host, &guest});
     const std::int32_t hostActor = host->LocalActorNumber();
     const std::int32_t guestActor = guest->LocalActorNumber();
+    EXPECT_EQ(*net::Get<std::int32_t>(host->CurrentRoom()->FindPlayer(guestActor)->customProperties, "MPXP"), 9);
 
     guest->SetRoomProperties({{"N", std::string("Hijacked")}});
     ASSERT_TRUE(Await(guest, "Refused SetRoomProperties NotMasterClient"));

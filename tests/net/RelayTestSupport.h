@@ -104,30 +104,31 @@ public:
 // The 16 upper-case hex digits of a backend account id.
 inline std::string AccountId(int n) { return fmt::format("{0:016X}", 0xA000 + n); }
 
-class RelayTest : public ::testing::Test {
-protected:
+// Clients of a real relay, each with its recorder; they leave before the relay goes.
+class RelayPeers {
+public:
     struct Peer {
         std::unique_ptr<net::RelayClient> client;
         Recorder log;
         net::RelayClient* operator->() { return client.get(); }
     };
 
-    engine::TestWorld world;
-    RelayProcess relay;
-
-    ~RelayTest() override
+    explicit RelayPeers(RelayProcess& relay) : relay_(relay) {}
+    ~RelayPeers()
     {
         for (auto& peer : peers_) peer->client->RemoveCallbackTarget(peer->log);
     }
+    RelayPeers(const RelayPeers&) = delete;
+    RelayPeers& operator=(const RelayPeers&) = delete;
 
     // A client that connected with a token of its own account (or the token given) and, unless
     // refused, reached the lobby.
     Peer& Connect(int n, std::string token = {}, std::string appVersion = "Live_7")
     {
         auto peer = std::make_unique<Peer>();
-        peer->client = std::make_unique<net::RelayClient>(net::RelayClient::Settings{"127.0.0.1", relay.port()});
+        peer->client = std::make_unique<net::RelayClient>(net::RelayClient::Settings{"127.0.0.1", relay_.port()});
         peer->client->AddCallbackTarget(peer->log);
-        peer->client->SetAuthValues(AccountId(n), token.empty() ? relay.Token(AccountId(n)) : token);
+        peer->client->SetAuthValues(AccountId(n), token.empty() ? relay_.Token(AccountId(n)) : token);
         peer->client->SetNickname(fmt::format("Driver {0}", n));
         EXPECT_TRUE(peer->client->ConnectUsingSettings(appVersion));
         Peer& added = *peer;
@@ -137,7 +138,7 @@ protected:
     }
 
     // Runs frames until the condition holds (at most a few seconds of real time).
-    bool PumpUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit = std::chrono::milliseconds(5000))
+    static bool PumpUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit = std::chrono::milliseconds(5000))
     {
         const auto deadline = std::chrono::steady_clock::now() + limit;
         while (std::chrono::steady_clock::now() < deadline) {
@@ -148,7 +149,30 @@ protected:
         return condition();
     }
     // Runs frames until the client saw the event.
-    bool Await(Peer& peer, const std::string& event) { return PumpUntil([&] { return peer.log.Saw(event); }); }
+    static bool Await(Peer& peer, const std::string& event) { return PumpUntil([&] { return peer.log.Saw(event); }); }
+
+private:
+    RelayProcess& relay_;
+    std::vector<std::unique_ptr<Peer>> peers_;
+};
+
+class RelayTest : public ::testing::Test {
+protected:
+    using Peer = RelayPeers::Peer;
+
+    engine::TestWorld world;
+    RelayProcess relay;
+    RelayPeers peers{relay};
+
+    Peer& Connect(int n, std::string token = {}, std::string appVersion = "Live_7")
+    {
+        return peers.Connect(n, std::move(token), std::move(appVersion));
+    }
+    static bool PumpUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit = std::chrono::milliseconds(5000))
+    {
+        return RelayPeers::PumpUntil(condition, limit);
+    }
+    static bool Await(Peer& peer, const std::string& event) { return RelayPeers::Await(peer, event); }
 
     static net::RoomOptions Options(std::uint8_t maxPlayers = 20)
     {
@@ -174,9 +198,6 @@ protected:
             member->log.Clear();
         }
     }
-
-private:
-    std::vector<std::unique_ptr<Peer>> peers_;
 };
 
 } // namespace testing_support
