@@ -2,8 +2,13 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/ui/TestDriver.h"
+#include "foundation/PlayerPreferencesManager.h"
+#include "platform/ui/EventSystem.h"
 #include "shell/ApplicationManager.h"
 #include "shell/UIManager.h"
+
+#include <chrono>
+#include <thread>
 
 #include <charconv>
 #include <fstream>
@@ -87,6 +92,21 @@ public:
         return until && until();
     }
 
+    // Runs frames at the game's frame rate in real time until the condition holds: other
+    // players' processes run on their own clocks.
+    bool RunPaced(float seconds, const std::function<bool()>& until)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<float>(seconds);
+        const int rate = engine::Application::targetFrameRate() > 0 ? engine::Application::targetFrameRate() : 60;
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (until()) return true;
+            RunFrame();
+            if (engine::Application::quitRequested()) return false;
+            std::this_thread::sleep_for(std::chrono::microseconds(1000000 / rate));
+        }
+        return until();
+    }
+
     // Prints every screen the screen manager shows, from the moment it exists.
     void Follow()
     {
@@ -145,8 +165,60 @@ public:
             if (RunFor(timeout, [&name] { return engine::SceneManager::activeSceneName() == name; })) return std::nullopt;
             return "the scene " + name + " did not become active within " + std::to_string(timeout) + " s";
         }
+        if (a.verb == "type") {
+            size_t space = a.argument.find(' ');
+            std::string path = a.argument.substr(0, space);
+            std::string text = space == std::string::npos ? std::string() : a.argument.substr(space + 1);
+            engine::GameObject* object = ui::FindByPath(path);
+            ui::InputField* field = object ? object->GetComponent<ui::InputField>() : nullptr;
+            if (!field || !object->activeInHierarchy()) return "no text field shown at '" + path + "'";
+            field->ActivateInputField();
+            field->AppendText(text);
+            RunFrame();
+            return std::nullopt;
+        }
+        if (a.verb == "wait-text" || a.verb == "wait-shown") {
+            // "SECONDS PATH" or "SECONDS PATH = TEXT": paths and texts may hold spaces.
+            const size_t space = a.argument.find(' ');
+            const std::string seconds = a.argument.substr(0, space);
+            std::string path = space == std::string::npos ? std::string() : Trim(a.argument.substr(space + 1));
+            std::string wanted;
+            const bool text = a.verb == "wait-text";
+            if (text) {
+                const size_t equals = path.find(" = ");
+                if (equals == std::string::npos) return "wait-text needs 'SECONDS PATH = TEXT'";
+                wanted = Trim(path.substr(equals + 3));
+                path = Trim(path.substr(0, equals));
+            }
+            std::optional<float> limit = Seconds(seconds);
+            if (!limit) return a.verb + " needs a number of seconds first, not '" + seconds + "'";
+            if (RunPaced(*limit, [&] {
+                    if (!text) return ui::TestDriver::IsShown(path);
+                    std::optional<std::string> shown = ui::TestDriver::ReadText(path);
+                    return shown && *shown == wanted;
+                })) {
+                return std::nullopt;
+            }
+            std::optional<std::string> shown = ui::TestDriver::ReadText(path);
+            return text ? "the text '" + wanted + "' did not show at '" + path + "' within " + seconds + " s; it reads '" +
+                              shown.value_or("(nothing)") + "'"
+                        : "'" + path + "' did not show within " + seconds + " s";
+        }
         ApplicationManager* application = ApplicationManager::Instance();
         if (!application) return "the application has not booted yet";
+        if (a.verb == "create-race") {
+            size_t space = a.argument.find(' ');
+            const std::string password = a.argument.substr(0, space);
+            const std::string name = space == std::string::npos ? std::string() : Trim(a.argument.substr(space + 1));
+            PlayerPreferencesManager* prefs = PlayerPreferencesManager::Instance();
+            if (!application->neighbours.createMultiplayerRoom || !prefs) return "there is no multiplayer manager";
+            application->neighbours.createMultiplayerRoom({name, password == "-" ? std::string() : password, prefs->GetLastPlayedTrack(),
+                                                           prefs->GetPreferredCar(), prefs->GetTimeOfDay(), prefs->GetNumberOfLaps(),
+                                                           20});
+            if (UIManager* screens = UIManager::Instance()) screens->ShowUI(UIManager::UIScreen::MultiPlayerWaitingRoom);
+            RunFrame();
+            return std::nullopt;
+        }
         if (a.verb == "launch") {
             application->LoadSceneToStartRace();
         } else if (a.verb == "pause") {
@@ -171,7 +243,8 @@ private:
 bool KnownVerb(const std::string& verb)
 {
     for (const char* known : {"wait", "click", "expect-screen", "wait-screen", "expect-text", "expect-shown",
-                              "expect-hidden", "expect-scene", "wait-scene", "launch", "pause", "restart", "exit-race"}) {
+                              "expect-hidden", "expect-scene", "wait-scene", "launch", "pause", "restart", "exit-race", "type",
+                              "create-race", "wait-text", "wait-shown"}) {
         if (verb == known) return true;
     }
     return false;

@@ -16,6 +16,13 @@
 //     restart                        restart the current race, as the pause menu's and the
 //                                    results screen's Restart do
 //     exit-race                      leave the race for the menus
+//     type PATH Some text            focus the text field and type the text
+//     create-race 4821 Jo's Race     what the race set-up's Create Race does in multiplayer
+//                                    mode, with the stored choices (a password, or - for a
+//                                    public race)
+//     wait-text 120 PATH = Some text run at the game's own pace (real time) until the text
+//                                    shows, at most 120 s: for what other players do
+//     wait-shown 120 PATH            the same until the object shows
 //
 // A restart shows the loading screen without adding it to the navigation history, so the
 // current screen stays the one the restart came from: check the loading screen with

@@ -1,12 +1,10 @@
 #include "online/LobbyElementHandler.h"
 
-#include "foundation/EnumHelpers.h"
 #include "online/MultiPlayerLobbyUI.h"
 #include "online/ScreenSupport.h"
 
 #include <fmt/format.h>
 
-namespace Helpers = KVD::Util::Helpers;
 using OnlineScreens::Term;
 
 std::string LobbyElementHandler::ShownRaceName(const std::string& name)
@@ -34,8 +32,8 @@ void LobbyElementHandler::Setup(const KVDRaceRoom& room)
                                                                              : std::to_string(room.PlayersInRoom);
     }
     if (LapsText) LapsText->text = std::to_string(room.Laps);
-    if (CarText) CarText->text = Term(Helpers::EnumHelpers::Description(room.Car));
-    if (TrackText) TrackText->text = Term(Helpers::EnumHelpers::Description(room.Track));
+    if (CarText) CarText->text = OnlineScreens::CarName(room.Car);
+    if (TrackText) TrackText->text = OnlineScreens::TrackName(room.Track);
     const bool started = room.Status == KVDRaceRoom::State::Ingame;
     if (JoinRoomButton) JoinRoomButton->interactable = !started;
     if (CanvasGroupInstance) CanvasGroupInstance->alpha = started ? 0.5f : 1.0f;

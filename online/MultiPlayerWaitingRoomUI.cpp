@@ -94,7 +94,7 @@ void MultiPlayerWaitingRoomUI::ShowWaitingRoomStatus(bool isWaiting)
     const KVDRaceRoom& room = *_joinedRaceRoom;
     if (CarRenderTexture* showroom = CarRenderTexture::Instance()) showroom->Show(true);
     if (CarModelRawImage) CarModelRawImage->sprite = "CarRenderTexture/" + Described(room.Car);
-    if (CarModelText) CarModelText->text = Term(Described(room.Car));
+    if (CarModelText) CarModelText->text = OnlineScreens::CarName(room.Car);
     if (UIManager* screens = UIManager::Instance()) {
         if (TrackBackgroundImage) TrackBackgroundImage->sprite = screens->GetSpriteForTrack(room.Track, UIManager::TrackIconType::Small);
         if (TrackIconImage) TrackIconImage->sprite = screens->GetSpriteForTrack(room.Track, UIManager::TrackIconType::Transparent);

@@ -3,6 +3,7 @@
 // What the lobby and the waiting room share: translated terms, terms used as formats, sounds,
 // the controller focus and button listeners that come and go with a screen.
 
+#include "foundation/GameConstants.h"
 #include "shell/ApplicationManager.h"
 #include "shell/AudioManager.h"
 #include "shell/Localisation.h"
@@ -31,6 +32,20 @@ std::string FormatTerm(std::string_view key, Args&&... args)
         return format;
     }
 }
+
+// The translated names of a car class and a track.
+inline std::string CarName(GameConstants::CarTypes car)
+{
+    switch (car) {
+    case GameConstants::CarTypes::SuperLateModel: return Term("SuperLateCarKey");
+    case GameConstants::CarTypes::AMod: return Term("AModCarKey");
+    case GameConstants::CarTypes::CrateLateModel: return Term("CrateLateCarKey");
+    case GameConstants::CarTypes::BMod: return Term("BModCarKey");
+    case GameConstants::CarTypes::StreetStock: return Term("StreetStockCarKey");
+    }
+    return {};
+}
+inline std::string TrackName(GameConstants::Tracks track) { return Term(std::string(zorvex::EnumName(track)) + "TrackNameKey"); }
 
 inline void PlaySound(SoundNames sound)
 {

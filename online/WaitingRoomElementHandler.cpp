@@ -34,6 +34,8 @@ void WaitingRoomElementHandler::Show(int listIndex, const net::Player& member)
     SetReadyCheckText();
     if (RankText) RankText->text = " - ";
     if (PlayerNameText) PlayerNameText->text = member.nickname;
+    // Scripts find a player's row by the nickname.
+    gameObject().name = member.nickname;
     const net::Room* room = photon ? photon->CurrentRoom() : nullptr;
     const bool isMaster = room && room->masterClientActor == member.actorNumber;
     if (HostIcon) HostIcon->gameObject().SetActive(isMaster);

@@ -40,6 +40,17 @@ ENetPacket* MakePacket(std::span<const std::uint8_t> bytes, std::uint8_t channel
     return enet_packet_create(bytes.data(), bytes.size(), flags);
 }
 
+void KeepEveryState(ENetPeer* peer)
+{
+    enet_peer_throttle_configure(peer, ENET_PEER_PACKET_THROTTLE_INTERVAL, ENET_PEER_PACKET_THROTTLE_SCALE, 0);
+}
+
+void WidenBuffers(ENetHost* host, int bytes)
+{
+    enet_socket_set_option(host->socket, ENET_SOCKOPT_RCVBUF, bytes);
+    enet_socket_set_option(host->socket, ENET_SOCKOPT_SNDBUF, bytes);
+}
+
 std::string AddressText(const ENetAddress& address)
 {
     char text[INET_ADDRSTRLEN] = {};

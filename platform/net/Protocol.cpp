@@ -311,10 +311,15 @@ void Fields(Io& io, msg::ObjectDestroyed& m)
     io.I32(m.viewId);
 }
 template <typename Io>
-void Fields(Io& io, msg::StateDelivered& m)
+void Fields(Io& io, msg::StateEntry& m)
 {
     io.I32(m.viewId);
     io.Blob(m.data, MAX_STATE_BYTES);
+}
+template <typename Io>
+void Fields(Io& io, msg::StateBatch& m)
+{
+    io.List(m.states, MAX_LIST_ENTRIES);
 }
 template <typename Io>
 void Fields(Io&, msg::LeftRoom&)

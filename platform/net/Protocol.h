@@ -37,6 +37,8 @@ inline constexpr std::size_t MAX_PASSWORD_BYTES = 64;
 inline constexpr std::size_t MAX_METHOD_BYTES = 64;
 inline constexpr std::size_t MAX_PAYLOAD_BYTES = 8192;
 inline constexpr std::size_t MAX_STATE_BYTES = 1024;
+// A batch of states is split beyond this, so that it fits one datagram.
+inline constexpr std::size_t MAX_STATE_BATCH_BYTES = 1300;
 inline constexpr std::size_t MAX_PREFAB_BYTES = 128;
 inline constexpr std::size_t MAX_TOKEN_BYTES = 512;
 inline constexpr std::size_t MAX_NAME_LIST = 32;
@@ -258,9 +260,14 @@ struct ObjectCreated {
 struct ObjectDestroyed {
     std::int32_t viewId = 0;
 };
-struct StateDelivered {
+struct StateEntry {
     std::int32_t viewId = 0;
     Bytes data;
+};
+// The states the relay received for one receiver in one interval. An entry's bytes are those of
+// a SendState after its kind byte, so the relay forwards them as they came.
+struct StateBatch {
+    std::vector<StateEntry> states;
 };
 struct LeftRoom {};
 struct SyncReply {
@@ -276,7 +283,7 @@ using ServerMessage =
     std::variant<msg::AuthResult, msg::LobbyJoined, msg::RoomList, msg::RoomCreated, msg::OperationFailed, msg::JoinedRoom,
                  msg::PlayerEntered, msg::PlayerLeft, msg::MasterChanged, msg::RoomPropertiesChanged, msg::RoomFlagsChanged,
                  msg::PlayerPropertiesChanged, msg::NicknameChanged, msg::RpcDelivered, msg::ObjectCreated,
-                 msg::ObjectDestroyed, msg::StateDelivered, msg::LeftRoom, msg::SyncReply>;
+                 msg::ObjectDestroyed, msg::StateBatch, msg::LeftRoom, msg::SyncReply>;
 
 namespace detail {
 template <typename T, typename Variant>

@@ -377,6 +377,7 @@ void RelayClient::Receive(const ENetEvent& event)
 {
     switch (event.type) {
     case ENET_EVENT_TYPE_CONNECT:
+        KeepEveryState(peer_);
         state_ = ClientState::Authenticating;
         Send(msg::Authenticate{PROTOCOL_VERSION, appVersion_, username_, token_, nickname_});
         enet_host_flush(host_.get());
@@ -431,7 +432,8 @@ void RelayClient::Apply(msg::LobbyJoined&)
 void RelayClient::Apply(msg::RoomList& m)
 {
     counts_ = m.stats;
-    if (state_ == ClientState::InRoom || state_ == ClientState::Joining) return;
+    // Until a join lands the client is still in the lobby: a list then is no less true.
+    if (state_ == ClientState::InRoom) return;
     roomList_.clear();
     for (RoomListing& listing : m.rooms) {
         roomList_.push_back({std::move(listing.name), listing.playerCount, listing.maxPlayers, listing.open,
@@ -564,9 +566,13 @@ void RelayClient::Apply(msg::ObjectDestroyed& m)
     if (onRemoteDestroy) onRemoteDestroy(m.viewId);
 }
 
-void RelayClient::Apply(msg::StateDelivered& m)
+void RelayClient::Apply(msg::StateBatch& m)
 {
-    if (auto view = views_.find(m.viewId); view != views_.end()) view->second->OnState(m.data);
+    // A room's batch holds this client's own states too.
+    for (const msg::StateEntry& state : m.states) {
+        if (auto object = objects_.find(state.viewId); object != objects_.end() && object->second.owner == localActor_) continue;
+        if (auto view = views_.find(state.viewId); view != views_.end()) view->second->OnState(state.data);
+    }
 }
 
 void RelayClient::Apply(msg::LeftRoom&)

@@ -203,7 +203,7 @@ private:
     void Apply(msg::RpcDelivered& m);
     void Apply(msg::ObjectCreated& m);
     void Apply(msg::ObjectDestroyed& m);
-    void Apply(msg::StateDelivered& m);
+    void Apply(msg::StateBatch& m);
     void Apply(msg::LeftRoom& m);
     void Apply(msg::SyncReply& m);
     void LostConnection(DisconnectCause cause);

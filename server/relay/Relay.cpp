@@ -37,6 +37,9 @@ struct Relay::Room {
     std::int32_t master = 0;
     std::int32_t nextActor = 1;
     std::map<std::int32_t, ObjectRecord> objects;
+    // The states received since the last flush, as one batch: kind, count, entries.
+    Bytes states;
+    std::uint32_t stateCount = 0;
 
     Client* Member(std::int32_t actor) const
     {
@@ -382,6 +385,8 @@ void Relay::Handle(Client& client, msg::LeaveRoom&)
 
 void Relay::RemoveFromRoom(Client& client)
 {
+    // The states on their way go out to the room as it was (it may end here).
+    FlushStates();
     Room& room = *client.room;
     const std::int32_t actor = client.actor;
     std::erase(room.members, &client);
@@ -541,7 +546,7 @@ void Relay::ForwardState(Client& client, std::span<const std::uint8_t> bytes)
 {
     ++counters_.statesIn;
     Room* room = client.room;
-    // kind, view id, length, data: the relay's form differs only in the kind byte.
+    // kind, view id, length, data: all but the kind byte is an entry of a batch.
     if (!room || bytes.size() < 9 || bytes.size() > 9 + MAX_STATE_BYTES) return;
     Reader reader(bytes.subspan(1));
     const std::int32_t viewId = reader.I32();
@@ -549,15 +554,35 @@ void Relay::ForwardState(Client& client, std::span<const std::uint8_t> bytes)
     if (length != bytes.size() - 9) return;
     auto found = room->objects.find(viewId);
     if (found == room->objects.end() || found->second.owner != client.actor) return;
-    scratch_.clear();
-    for (const Client* member : room->members) {
-        if (member != &client) scratch_.push_back(member->peer);
+    if (room->members.size() < 2) return;
+    const std::span<const std::uint8_t> entry = bytes.subspan(1);
+    if (room->stateCount > 0 && room->states.size() + entry.size() > MAX_STATE_BATCH_BYTES) SendRoomStates(*room);
+    if (room->stateCount == 0) {
+        if (room->states.empty()) roomsWithStates_.push_back(room);
+        room->states = {KindOf<msg::StateBatch>(), 0, 0, 0, 0};
     }
-    if (scratch_.empty()) return;
-    Bytes forwarded(bytes.begin(), bytes.end());
-    forwarded[0] = KindOf<msg::StateDelivered>();
-    transport_.Deliver(scratch_, STATE_CHANNEL, forwarded);
-    counters_.statesOut += scratch_.size();
+    room->states.insert(room->states.end(), entry.begin(), entry.end());
+    ++room->stateCount;
+    counters_.statesOut += room->members.size() - 1;
+}
+
+void Relay::SendRoomStates(Room& room)
+{
+    for (int i = 0; i < 4; ++i) room.states[1 + i] = static_cast<std::uint8_t>(room.stateCount >> (8 * i));
+    scratch_.clear();
+    for (const Client* member : room.members) scratch_.push_back(member->peer);
+    transport_.Deliver(scratch_, STATE_CHANNEL, room.states);
+    room.states.resize(5);
+    room.stateCount = 0;
+}
+
+void Relay::FlushStates()
+{
+    for (Room* room : roomsWithStates_) {
+        if (room->stateCount > 0) SendRoomStates(*room);
+        room->states.clear();
+    }
+    roomsWithStates_.clear();
 }
 
 void Relay::Handle(Client& client, msg::Sync& m) { Send(client, msg::SyncReply{m.serial}); }

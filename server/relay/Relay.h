@@ -71,6 +71,9 @@ public:
     void OnDisconnect(PeerId peer);
     // After a batch of events: room lists to the lobbies that changed, late connections dropped.
     void Flush(Clock::time_point now);
+    // The state streams received since the last call, forwarded together: a room's states go in
+    // as few datagrams as they fit, the same ones to every member (each skips its own).
+    void FlushStates();
 
     std::size_t ConnectionCount() const { return clients_.size(); }
     std::size_t RoomCount() const { return rooms_.size(); }
@@ -121,6 +124,9 @@ private:
     Clock::time_point lastSweep_{};
     RelayCounters counters_;
     std::vector<PeerId> scratch_;
+    // The rooms whose states wait for FlushStates.
+    std::vector<Room*> roomsWithStates_;
+    void SendRoomStates(Room& room);
 };
 
 } // namespace relay

@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include <thread>
 #include <unordered_map>
 
 namespace relay {
@@ -45,6 +46,7 @@ int RelayService::Start()
     address.port = static_cast<enet_uint16>(settings_.port);
     transport_->host.reset(enet_host_create(&address, settings_.maxConnections, net::CHANNEL_COUNT, 0, 0));
     if (!transport_->host) return 0;
+    net::WidenBuffers(transport_->host.get());
     ENetAddress bound{};
     if (enet_socket_get_address(transport_->host->socket, &bound) != 0) return 0;
     port_ = bound.port;
@@ -79,6 +81,7 @@ void RelayService::Run()
             const PeerId id = transport.nextPeer++;
             event.peer->data = reinterpret_cast<void*>(static_cast<std::uintptr_t>(id));
             transport.peers[id] = event.peer;
+            net::KeepEveryState(event.peer);
             relay.OnConnect(id, now);
             break;
         }
@@ -98,15 +101,30 @@ void RelayService::Run()
         case ENET_EVENT_TYPE_NONE: break;
         }
     };
+    const auto tick = settings_.tick;
+    auto nextStates = Relay::Clock::now() + settings_.stateInterval;
+    bool busy = false;
     while (!stopping_) {
+        const auto tickEnd = Relay::Clock::now() + tick;
         ENetEvent event;
-        // Every event that came in one wake-up is handled before anything goes out again.
-        if (enet_host_service(host, &event, 2) > 0) {
+        // Idle, the socket wakes the loop; busy, it runs at the tick and reads what came in it
+        // together (each service call reads many datagrams, then their events come without I/O).
+        int got = enet_host_service(host, &event, busy ? 0 : static_cast<enet_uint32>(tick.count()));
+        busy = got > 0;
+        for (int reads = 0; got > 0 && reads < 16; ++reads) {
             handle(event);
             while (enet_host_check_events(host, &event) > 0) handle(event);
+            got = enet_host_service(host, &event, 0);
         }
-        relay.Flush(Relay::Clock::now());
+        if (got > 0) handle(event);
+        const auto now = Relay::Clock::now();
+        relay.Flush(now);
+        if (now >= nextStates) {
+            relay.FlushStates();
+            nextStates = now + settings_.stateInterval;
+        }
         enet_host_flush(host);
+        if (busy) std::this_thread::sleep_until(tickEnd);
         connections_ = relay.ConnectionCount();
         rooms_ = relay.RoomCount();
         statesIn_ = relay.counters().statesIn;

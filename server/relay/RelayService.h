@@ -7,6 +7,7 @@
 #include "server/relay/Relay.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -27,6 +28,11 @@ public:
         std::string bindAddress = "127.0.0.1";
         int port = 0; // 0 picks a free port
         std::size_t maxConnections = 4095;
+        // How often the relay reads its socket and sends what it must, and how often the cars'
+        // states go out: every receiver gets the states of one interval in as few datagrams as
+        // they fit, which spares the system a send per state and receiver.
+        std::chrono::milliseconds tick{5};
+        std::chrono::milliseconds stateInterval{20};
         RelayConfig relay;
     };
 

@@ -17,12 +17,14 @@ namespace {
 const char* HELP =
     "zorvex-relay: the Zorvex 2 multiplayer relay over ENet (one UDP port).\n"
     "\n"
-    "  zorvex-relay --port N --secret-file F [--bind ADDR] [--app-id ID]\n"
+    "  zorvex-relay --port N --secret-file F [--bind ADDR] [--app-id ID] [--state-interval MS]\n"
     "      serves on ADDR:N (default address 127.0.0.1; port 0 picks a free one); prints\n"
     "      \"zorvex-relay listening on udp://ADDR:PORT\" once it accepts connections.\n"
     "      --secret-file F the backend's multiplayer-token secret (64 hex digits; created when\n"
     "                      missing): give the relay the file the backend signs tokens with\n"
-    "      --app-id ID     the application id the tokens are signed for (default zv2-relay)\n";
+    "      --app-id ID     the application id the tokens are signed for (default zv2-relay)\n"
+    "      --state-interval MS how often the cars' states go out to their receivers, together\n"
+    "                      (1 to 100, default 20): shorter is quicker, longer costs less\n";
 
 int Usage(const std::string& problem)
 {
@@ -57,6 +59,13 @@ int main(int argc, char** argv)
             secretFile = value;
         } else if (option == "--bind") {
             settings.bindAddress = value;
+        } else if (option == "--state-interval") {
+            int number = 0;
+            const auto [end, problem] = std::from_chars(value.data(), value.data() + value.size(), number);
+            if (problem != std::errc() || end != value.data() + value.size() || number < 1 || number > 100) {
+                return Usage(fmt::format("--state-interval {0} is not 1 to 100 milliseconds", value));
+            }
+            settings.stateInterval = std::chrono::milliseconds(number);
         } else if (option == "--app-id") {
             if (value.empty()) return Usage("--app-id needs an id");
             settings.relay.appId = value;

@@ -43,11 +43,12 @@ TEST(RelayProtocol, EveryMessageReadsBackAsItWasWritten)
     EXPECT_EQ(read.members[0].nickname, "Host");
     EXPECT_EQ(*Get<std::int32_t>(read.members[0].properties, "MPXP"), 7);
     EXPECT_EQ(read.objects[0].viewId, 1001);
-    // The state a client sends and the one the relay forwards differ only in their kind byte.
-    Bytes sent = Encode(ClientMessage(msg::SendState{2001, Bytes(104, 1)}));
-    const Bytes delivered = Encode(ServerMessage(msg::StateDelivered{2001, Bytes(104, 1)}));
-    sent[0] = KindOf<msg::StateDelivered>();
-    EXPECT_EQ(sent, delivered);
+    // A state a client sends is, after its kind byte, an entry of the batch the relay forwards.
+    const Bytes sent = Encode(ClientMessage(msg::SendState{2001, Bytes(104, 1)}));
+    const Bytes batch = Encode(ServerMessage(msg::StateBatch{{{2001, Bytes(104, 1)}, {2001, Bytes(104, 1)}}}));
+    Bytes expected{KindOf<msg::StateBatch>(), 2, 0, 0, 0};
+    for (int i = 0; i < 2; ++i) expected.insert(expected.end(), sent.begin() + 1, sent.end());
+    EXPECT_EQ(batch, expected);
 }
 
 TEST(RelayProtocol, ShortLongGarbledAndOverLimitBytesAreRefused)
