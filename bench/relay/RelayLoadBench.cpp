@@ -47,7 +47,7 @@ struct RelayUnderTest {
     std::string secret;
     std::filesystem::path folder;
 
-    explicit RelayUnderTest(int stateInterval)
+    RelayUnderTest(int stateInterval, int threads)
     {
         std::string pattern = (std::filesystem::temp_directory_path() / "zorvex-relay-bench-XXXXXX").string();
         folder = ::mkdtemp(pattern.data());
@@ -63,8 +63,9 @@ struct RelayUnderTest {
             ::close(output[1]);
             const std::string secretFile = (folder / "secret").string();
             const std::string interval = std::to_string(stateInterval);
+            const std::string shards = std::to_string(threads);
             ::execl(ZORVEX_RELAY_BINARY, ZORVEX_RELAY_BINARY, "--port", "0", "--secret-file", secretFile.c_str(), "--state-interval",
-                    interval.c_str(), nullptr);
+                    interval.c_str(), "--threads", shards.c_str(), nullptr);
             ::_exit(127);
         }
         ::close(output[1]);
@@ -283,11 +284,12 @@ void RelayLoad(benchmark::State& state)
     const int rooms = static_cast<int>(state.range(0));
     const int seats = static_cast<int>(state.range(1));
     const int interval = static_cast<int>(state.range(2));
+    const int relayThreads = static_cast<int>(state.range(3));
     const int threads = std::clamp(static_cast<int>(std::thread::hardware_concurrency()) - 2, 1, 12);
     const auto window = std::chrono::seconds(10);
     net::EnetLibrary library;
     for (auto _ : state) {
-        RelayUnderTest relay(interval);
+        RelayUnderTest relay(interval, relayThreads);
         if (relay.port == 0) {
             state.SkipWithError("zorvex-relay did not start");
             return;
@@ -355,14 +357,14 @@ void RelayLoad(benchmark::State& state)
 
 } // namespace
 
-// Rooms, players per room, the relay's state interval in milliseconds.
+// Rooms, players per room, the relay's state interval in milliseconds, the relay's threads.
 BENCHMARK(RelayLoad)
-    ->ArgNames({"rooms", "players", "interval_ms"})
-    ->Args({100, 20, 20})
-    ->Args({100, 20, 30})
-    ->Args({50, 20, 20})
-    ->Args({50, 20, 30})
-    ->Args({10, 20, 20})
+    ->ArgNames({"rooms", "players", "interval_ms", "relay_threads"})
+    ->Args({100, 20, 20, 1})
+    ->Args({100, 20, 20, 2})
+    ->Args({100, 20, 20, 4})
+    ->Args({50, 20, 20, 1})
+    ->Args({10, 20, 20, 1})
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kSecond);

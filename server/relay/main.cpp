@@ -6,7 +6,9 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <charconv>
+#include <thread>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -17,14 +19,16 @@ namespace {
 const char* HELP =
     "zorvex-relay: the Zorvex 2 multiplayer relay over ENet (one UDP port).\n"
     "\n"
-    "  zorvex-relay --port N --secret-file F [--bind ADDR] [--app-id ID] [--state-interval MS]\n"
+    "  zorvex-relay --port N --secret-file F [--bind ADDR] [--app-id ID] [--state-interval MS] [--threads N]\n"
     "      serves on ADDR:N (default address 127.0.0.1; port 0 picks a free one); prints\n"
     "      \"zorvex-relay listening on udp://ADDR:PORT\" once it accepts connections.\n"
     "      --secret-file F the backend's multiplayer-token secret (64 hex digits; created when\n"
     "                      missing): give the relay the file the backend signs tokens with\n"
     "      --app-id ID     the application id the tokens are signed for (default zv2-relay)\n"
     "      --state-interval MS how often the cars' states go out to their receivers, together\n"
-    "                      (1 to 100, default 20): shorter is quicker, longer costs less\n";
+    "                      (1 to 100, default 20): shorter is quicker, longer costs less\n"
+    "      --threads N     threads that read and write the port (1 to 16; default: half the\n"
+    "                      processors, at most 4)\n";
 
 int Usage(const std::string& problem)
 {
@@ -38,6 +42,7 @@ int main(int argc, char** argv)
 {
     std::vector<std::string> arguments(argv + 1, argv + argc);
     relay::RelayService::Settings settings;
+    settings.shards = std::clamp(static_cast<int>(std::thread::hardware_concurrency()) / 2, 1, 4);
     std::optional<int> port;
     std::string secretFile;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
@@ -66,6 +71,13 @@ int main(int argc, char** argv)
                 return Usage(fmt::format("--state-interval {0} is not 1 to 100 milliseconds", value));
             }
             settings.stateInterval = std::chrono::milliseconds(number);
+        } else if (option == "--threads") {
+            int number = 0;
+            const auto [end, problem] = std::from_chars(value.data(), value.data() + value.size(), number);
+            if (problem != std::errc() || end != value.data() + value.size() || number < 1 || number > 16) {
+                return Usage(fmt::format("--threads {0} is not 1 to 16", value));
+            }
+            settings.shards = number;
         } else if (option == "--app-id") {
             if (value.empty()) return Usage("--app-id needs an id");
             settings.relay.appId = value;

@@ -1,6 +1,8 @@
 // Online rooms in whole game processes, driven from the home screen by scripts: one game on the
 // relay it embeds, and three games on one zorvex-relay.
 
+#include "app/CommandLine.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -58,4 +60,20 @@ TEST(OnlineRoomsScript, AHostAndTwoGuestsInSeparateGamesMeetAndStartOnOneRelay)
         ++held;
     }
     EXPECT_EQ(held, 3u) << run.output;
+}
+
+TEST(OnlineRoomsCommandLine, ARelayIsAHostAndAPort)
+{
+    struct Case {
+        const char* address;
+        bool ok;
+    } cases[] = {{"127.0.0.1:7777", true}, {"relay.example.org:9", true}, {"127.0.0.1", false}, {":7777", false},
+                 {"host:0", false},        {"host:65536", false},       {"host:77x", false}, {"host:", false}};
+    for (const Case& c : cases) {
+        const app::Options options = app::ParseCommandLine({"--relay", c.address});
+        EXPECT_EQ(!options.error, c.ok) << c.address;
+        if (c.ok) {
+            EXPECT_EQ(options.relayAddress.value_or(""), c.address);
+        }
+    }
 }

@@ -57,12 +57,14 @@ TEST_F(MultiplayerTest, OfTwoHostsChoosingTheSameIdTheSecondLandsOnTheWarning)
 {
     SignIn();
     Peer& rival = peers.Connect(2);
-    // The rival's room is created a moment before this game's list can show it.
-    ASSERT_TRUE(rival->CreateRoom("ElbowsUp,StreetStock,1", RaceRoom(Tracks::ElbowsUp, CarTypes::StreetStock, "Rival")));
-    rival->Flush();
+    // The rival's room exists but is not in this game's list yet (not listed at all here), so
+    // both hosts choose the same number.
+    net::RoomOptions unlisted = RaceRoom(Tracks::ElbowsUp, CarTypes::StreetStock, "Rival");
+    unlisted.visible = false;
+    ASSERT_TRUE(rival->CreateRoom("ElbowsUp,StreetStock,1", unlisted));
+    ASSERT_TRUE(RelayPeers::Await(rival, "JoinedRoom"));
     photon().CreateRoom("Jo's Race", "", Tracks::ElbowsUp, CarTypes::StreetStock, GameConstants::DayNight::Day, 10, 20);
     ASSERT_TRUE(PumpUntil([&] { return screens().CurrentUIScreen() == Screen::FailedJoinRoomWarning; }));
-    EXPECT_TRUE(RelayPeers::Await(rival, "JoinedRoom"));
     EXPECT_EQ(screens().RaceSetupUIInstance->CurrentUIMode, RaceSetupUI::RaceSetupUIMode::Multiplayer);
     EXPECT_TRUE(Sent("FailedCreatingMPRace"));
     EXPECT_FALSE(photon().InRoom());
