@@ -3,6 +3,7 @@
 
 #include "platform/net/Protocol.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <random>
@@ -74,7 +75,7 @@ TEST(RelayProtocol, ShortLongGarbledAndOverLimitBytesAreRefused)
     EXPECT_FALSE(DecodeClientMessage(Encode(ClientMessage(msg::SendState{1, Bytes(MAX_STATE_BYTES + 1)}))));
     EXPECT_FALSE(DecodeClientMessage(Encode(ClientMessage(msg::SendRpc{1, "M", RpcTarget::Others, Bytes(MAX_PAYLOAD_BYTES + 1)}))));
     Properties many;
-    for (std::size_t i = 0; i <= MAX_PROPERTIES; ++i) many["k" + std::to_string(i)] = 1;
+    for (std::size_t i = 0; i <= MAX_PROPERTIES; ++i) many[fmt::format("k{0}", i)] = 1;
     EXPECT_FALSE(DecodeClientMessage(Encode(ClientMessage(msg::SetPlayerProperties{1, many}))));
     EXPECT_FALSE(DecodeClientMessage(Encode(ClientMessage(msg::SetPlayerProperties{1, {{std::string(MAX_KEY_BYTES + 1, 'k'), 1}}}))));
 }
