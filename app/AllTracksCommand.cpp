@@ -1,4 +1,6 @@
 #include "app/AllTracksCommand.h"
+#include "app/AssetsFolder.h"
+#include "app/Stopping.h"
 
 #include "app/ComputerRace.h"
 
@@ -26,10 +28,6 @@
 #include <map>
 #include <optional>
 #include <sstream>
-
-#ifndef ZORVEX_ASSETS_DIR
-#define ZORVEX_ASSETS_DIR "assets"
-#endif
 
 namespace app {
 
@@ -108,7 +106,7 @@ ComputerRaceReport RunComputerRace(const ComputerRaceRequest& request)
     });
     TavroStatistics::canRace = false;
 
-    RegisterRaceScenes(ZORVEX_ASSETS_DIR);
+    RegisterRaceScenes(AssetsFolder());
     engine::GameObject& holder = engine::GameObject::Create("TavroLevelLoadVariables");
     auto& settings = holder.AddComponent<TavroLevelLoadVariables>();
     engine::DontDestroyOnLoad(holder);
@@ -167,7 +165,7 @@ ComputerRaceReport RunComputerRace(const ComputerRaceRequest& request)
     std::map<const TavroCarControllerAI*, int> sampledPlace;
     float nextSample = 0.0f;
     bool demoSettled = false;
-    while (!everyoneFinished() && engine::Time::time() < timeLimit) {
+    while (!everyoneFinished() && engine::Time::time() < timeLimit && !StopExitCode()) {
         engine::Engine::RunFrame();
         if (!demoSettled) {
             // The demonstration car gets the human player's assists when its scene starts; in a
@@ -247,8 +245,9 @@ ComputerRaceReport RunComputerRace(const ComputerRaceRequest& request)
     return report;
 }
 
-std::string SoakProblem(const std::vector<ComputerRaceReport>& reports, const SoakLimits& limits)
+std::string FieldProblem(const std::vector<ComputerRaceReport>& reports, const SoakLimits& limits)
 {
+    if (reports.empty()) return "no track raced";
     int cars = 0;
     int respawns = 0;
     for (const ComputerRaceReport& report : reports) {
@@ -264,6 +263,19 @@ std::string SoakProblem(const std::vector<ComputerRaceReport>& reports, const So
     }
     if (cars > 0 && static_cast<float>(respawns) >= limits.respawnsPerCar * static_cast<float>(cars))
         return fmt::format("{0} respawns for {1} cars", respawns, cars);
+    return {};
+}
+
+std::string SoakProblem(const std::vector<ComputerRaceReport>& reports, const SoakLimits& limits)
+{
+    if (std::string problem = FieldProblem(reports, limits); !problem.empty()) return problem;
+    for (const ComputerRaceReport& report : reports) {
+        if (!report.LapsInBand()) {
+            if (report.minLapTime <= 0.0f) return report.track + ": no minimum lap time to judge the laps by";
+            return fmt::format("{0}: fastest lap {1:.3f} x, median lap {2:.3f} x MIN_LAP_TIME, outside 1.1 - 1.4 x",
+                               report.track, report.fastestLap / report.minLapTime, report.medianLap / report.minLapTime);
+        }
+    }
     return {};
 }
 
@@ -299,15 +311,17 @@ std::string SummaryLine(const std::vector<ComputerRaceReport>& reports)
         inBand += report.LapsInBand() ? 1 : 0;
     }
     const std::string problem = SoakProblem(reports);
+    const bool cleanField = FieldProblem(reports).empty();
     return fmt::format("summary: {0} tracks, {1}/{2} cars finished, respawns {3} ({4:.3f} per car), stuck events {5}, "
                        "position changes {6} (on {7} tracks), non-finite inputs {8}, order mismatches {9}, "
                        "mean laps {10:.3f} - {11:.3f} x MIN_LAP_TIME, median laps {12:.3f} - {13:.3f} x, "
                        "p90 laps {14:.3f} - {15:.3f} x, fastest laps {16:.3f} - {17:.3f} x, "
-                       "laps in 1.1 - 1.4 x on {19}/{0} tracks: {18}\n",
+                       "laps in 1.1 - 1.4 x on {19}/{0} tracks, clean field: {20}: {18}\n",
                        reports.size(), finished, cars, respawns, cars > 0 ? static_cast<float>(respawns) / cars : 0.0f,
                        stuck, changes, tracksWithChanges, nonFinite, mismatches, mean.lowest, mean.highest,
                        median.lowest, median.highest, p90.lowest, p90.highest, fastest.lowest, fastest.highest,
-                       problem.empty() ? std::string("PASS") : "FAIL (" + problem + ")", inBand);
+                       problem.empty() ? std::string("PASS") : "FAIL (" + problem + ")", inBand,
+                       cleanField ? "yes" : "no");
 }
 
 namespace {
@@ -370,6 +384,10 @@ int RunAllTracksCommand(const std::vector<std::string>& arguments)
             return 2;
         }
     }
+    if (tracks.empty()) {
+        std::fprintf(stderr, "zorvex race --all-tracks: --tracks needs at least one track\n");
+        return 2;
+    }
 
     engine::Log::SetEchoToStderr(true);
     std::printf("all tracks: %zu tracks, %s, %s drivers, %d cars, %d laps, seed %u\n", tracks.size(),
@@ -381,6 +399,11 @@ int RunAllTracksCommand(const std::vector<std::string>& arguments)
         request.track = track;
         const auto wallStart = std::chrono::steady_clock::now();
         reports.push_back(RunComputerRace(request));
+        if (StopExitCode()) {
+            engine::Engine::Shutdown();
+            std::fprintf(stderr, "zorvex race --all-tracks: stopped on %s\n", reports.back().track.c_str());
+            return StopExitCode();
+        }
         const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
         std::fputs(reports.back().Text().c_str(), stdout);
         std::fflush(stdout);

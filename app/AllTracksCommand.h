@@ -1,11 +1,12 @@
 #pragma once
 
 // `zorvex race --all-tracks [--laps L] [--seed S] [--car C] [--difficulty D] [--tracks A,B,..]`:
-// one race of twenty computer cars on every track in turn, each from a fresh engine so that a
-// track's race is the same whichever tracks run before it. Standard output carries only what
-// the seed decides; the machine's timings go to standard error. The exit code is non-zero when
-// the field misbehaves (a car does not finish, a value reaching a vehicle is not finite, too
-// many respawns, an order that disagrees with the total times, a track without a pass).
+// one race of a full field (twenty computer cars and the demonstration car in the player's slot)
+// on every track in turn, each from a fresh engine so that a track's race is the same whichever
+// tracks run before it. Standard output carries only what the seed decides; the machine's
+// timings go to standard error. The verdict, and the exit code, fail when the field misbehaves
+// (a car does not finish, a value reaching a vehicle is not finite, too many respawns, an order
+// that disagrees with the total times, a track without a pass) or a track's laps miss the band.
 
 #include "foundation/GameConstants.h"
 
@@ -20,7 +21,7 @@ struct ComputerRaceRequest {
     GameConstants::Tracks track = GameConstants::Tracks::RichmondRaceway;
     GameConstants::CarTypes car = GameConstants::CarTypes::SuperLateModel;
     GameConstants::AIDifficulty difficulty = GameConstants::AIDifficulty::Easy;
-    int cars = 20;
+    int cars = GameConstants::MAX_NUM_OF_AI_CARS + 1;
     int laps = 5;
     std::uint32_t seed = 1;
 };
@@ -70,7 +71,10 @@ struct SoakLimits {
     float respawnsPerCar = 1.0f; // average over the races, below this
 };
 
-// Whether the races pass the soak's rules; the reason of the first failure otherwise.
+// Whether the fields raced cleanly; the reason of the first failure otherwise.
+std::string FieldProblem(const std::vector<ComputerRaceReport>& reports, const SoakLimits& limits = {});
+// Whether the races pass every rule of the soak, the lap band included; the reason of the first
+// failure otherwise (a field's failure before a band's).
 std::string SoakProblem(const std::vector<ComputerRaceReport>& reports, const SoakLimits& limits = {});
 
 // The final summary line.

@@ -27,6 +27,25 @@ std::string ParseCount(std::string_view value, std::optional<int>& out, std::str
     return {};
 }
 
+} // namespace
+
+std::optional<std::pair<int, int>> ParseWindowSize(std::string_view value)
+{
+    const size_t x = value.find('x');
+    if (x == std::string_view::npos) return std::nullopt;
+    int width = 0, height = 0;
+    const std::string_view w = value.substr(0, x), h = value.substr(x + 1);
+    auto [wEnd, wError] = std::from_chars(w.data(), w.data() + w.size(), width);
+    auto [hEnd, hError] = std::from_chars(h.data(), h.data() + h.size(), height);
+    if (wError != std::errc() || hError != std::errc() || wEnd != w.data() + w.size() || hEnd != h.data() + h.size()) {
+        return std::nullopt;
+    }
+    if (width < 320 || height < 240 || width > 16384 || height > 16384) return std::nullopt;
+    return std::pair{width, height};
+}
+
+namespace {
+
 const std::vector<OptionSpec>& OptionTable()
 {
     static const std::vector<OptionSpec> table = {
@@ -58,12 +77,31 @@ const std::vector<OptionSpec>& OptionTable()
              o.quickRace = std::string(value);
              return std::string();
          }},
+        {"--window", "WxH", "open the window at this size (default: the setting in Display.json, else the display's size)",
+         [](Options& o, std::string_view value) {
+             o.window = ParseWindowSize(value);
+             if (!o.window) return "--window is WIDTHxHEIGHT (320x240 or more), not '" + std::string(value) + "'";
+             return std::string();
+         }},
+        {"--gallery", "", "show the widget gallery (one of each widget in each state) instead of the game",
+         [](Options& o, std::string_view) {
+             o.gallery = true;
+             return std::string();
+         }},
         {"--time", "TIME", "time of day of the quick race: Day, SunSet or Night",
          [](Options& o, std::string_view value) {
              if (value != "Day" && value != "SunSet" && value != "Night") {
                  return "--time is Day, SunSet or Night, not '" + std::string(value) + "'";
              }
              o.timeOfDay = std::string(value);
+             return std::string();
+         }},
+        {"--vehicle", "KIND", "the cars of the quick race: game (the default) or package (the racing package's own)",
+         [](Options& o, std::string_view value) {
+             if (value != "game" && value != "package") {
+                 return "--vehicle is game or package, not '" + std::string(value) + "'";
+             }
+             o.packageVehicle = value == "package";
              return std::string();
          }},
         {"--backend", "URL", "use the zorvex-backend at URL (http://HOST:PORT) instead of the one embedded in the game",
@@ -85,6 +123,16 @@ const std::vector<OptionSpec>& OptionTable()
                  return "--relay needs HOST:PORT (a port of 1 to 65535), not '" + std::string(value) + "'";
              }
              o.relayAddress = std::string(value);
+             return std::string();
+         }},
+        {"--offline", "", "play without any backend (no login, leaderboards or online races)",
+         [](Options& o, std::string_view) {
+             o.offline = true;
+             return std::string();
+         }},
+        {"--developer", "", "show the developer actions in the developer overlay (F12)",
+         [](Options& o, std::string_view) {
+             o.developer = true;
              return std::string();
          }},
     };
@@ -139,13 +187,23 @@ std::string HelpText()
 {
     std::string text = "Usage: zorvex [options]\n"
                        "       zorvex race --track T --car C --ai N --laps L --seed S [--start standing|rolling]\n"
-                       "       zorvex vehiclecal   (the five car classes' measured handling)\n\nOptions:\n";
+                       "                   [--vehicle game|package]\n"
+                       "       zorvex vehiclecal [--vehicle package]   (the five car classes' measured handling)\n\nOptions:\n";
     for (const OptionSpec& entry : OptionTable()) {
-        std::string left = "  " + std::string(entry.name);
-        if (!entry.valueName.empty()) left += " " + std::string(entry.valueName);
+        std::string left = "  ";
+        left += entry.name;
+        if (!entry.valueName.empty()) {
+            left += ' ';
+            left += entry.valueName;
+        }
         if (left.size() < 18) left.resize(18, ' ');
-        text += left + " " + std::string(entry.help) + "\n";
+        text += left;
+        text += ' ';
+        text += entry.help;
+        text += '\n';
     }
+    text += "  --assets DIR      read the game's assets from DIR, for every command (else $ZORVEX_ASSETS_DIR, else\n"
+            "                    share/zorvex2 beside the installed binary)\n";
     return text;
 }
 

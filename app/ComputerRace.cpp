@@ -1,4 +1,5 @@
 #include "app/ComputerRace.h"
+#include "app/AssetsFolder.h"
 
 #include "foundation/BalanceTables.h"
 #include "foundation/DriverRoster.h"
@@ -6,21 +7,18 @@
 #include "platform/engine/Engine.h"
 #include "race/AICarsDrivers.h"
 #include "race/TavroRaceCar.h"
+#include "vehicle/PackageCar.h"
 
 #include <algorithm>
 #include <fstream>
 #include <sstream>
-
-#ifndef ZORVEX_ASSETS_DIR
-#define ZORVEX_ASSETS_DIR "assets"
-#endif
 
 namespace app {
 
 DriversSettings ShippedDriverSettings(const ComputerRaceField& request)
 {
     BalanceTables tables;
-    std::ifstream file(std::string(ZORVEX_ASSETS_DIR) + "/tables/AIDriverSettings.csv");
+    std::ifstream file(AssetsFolder() / "tables" / "AIDriverSettings.csv");
     std::stringstream text;
     text << file.rdbuf();
     if (file) {
@@ -42,7 +40,10 @@ void ConfigureComputerRace(TavroLevelLoadVariables& settings, const ComputerRace
     settings.initialPreviewOnRace = false;
     settings.raceStartType = request.start;
     settings.startRaceManually = false;
-    settings.CarsForRace = {RaceCarTemplatePath(request.car, false), RaceCarTemplatePath(request.car, true)};
+    const auto path = [&request](bool computer) {
+        return request.packageCars ? PackageCarTemplatePath(request.car, computer) : RaceCarTemplatePath(request.car, computer);
+    };
+    settings.CarsForRace = {path(false), path(true)};
     settings.driverSettings = {ShippedDriverSettings(request)};
     settings.levelOfAICarsMin = settings.levelOfAICarsMax = 0;
     settings.respawnOutOfLimitMaxDistance = kRespawnOutOfLimitDistance;
@@ -64,7 +65,7 @@ void ConfigureComputerRace(TavroLevelLoadVariables& settings, const ComputerRace
     settings.carsDrivers.clear();
     for (int k = 0; k < request.ai; ++k) {
         AICarsDrivers driver;
-        driver.car = carClass + "AI";
+        driver.car = path(true).substr(std::string("Cars/").size());
         driver.driverName = names.empty() ? "Driver" : names[(static_cast<std::size_t>(k) + 1) % names.size()];
         driver.randomCarNumber = true;
         driver.gridPosNumber = k;

@@ -19,6 +19,7 @@ struct ComputerRaceField {
     int ai = 19;
     int laps = 5;
     TavroLevelLoadVariables::RaceStartType start = TavroLevelLoadVariables::RaceStartType::Standing;
+    bool packageCars = false; // the racing package's own cars instead of the game's
 };
 
 // The shipped balance table's settings for the field; the defaults, with a warning, when the

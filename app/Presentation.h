@@ -5,14 +5,16 @@
 // stored car and 9 computer drivers, loaded straight into the track scene with its race
 // configuration) and `--screenshot FILE --frames N` (the frame after N frames as a PNG).
 //
-// A window runs on the real clock, except for a screenshot, which runs on the virtual clock so
-// that N frames are always N/60 s of game time.
+// A window runs on the real clock, except for a screenshot or a script, which run on the
+// virtual clock so that N frames are always N/60 s of game time.
 
 #include "app/CommandLine.h"
 
 #include "platform/engine/Engine.h"
 
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace render {
@@ -48,6 +50,11 @@ public:
     bool LoadQuickRace();
     // 0, or NoWindowExitCode / 1 when the screenshot was asked for and not written.
     int ExitCode() const;
+    // Writes the next frame drawn as a PNG (a script's screenshot); whether the last one asked
+    // for was written (never headless).
+    void RequestScreenshot(std::filesystem::path path);
+    bool RequestedScreenshotWritten() const { return requestedShotWritten_; }
+    bool HasWindow() const;
 
 private:
     void TakeScreenshot();
@@ -60,7 +67,10 @@ private:
     std::unique_ptr<ui::ImGuiWidgetPass> widgets_;
     std::unique_ptr<input::SdlEventPump> pump_;
     engine::SystemHandle screenshotSystem_;
+    engine::SystemHandle screenSizeSystem_;
     int framesDrawn_ = 0;
+    std::optional<std::filesystem::path> requestedShot_;
+    bool requestedShotWritten_ = false;
     bool screenshotWritten_ = false;
 };
 

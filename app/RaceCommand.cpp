@@ -1,7 +1,9 @@
 #include "app/RaceCommand.h"
+#include "app/AssetsFolder.h"
 
 #include "app/AllTracksCommand.h"
 #include "app/ComputerRace.h"
+#include "app/Stopping.h"
 
 #include "foundation/BalanceTables.h"
 #include "foundation/DriverRoster.h"
@@ -15,6 +17,7 @@
 #include "race/TavroStatistics.h"
 #include "racescene/PlayerAPI.h"
 #include "racescene/RaceScene.h"
+#include "vehicle/PackageCar.h"
 
 #include <fmt/format.h>
 
@@ -25,10 +28,6 @@
 #include <map>
 #include <optional>
 #include <sstream>
-
-#ifndef ZORVEX_ASSETS_DIR
-#define ZORVEX_ASSETS_DIR "assets"
-#endif
 
 namespace app {
 
@@ -41,6 +40,7 @@ struct RaceRequest {
     int laps = 5;
     std::uint32_t seed = 1;
     TavroLevelLoadVariables::RaceStartType start = TavroLevelLoadVariables::RaceStartType::Standing;
+    bool packageCars = false;
 };
 
 template <typename E>
@@ -80,7 +80,11 @@ std::string ParseRequest(const std::vector<std::string>& arguments, RaceRequest&
             request.car = *car;
         } else if (name == "--ai") {
             const auto n = ParseWhole(value);
-            if (!n || *n < 0 || *n > 100) return "--ai needs a whole number from 0 to 100, not '" + value + "'";
+            if (!n || *n < 0 || *n > GameConstants::MAX_NUM_OF_AI_CARS) {
+                return fmt::format("--ai needs a whole number from 0 to {0} (a race holds {0} computer cars and the "
+                                   "player), not '{1}'",
+                                   GameConstants::MAX_NUM_OF_AI_CARS, value);
+            }
             request.ai = static_cast<int>(*n);
         } else if (name == "--laps") {
             const auto n = ParseWhole(value);
@@ -90,6 +94,9 @@ std::string ParseRequest(const std::vector<std::string>& arguments, RaceRequest&
             const auto n = ParseWhole(value);
             if (!n || *n < 0 || *n > 0xffffffffLL) return "--seed needs a whole number from 0 to 4294967295, not '" + value + "'";
             request.seed = static_cast<std::uint32_t>(*n);
+        } else if (name == "--vehicle") {
+            if (value != "game" && value != "package") return "--vehicle is game or package, not '" + value + "'";
+            request.packageCars = value == "package";
         } else if (name == "--start") {
             if (value == "standing") {
                 request.start = TavroLevelLoadVariables::RaceStartType::Standing;
@@ -140,12 +147,12 @@ int RunRaceCommand(const std::vector<std::string>& arguments)
         return GameConstants::SelectedRace{track, car};
     });
 
-    RegisterRaceScenes(ZORVEX_ASSETS_DIR);
+    RegisterRaceScenes(AssetsFolder());
     engine::GameObject& holder = engine::GameObject::Create("TavroLevelLoadVariables");
     auto& settings = holder.AddComponent<TavroLevelLoadVariables>();
     engine::DontDestroyOnLoad(holder);
     ConfigureComputerRace(settings, {request.track, request.car, GameConstants::AIDifficulty::Easy, request.ai,
-                                     request.laps, request.start});
+                                     request.laps, request.start, request.packageCars});
 
     const std::string trackName(zorvex::EnumName(request.track));
     engine::SceneManager::LoadScene(trackName);
@@ -188,8 +195,28 @@ int RunRaceCommand(const std::vector<std::string>& arguments)
         }
         return !standings->OpponentsVar.empty();
     };
-    while (!everyoneFinished() && engine::Time::time() < timeLimit) {
+    // The racing package's cars are watched for a flip or a number gone wrong all race long.
+    int packageCars = 0, packageUpright = 0;
+    bool packageFinite = true;
+    const auto inspectPackageCars = [&](bool count) {
+        for (const engine::Ref<TavroCarControllerAI>& car : standings->OpponentsVar) {
+            if (!car) continue;
+            const PackageCarState state = InspectPackageCar(car->gameObject());
+            packageFinite = packageFinite && state.finite;
+            if (count) {
+                ++packageCars;
+                packageUpright += state.upright ? 1 : 0;
+            }
+        }
+    };
+    while (!everyoneFinished() && engine::Time::time() < timeLimit && !StopExitCode()) {
         engine::Engine::RunFrame();
+        if (request.packageCars) inspectPackageCars(false);
+    }
+    if (StopExitCode()) {
+        engine::Engine::Shutdown();
+        std::fprintf(stderr, "zorvex race: stopped at %.1f s of the race\n", engine::Time::time());
+        return StopExitCode();
     }
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     const float simulated = engine::Time::time();
@@ -203,6 +230,11 @@ int RunRaceCommand(const std::vector<std::string>& arguments)
         const std::string fastest = car.fastestLapTime > 0.0f ? fmt::format("{:.3f}", car.fastestLapTime) : std::string("-");
         std::printf("%-4d %-28s %4s %4d %12s %10s\n", ++position, DriverLabel(car).c_str(), car.carNumber.c_str(),
                     results[&car].laps, total.c_str(), fastest.c_str());
+    }
+    if (request.packageCars) {
+        inspectPackageCars(true);
+        std::printf("\npackage cars: %d of %d upright, %s\n", packageUpright, packageCars,
+                    packageFinite ? "every value finite" : "A VALUE WENT NON-FINITE");
     }
     std::fflush(stdout);
     std::fprintf(stderr, "simulated %.1f s in %.2f s (%.1f x real time)\n", simulated, wall,

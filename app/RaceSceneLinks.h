@@ -1,11 +1,16 @@
 #pragma once
 
 class ApplicationManager;
+class DebugUIManager;
 
 namespace app {
 
 // Points the application state at the race scene's parts: the player's car, the standings of
 // the track manager, its advertising boards and the player's preferred controls.
 void LinkRaceScene(ApplicationManager& application);
+// Points the developer overlay's auto-pilot at the player's car.
+void LinkOverlayToRaceScene(DebugUIManager& overlay);
+// Tells the multiplayer manager whether the player's race is a ranked online race.
+void LinkMultiplayerToRaceScene();
 
 } // namespace app

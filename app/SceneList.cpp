@@ -1,20 +1,30 @@
 #include "app/SceneList.h"
+#include "app/AssetsFolder.h"
 
 #include "app/RaceSceneLinks.h"
 
+#include "online/OnlineServices.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/Time.h"
 #include "racescene/RaceScene.h"
 #include "shell/BootScene.h"
+#include "shell/DebugUIManager.h"
 
 namespace app {
 
-void RegisterScenes(std::function<void(engine::GameObject& managers)> linkOnline)
+void RegisterScenes(OnlineServices* online, bool developerActions)
 {
     // "SplashScreen", "Bootstrap", "Empty" and "EndOfCareer", then one scene per track with its
     // race parts.
-    RegisterShellScenes(ZORVEX_ASSETS_DIR, engine::Application::isHeadless(), LinkRaceScene, std::move(linkOnline));
-    RegisterRaceScenes(ZORVEX_ASSETS_DIR);
+    const auto linkBoot = [online, developerActions](BootSceneParts& parts) {
+        parts.overlay.DeveloperActionsAllowed = developerActions;
+        LinkOverlayToRaceScene(parts.overlay);
+        if (!online) return;
+        online::LinkBootScene(parts, *online);
+        LinkMultiplayerToRaceScene();
+    };
+    RegisterShellScenes(AssetsFolder(), engine::Application::isHeadless(), LinkRaceScene, linkBoot);
+    RegisterRaceScenes(AssetsFolder());
 }
 
 } // namespace app

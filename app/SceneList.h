@@ -1,10 +1,6 @@
 #pragma once
 
-#include <functional>
-
-namespace engine {
-class GameObject;
-}
+class OnlineServices;
 
 namespace app {
 
@@ -13,8 +9,8 @@ inline constexpr const char* FirstScene = "SplashScreen";
 // The boot scene with the persistent managers and screens.
 inline constexpr const char* BootScene = "Bootstrap";
 
-// Registers every scene of the game with the engine; linkOnline, when given, adds the online
-// parts to the boot scene (with its managers' object).
-void RegisterScenes(std::function<void(engine::GameObject& managers)> linkOnline = {});
+// Registers every scene of the game with the engine; with online services, the boot scene gets
+// the online managers over them. developerActions: the developer overlay shows its actions.
+void RegisterScenes(OnlineServices* online = nullptr, bool developerActions = false);
 
 } // namespace app

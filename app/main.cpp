@@ -1,34 +1,40 @@
+#include "app/AssetsFolder.h"
 #include "app/CommandLine.h"
-#include "app/MultiplayerRelay.h"
+#include "app/OnlineSetup.h"
 #include "app/Presentation.h"
 #include "app/RaceCommand.h"
 #include "app/SceneList.h"
 #include "app/ScriptRunner.h"
+#include "app/Stopping.h"
 
 #include "platform/engine/Engine.h"
+#include "platform/storage/DataFolder.h"
+#include "platform/ui/WidgetGallery.h"
 #include "platform/vehiclephysics/Calibration.h"
+#include "vehicle/PackageCalibration.h"
 
-#include <atomic>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
 #include <string>
 #include <vector>
 
-namespace {
-
-std::atomic<bool> interrupted{false};
-
-extern "C" void OnInterrupt(int) { interrupted = true; }
-
-} // namespace
-
 int main(int argc, char** argv)
 {
-    if (argc > 1 && std::string(argv[1]) == "race") return app::RunRaceCommand(std::vector<std::string>(argv + 2, argv + argc));
-    if (argc > 1 && std::string(argv[1]) == "vehiclecal") return vehiclephysics::RunVehicleCalibration(std::cout);
-    app::Options options = app::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    app::InstallStopSignals();
+    std::vector<std::string> arguments(argv + 1, argv + argc);
+    if (std::string error = app::TakeAssetsOption(arguments); !error.empty()) {
+        std::fprintf(stderr, "zorvex: %s (see zorvex --help)\n", error.c_str());
+        return 2;
+    }
+    const std::string command = arguments.empty() ? std::string() : arguments.front();
+    if (command == "vehiclecal") {
+        const bool package = arguments.size() > 2 && arguments[1] == "--vehicle" && arguments[2] == "package";
+        return package ? RunPackageCalibration(std::cout) : vehiclephysics::RunVehicleCalibration(std::cout);
+    }
+    app::Options options = command == "race" ? app::Options{} : app::ParseCommandLine(arguments);
+    if (!options.error && !options.help && !app::AssetsProblem().empty()) options.error = app::AssetsProblem();
+    if (command == "race" && !options.error) return app::RunRaceCommand(std::vector<std::string>(arguments.begin() + 1, arguments.end()));
     if (options.error) {
         std::fprintf(stderr, "zorvex: %s (see zorvex --help)\n", options.error->c_str());
         return 2;
@@ -42,6 +48,8 @@ int main(int argc, char** argv)
     bool windowWanted = !options.headless && display && *display;
     // Headless runs echo every log line, with its level, to standard error.
     engine::Log::SetEchoToStderr(true);
+    // One game per data folder: a second one says so and runs without saving.
+    const storage::FolderClaim claim = storage::ClaimDataFolder(storage::DataFolder());
     // The window (or the null renderer), the engine's clock, a quick race and a screenshot.
     app::Presentation presentation(options, windowWanted);
     if (!presentation.Problem().empty()) {
@@ -49,23 +57,33 @@ int main(int argc, char** argv)
         return 2;
     }
 
-    std::signal(SIGINT, OnInterrupt);
-    std::signal(SIGTERM, OnInterrupt);
+    // Opening the window puts the window system's own handlers in place of ours.
+    app::InstallStopSignals();
 
-    // Online races: the relay embedded in the game, or the one --relay names.
-    app::MultiplayerRelay relay(options);
-    app::RegisterScenes([&relay, &options](engine::GameObject& managers) { app::LinkMultiplayer(managers, relay, options); });
-    if (!presentation.LoadQuickRace()) engine::SceneManager::LoadScene(app::FirstScene);
+    // The backend (embedded unless --backend or --offline) lives until after the engine stops.
+    app::OnlineSetup online(options, claim == storage::FolderClaim::InUse);
+    app::RegisterScenes(&online.services(), options.developer);
+    if (options.gallery) {
+        engine::SceneManager::RegisterScene(ui::WidgetGalleryScene, [](engine::Scene&) { ui::BuildWidgetGallery(); });
+        engine::SceneManager::LoadScene(ui::WidgetGalleryScene);
+    } else if (!presentation.LoadQuickRace()) {
+        engine::SceneManager::LoadScene(app::FirstScene);
+    }
 
     if (options.script) {
-        int code = app::RunScript(*options.script, std::cout);
+        app::ScriptScreenshots screenshots;
+        if (presentation.HasWindow()) {
+            screenshots.request = [&presentation](const std::filesystem::path& path) { presentation.RequestScreenshot(path); };
+            screenshots.written = [&presentation] { return presentation.RequestedScreenshotWritten(); };
+        }
+        int code = app::RunScript(*options.script, std::cout, screenshots);
         engine::Engine::Shutdown();
-        return code;
+        return app::StopExitCode() ? app::StopExitCode() : code;
     }
 
     int framesRun = 0;
     auto keepRunning = [&] {
-        if (interrupted || engine::Application::quitRequested()) return false;
+        if (engine::Application::quitRequested()) return false;
         return !options.frames || framesRun < *options.frames;
     };
     while (keepRunning()) {
@@ -75,5 +93,5 @@ int main(int argc, char** argv)
     engine::Engine::Shutdown();
 
     std::printf("frames: %d\ngame time: %.3f s\n", engine::Time::frameCount(), engine::Time::time());
-    return presentation.ExitCode();
+    return app::StopExitCode() ? app::StopExitCode() : presentation.ExitCode();
 }

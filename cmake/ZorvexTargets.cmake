@@ -1,8 +1,13 @@
 # Helpers that keep each folder's CMakeLists to one or two lines.
 
-# Warnings as errors for the project's own code only.
+# Warnings for the project's own code only; they are errors when ZORVEX_WERROR is on
+# (scripts/build and CI turn it on), so a user's or packager's build with another compiler
+# still succeeds.
 function(zorvex_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+  target_compile_options(${target} PRIVATE -Wall -Wextra)
+  if(ZORVEX_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
 endfunction()
 
 # zorvex_library(NAME name [LIBS lib...])
@@ -39,4 +44,19 @@ function(zorvex_test)
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
     PROPERTIES LABELS ${ARG_LABEL}
     DISCOVERY_TIMEOUT 60)
+endfunction()
+
+# zorvex_window_test(NAME target LABEL label SCREEN WxH)
+# Registers a test binary that opens a window as one ctest entry under a virtual X server of
+# that screen size (it runs as it is without xvfb-run; its tests skip without a display).
+function(zorvex_window_test)
+  cmake_parse_arguments(ARG "" "NAME;LABEL;SCREEN" "" ${ARGN})
+  zorvex_warnings(${ARG_NAME})
+  find_program(XVFB_RUN xvfb-run)
+  if(XVFB_RUN)
+    add_test(NAME ${ARG_NAME} COMMAND ${XVFB_RUN} -a -s "-screen 0 ${ARG_SCREEN}x24" $<TARGET_FILE:${ARG_NAME}>)
+  else()
+    add_test(NAME ${ARG_NAME} COMMAND ${ARG_NAME})
+  endif()
+  set_tests_properties(${ARG_NAME} PROPERTIES LABELS ${ARG_LABEL} ENVIRONMENT "${ZORVEX_WINDOW_TEST_ENV}")
 endfunction()

@@ -118,6 +118,9 @@ void BalanceTables::ConvertAIValue(DriversSettings& record, std::string_view fie
         }
         return;
     }
+    // Every field of the record is a float or the route-choice mode, and the reader skips rows
+    // that name no field; only a caller naming something else gets here. It names the field.
+    engine::Log::Error("ImportSpreadsheet: Type not handled. {0}", field);
 }
 
 int BalanceTables::ParseAIData(std::string_view text)

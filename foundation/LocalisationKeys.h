@@ -275,8 +275,12 @@ ZORVEX_LOCALISATION_KEYS(ZORVEX_LOCALISATION_KEY_CONSTANT)
 #undef ZORVEX_LOCALISATION_KEY_CONSTANT
 
 // Every key above, in the order listed (RankedRaceKey appears twice: two constants share it).
+// The size is spelled out: deducing it from so many elements exceeds clang's nesting limit.
+#define ZORVEX_LOCALISATION_KEY_ONE(name, key) +1
 #define ZORVEX_LOCALISATION_KEY_ITEM(name, key) name,
-inline constexpr std::array LOCALISATION_KEYS{ZORVEX_LOCALISATION_KEYS(ZORVEX_LOCALISATION_KEY_ITEM)};
+inline constexpr std::array<std::string_view, 0 ZORVEX_LOCALISATION_KEYS(ZORVEX_LOCALISATION_KEY_ONE)> LOCALISATION_KEYS{
+    ZORVEX_LOCALISATION_KEYS(ZORVEX_LOCALISATION_KEY_ITEM)};
 #undef ZORVEX_LOCALISATION_KEY_ITEM
+#undef ZORVEX_LOCALISATION_KEY_ONE
 
 } // namespace GameConstants

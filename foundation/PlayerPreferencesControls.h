@@ -25,6 +25,7 @@ public:
     using input::UserDataStore::LoadInputBehavior;
     using input::UserDataStore::SaveInputBehavior;
     using input::UserDataStore::SaveControllerMap;
+    using input::UserDataStore::LoadControllerMap;
 
     // The ids of every input action the layer defines, in its order, and the same joined by ",";
     // both are taken once and kept.

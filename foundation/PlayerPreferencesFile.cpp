@@ -1,6 +1,8 @@
 #include "foundation/PlayerPreferencesFile.h"
 
 #include "platform/engine/Log.h"
+#include "platform/storage/DataFolder.h"
+#include "platform/storage/JsonRecord.h"
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -21,14 +23,13 @@ std::string PlayerPreferencesFile::Save(const PlayerPreferences& prefs)
 {
     PlayerPreferences stored = prefs; // the skins are shared, only Settings is changed below
     const std::optional<std::string>& session = prefs.Settings.FacebookSessionJson;
-    if (credentials_.Get(FACEBOOK_SESSION_KEY) != session) {
-        if (session) {
-            credentials_.Set(FACEBOOK_SESSION_KEY, *session);
-        } else {
-            credentials_.Remove(FACEBOOK_SESSION_KEY);
-        }
+    bool inStore = credentials_.Get(FACEBOOK_SESSION_KEY) == session;
+    if (!inStore) {
+        inStore = session ? credentials_.Set(FACEBOOK_SESSION_KEY, *session) : credentials_.Remove(FACEBOOK_SESSION_KEY);
     }
-    stored.Settings.FacebookSessionJson = "";
+    // The file gives up its copy of the session only once the store holds it; until then it keeps
+    // what it had (an older file's session), and never gains a session it did not hold.
+    stored.Settings.FacebookSessionJson = inStore ? std::string() : SessionInFile().value_or("");
     stored.Settings.PlayFabSessionToken = "";
 
     std::string text = PlayerPreferencesExtension::Serialize(stored);
@@ -78,8 +79,27 @@ PlayerPreferencesFile::ReadResult PlayerPreferencesFile::Read(PlayerPreferences&
     return ReadResult::Loaded;
 }
 
+std::optional<std::string> PlayerPreferencesFile::SessionInFile() const
+{
+    storage::ReadOutcome read = storage::ReadTextFile(FilePath());
+    const nlohmann::json json = nlohmann::json::parse(read.text, nullptr, false);
+    if (!json.is_object() || !json.contains("Settings") || !json["Settings"].is_object()) {
+        return std::nullopt;
+    }
+    const nlohmann::json& settings = json["Settings"];
+    const auto session = settings.find(FACEBOOK_SESSION_KEY);
+    if (session == settings.end() || !session->is_string()) {
+        return std::nullopt;
+    }
+    return session->get<std::string>();
+}
+
 void PlayerPreferencesFile::Delete()
 {
+    if (std::string refusal = storage::WriteRefusal(FilePath()); !refusal.empty()) {
+        engine::Log::Error("Could not delete {0}: {1}", FilePath(), refusal);
+        return;
+    }
     std::error_code error;
     std::filesystem::remove(FilePath(), error);
     if (error) {
@@ -89,6 +109,9 @@ void PlayerPreferencesFile::Delete()
 
 std::string PlayerPreferencesFile::Redacted(std::string_view text)
 {
+    if (storage::JsonNestingDepth(text) > storage::MAX_JSON_NESTING) {
+        return fmt::format("(a text of {0} bytes nested too deeply to show)", text.size());
+    }
     nlohmann::ordered_json json = nlohmann::ordered_json::parse(text, nullptr, false);
     if (json.is_discarded()) {
         return fmt::format("(a text of {0} bytes that is not JSON)", text.size());

@@ -5,6 +5,7 @@
 #include "platform/storage/CredentialStore.h"
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -44,6 +45,9 @@ public:
     static std::string Redacted(std::string_view text);
 
 private:
+    // The social-login session the file on disk holds in its own text, if any.
+    std::optional<std::string> SessionInFile() const;
+
     std::filesystem::path folder_;
     storage::FileOps ops_;
     storage::CredentialStore credentials_;

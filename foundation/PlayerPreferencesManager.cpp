@@ -572,7 +572,8 @@ void PlayerPreferencesManager::UnlockCustomSkinForCompletingCup(CarTypes car,
                                                                 GameConstants::CareerDifficultyLevel careerDifficulty)
 {
     const auto table = GameConstants::GetCustomSkinsForCarType(car);
-    for (const auto& [skin, level] : GameConstants::GetCustomCarSkinsForCareerDifficulty(car, careerDifficulty)) {
+    for (const auto& unlocked : GameConstants::GetCustomCarSkinsForCareerDifficulty(car, careerDifficulty)) {
+        const auto skin = unlocked.first;
         auto entry = std::find_if(table.begin(), table.end(), [&](const auto& unlock) { return unlock.first == skin; });
         if (entry != table.end()) {
             SetProgressionStateDataForCustomSkin(static_cast<int>(entry - table.begin()), car, SkinState::New);

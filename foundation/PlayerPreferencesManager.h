@@ -55,6 +55,8 @@ public:
 
     // Wired by the boot scene after the component is created and before its first frame.
     void SetNeighbours(Neighbours neighbours) { neighbours_ = std::move(neighbours); }
+    // One seam at a time, for the layers wired after the boot scene's (analytics).
+    Neighbours& EditNeighbours() { return neighbours_; }
     // The system calls the file writes go through (a test fails them to check a broken save).
     void SetFileOps(storage::FileOps fileOps) { fileOps_ = std::move(fileOps); }
 

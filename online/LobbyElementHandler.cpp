@@ -2,6 +2,7 @@
 
 #include "online/MultiPlayerLobbyUI.h"
 #include "online/ScreenSupport.h"
+#include "foundation/SwitchUserManager.h"
 
 #include <fmt/format.h>
 
@@ -24,7 +25,8 @@ void LobbyElementHandler::Setup(const KVDRaceRoom& room)
 {
     _raceRoom = room;
     if (IsPrivateRaceIcon) IsPrivateRaceIcon->gameObject().SetActive(room.IsPrivate());
-    const std::string title = fmt::format(fmt::runtime(SERVER_NAME_AND_ID_FORMAT), room.ServerID(), ShownRaceName(room.Name));
+    const std::string name = SwitchUserManager::AgeRestricted() ? Term("SwitchDefaultRaceNameKey") : ShownRaceName(room.Name);
+    const std::string title = fmt::format(fmt::runtime(SERVER_NAME_AND_ID_FORMAT), room.ServerID(), name);
     if (RaceNameText) RaceNameText->text = title;
     gameObject().name = title;
     if (NoOfPlayersText) {
@@ -37,6 +39,9 @@ void LobbyElementHandler::Setup(const KVDRaceRoom& room)
     const bool started = room.Status == KVDRaceRoom::State::Ingame;
     if (JoinRoomButton) JoinRoomButton->interactable = !started;
     if (CanvasGroupInstance) CanvasGroupInstance->alpha = started ? 0.5f : 1.0f;
+    for (const auto& text : {CarText, TrackText, RaceNameText, RaceStatusText, NoOfPlayersText, LapsText}) {
+        if (text) text->shear = started ? ui::Text::ITALIC_SHEAR : 0.0f;
+    }
     if (RaceStatusText) RaceStatusText->text = started ? Term("InRaceKey") : Term("ReadyToJoinKey") + OnlineScreens::Ellipse();
     if (started) transform().SetAsLastSibling();
 }
@@ -46,6 +51,8 @@ void LobbyElementHandler::HighlightElement(bool isSelected)
     if (SelectionBg) SelectionBg->gameObject().SetActive(isSelected);
     if (SelectedArrowIcon) SelectedArrowIcon->gameObject().SetActive(isSelected);
 }
+
+void LobbyElementHandler::OnSelect(ui::BaseEventData&) { OnSelect(); }
 
 void LobbyElementHandler::OnSelect()
 {

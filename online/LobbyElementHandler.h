@@ -9,7 +9,7 @@
 
 #include <string>
 
-class LobbyElementHandler : public engine::MonoBehaviour {
+class LobbyElementHandler : public engine::MonoBehaviour, public ui::ISelectHandler {
 public:
     static constexpr std::string_view SERVER_NAME_AND_ID_FORMAT = "{0} : {1}";
     static constexpr std::size_t MAX_RACE_NAME_LENGTH = 25;
@@ -30,8 +30,10 @@ public:
 
     void Setup(const KVDRaceRoom& room);
     void HighlightElement(bool isSelected);
-    // The row's button, or the row taking the controller focus: its room becomes the selection.
+    // The row's button, or the row taking the focus (controller or keyboard): its room becomes
+    // the selection.
     void OnSelect();
+    void OnSelect(ui::BaseEventData& data) override;
 
     void OnEnable() override;
     void OnDisable() override;

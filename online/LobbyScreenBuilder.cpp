@@ -2,6 +2,8 @@
 #include "online/MultiPlayerLobbyUI.h"
 #include "online/OnlineScreenBuilders.h"
 
+#include <tuple>
+
 namespace Build = ui::Build;
 using engine::Color;
 using engine::GameObject;
@@ -12,6 +14,7 @@ namespace {
 
 void BuildLobbyRow(GameObject& root)
 {
+    const ui::Theme& theme = ui::CurrentTheme();
     Build::Rect(root).sizeDelta = {900, 44};
     auto& row = root.AddComponent<LobbyElementHandler>();
     Build::AddImage(root, ROW_COLOR);
@@ -23,7 +26,7 @@ void BuildLobbyRow(GameObject& root)
     selection.SetActive(false);
     GameObject& arrow = Build::Element(root, "SelectedArrowIcon");
     Build::Place(arrow, {-440, 0}, {12, 24});
-    row.SelectedArrowIcon = &Build::AddImage(arrow, Color::white);
+    row.SelectedArrowIcon = &Build::AddImage(arrow, theme.accent);
     row.SelectedArrowIcon->raycastTarget = false;
     arrow.SetActive(false);
     GameObject& lock = Build::Element(root, "IsPrivateRaceIcon");
@@ -31,42 +34,44 @@ void BuildLobbyRow(GameObject& root)
     row.IsPrivateRaceIcon = &Build::AddImage(lock, Color(0.9f, 0.8f, 0.2f, 1.0f));
     row.IsPrivateRaceIcon->sprite = "UI/PrivateRace";
     row.IsPrivateRaceIcon->raycastTarget = false;
-    row.RaceNameText = &Build::AddLabel(root, "RaceNameText", "", {-250, 0}, {300, 40});
-    row.NoOfPlayersText = &Build::AddLabel(root, "NoOfPlayersText", "", {-40, 0}, {100, 40});
-    row.LapsText = &Build::AddLabel(root, "LapsText", "", {50, 0}, {70, 40});
-    row.CarText = &Build::AddLabel(root, "CarText", "", {160, 0}, {140, 40});
-    row.TrackText = &Build::AddLabel(root, "TrackText", "", {290, 0}, {140, 40});
-    row.RaceStatusText = &Build::AddLabel(root, "RaceStatusText", "", {400, 0}, {110, 40});
+    row.RaceNameText = &AddPlainLabel(root, "RaceNameText", {-250, 0}, {300, 40});
+    row.RaceNameText->alignment = ui::Text::Alignment::Left;
+    row.NoOfPlayersText = &AddPlainLabel(root, "NoOfPlayersText", {-40, 0}, {100, 40});
+    row.LapsText = &AddPlainLabel(root, "LapsText", {50, 0}, {70, 40});
+    row.CarText = &AddPlainLabel(root, "CarText", {160, 0}, {140, 40});
+    row.TrackText = &AddPlainLabel(root, "TrackText", {290, 0}, {140, 40});
+    row.RaceStatusText = &AddPlainLabel(root, "RaceStatusText", {400, 0}, {110, 40});
 }
 
 } // namespace
 
 MultiPlayerLobbyUI& BuildLobbyScreen(GameObject& canvas)
 {
-    auto& lobby = ScreenFrame<MultiPlayerLobbyUI>(canvas, "MultiPlayerLobbyUI", "Lobby");
-    GameObject& root = lobby.MainBackgroundButton->gameObject();
+    const ui::Theme& theme = ui::CurrentTheme();
+    auto& lobby = screens::Screen<MultiPlayerLobbyUI>(canvas, "MultiPlayerLobbyUI", "Lobby");
+    GameObject& root = screens::Root(lobby);
     lobby.LobbyElementPrefab = LOBBY_ELEMENT_TEMPLATE;
 
     GameObject& wheel = Build::Element(root, "LoadingWheel");
     Build::Place(wheel, {0, 40}, {40, 40});
-    Build::AddImage(wheel, Color::white).raycastTarget = false;
+    Build::AddImage(wheel, theme.accent).raycastTarget = false;
     lobby.LoadingWheelGo = &wheel;
     lobby.LobbyStatusText = &Build::AddLabel(root, "LobbyStatusText", "", {0, -10}, {800, 40}, 22.0f);
     lobby.CreateRaceShortcutButton = &Build::AddButton(root, "CreateRaceShortcutButton", "Create Race", {0, -80}, {260, 60});
 
     GameObject& header = Build::Element(root, "LobbyContentHeader");
     Build::Place(header, {0, 160}, {900, 30});
-    Build::AddLabel(header, "RaceHeader", "Race", {-250, 0}, {300, 30});
-    Build::AddLabel(header, "PlayersHeader", "Players", {-40, 0}, {100, 30});
-    Build::AddLabel(header, "LapsHeader", "Laps", {50, 0}, {70, 30});
-    Build::AddLabel(header, "CarHeader", "Car", {160, 0}, {140, 30});
-    Build::AddLabel(header, "TrackHeader", "Track", {290, 0}, {140, 30});
-    Build::AddLabel(header, "StatusHeader", "Status", {400, 0}, {110, 30});
+    for (auto [name, label, x, width] : {std::tuple{"RaceHeader", "Race", -250, 300}, std::tuple{"PlayersHeader", "Players", -40, 100},
+                                         std::tuple{"LapsHeader", "Laps", 50, 70}, std::tuple{"CarHeader", "Car", 160, 140},
+                                         std::tuple{"TrackHeader", "Track", 290, 140}, std::tuple{"StatusHeader", "Status", 400, 110}}) {
+        Build::AddLabel(header, name, label, {static_cast<float>(x), 0}, {static_cast<float>(width), 30}, theme.smallSize).color =
+            theme.mutedText;
+    }
     lobby.LobbyContentHeader = &header;
 
-    const ScrollList list = AddScrollList(root, "LobbyElementsScrollView", {0, -20}, {900, 330}, 4.0f);
-    lobby.LobbyElementsScrollView = &list.scroll;
-    lobby.LobbyContentParent = &list.content;
+    ui::ScrollRect& list = AddScrollList(root, "LobbyElementsScrollView", {0, -20}, {920, 330}, 4.0f);
+    lobby.LobbyElementsScrollView = &list;
+    lobby.LobbyContentParent = &list.content->transform();
 
     lobby.JoinRandomGameButton = &Build::AddButton(root, "JoinRandomGameButton", "Join Random", {-300, -230}, {240, 56});
     lobby.JoinGameButton = &Build::AddButton(root, "JoinGameButton", "Join", {300, -230}, {240, 56});
@@ -75,17 +80,12 @@ MultiPlayerLobbyUI& BuildLobbyScreen(GameObject& canvas)
     lobby.RacesInProgressText = &Build::AddLabel(root, "RacesInProgressText", "", {380, 190}, {300, 30});
 
     GameObject& popup = Build::Element(root, "PasswordPopupBg");
-    Build::AddImage(popup, Color(0, 0, 0, 0.6f));
+    Build::AddImage(popup, theme.dim);
     GameObject& box = Build::Element(popup, "Panel");
     Build::Place(box, {0, 0}, {600, 280});
-    Build::AddImage(box, PANEL_COLOR).raycastTarget = false;
+    Build::AddImage(box, theme.panel).raycastTarget = false;
     lobby.PasswordMessageText = &Build::AddLabel(box, "PasswordMessageText", "", {0, 90}, {560, 60});
-    GameObject& field = Build::Element(box, "PasswordField");
-    Build::Place(field, {0, 10}, {300, 50});
-    Build::AddImage(field, ROW_COLOR);
-    auto& input = field.AddComponent<ui::InputField>();
-    input.textComponent = &Build::AddLabel(field, "Text", "", {0, 0}, {280, 44}, 24.0f);
-    lobby.PasswordField = &input;
+    lobby.PasswordField = &Build::AddInputField(box, "PasswordField", "", {0, 10}, {300, 50});
     lobby.ConfirmPasswordButton = &Build::AddButton(box, "ConfirmPasswordButton", "Confirm", {120, -90}, {200, 56});
     lobby.CancelButton = &Build::AddButton(box, "CancelButton", "Cancel", {-120, -90}, {200, 56});
     lobby.ClosePasswordPopupButton = &Build::AddButton(box, "ClosePasswordPopupButton", "X", {270, 110}, {44, 44});

@@ -1,6 +1,8 @@
 #include "online/MultiPlayerLobbyUI.h"
 
 #include "online/PhotonManager.h"
+#include "platform/ui/EventSystem.h"
+#include "shell/UIHelpers.h"
 #include "shell/UIManager.h"
 
 #include <algorithm>
@@ -108,7 +110,7 @@ bool MultiPlayerLobbyUI::RefreshLobbyUI()
         if (!SelectedRaceRoom) {
             engine::Transform* first = GetFirstAvailableRoom();
             Focus(first ? &first->gameObject() : nullptr, GameConstants::TIME_DELAY_BEFORE_SHOWING_NAVIGATION);
-        } else {
+        } else if (const ui::EventSystem* events = ui::EventSystem::current(); !events || !events->alreadySelecting()) {
             for (const auto& row : _lobbyElements) {
                 if (row && row->gameObject().activeSelf() && row->RaceRoom().ID == SelectedRaceRoom->ID) {
                     Focus(&row->gameObject(), 0.0f);
@@ -253,15 +255,13 @@ void MultiPlayerLobbyUI::OnHelpButtonClicked()
 
 void MultiPlayerLobbyUI::UpdateScroll(float scrollDelta)
 {
-    if (!LobbyElementsScrollView) return;
-    LobbyElementsScrollView->SetVerticalNormalizedPosition(
-        std::clamp(LobbyElementsScrollView->verticalNormalizedPosition() + scrollDelta * -0.025f, 0.0f, 1.0f));
+    if (LobbyElementsScrollView) KVD::Util::Helpers::ScrollHelpers::UpdateScroll(*LobbyElementsScrollView, scrollDelta);
 }
 
 void MultiPlayerLobbyUI::OpenKeyboard()
 {
-    // No on-screen keyboard on this platform yet: the password field takes typed text.
-    if (PasswordField) PasswordField->ActivateInputField();
+    // What is typed there goes into the field; Done ends the entry, Cancel puts the text back.
+    if (PasswordField) PasswordField->OpenTouchKeyboard();
 }
 
 void MultiPlayerLobbyUI::OnPasswordTextValueChanged_SWITCH(const std::string& newPassword)

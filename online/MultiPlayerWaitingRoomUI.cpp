@@ -1,7 +1,9 @@
 #include "online/MultiPlayerWaitingRoomUI.h"
 
 #include "foundation/EnumHelpers.h"
+#include "foundation/SwitchUserManager.h"
 #include "online/PhotonManager.h"
+#include "shell/UIHelpers.h"
 #include "shell/UIManager.h"
 
 #include <algorithm>
@@ -216,8 +218,9 @@ void MultiPlayerWaitingRoomUI::OnSetReadyButtonClicked()
 
 void MultiPlayerWaitingRoomUI::OnMpRankButtonClicked()
 {
-    // The bottom bar's tip on ranked races comes with the menu chrome.
-    if (UIManager* screens = UIManager::Instance(); screens && screens->BottomBarUIInstance) screens->BottomBarUIInstance->RefreshInfoText();
+    if (UIManager* screens = UIManager::Instance(); screens && screens->BottomBarUIInstance) {
+        screens->BottomBarUIInstance->ShowMinPlayerCountForRankedRacesTip();
+    }
 }
 
 void MultiPlayerWaitingRoomUI::OnStartRaceButtonClicked()
@@ -244,6 +247,7 @@ void MultiPlayerWaitingRoomUI::RefreshRaceName()
     if (!_joinedRaceRoom || !RaceNameText) return;
     const PhotonManager* photon = PhotonManager::Instance();
     std::string name = photon && photon->CurrentRaceRoom ? photon->CurrentRaceRoom->Name : _joinedRaceRoom->Name;
+    if (SwitchUserManager::AgeRestricted()) name = Term("SwitchDefaultRaceNameKey");
     // The host of a private room sees its password, to pass it on; only the host knows it.
     if (photon && photon->IsMasterClient() && _joinedRaceRoom->IsPrivate() && !photon->OwnRoomPassword().empty()) {
         name = fmt::format("{0} (PW: {1})", name, photon->OwnRoomPassword());
@@ -263,6 +267,5 @@ void MultiPlayerWaitingRoomUI::LeaveRoom()
 
 void MultiPlayerWaitingRoomUI::UpdateScroll(float scrollDelta)
 {
-    if (!ScrollRectRef) return;
-    ScrollRectRef->SetVerticalNormalizedPosition(std::clamp(ScrollRectRef->verticalNormalizedPosition() + scrollDelta * -0.025f, 0.0f, 1.0f));
+    if (ScrollRectRef) KVD::Util::Helpers::ScrollHelpers::UpdateScroll(*ScrollRectRef, scrollDelta);
 }

@@ -1,10 +1,10 @@
 #pragma once
 
 // The builders of the lobby and the waiting room (one file each) and their row templates, on
-// the widgets of platform/ui. Paths for scripts start at the screens canvas:
-// UIManager/ScreensCanvas/MultiPlayerLobbyUI/Background/<element>.
+// the widgets of platform/ui and the shell's screen frame. Paths for scripts start at the
+// screens canvas: UIManager/ScreensCanvas/MultiPlayerLobbyUI/Background/<element>.
 
-#include "platform/ui/UiBuilder.h"
+#include "shell/screens/builders/ScreenBuilder.h"
 
 class MultiPlayerLobbyUI;
 class MultiPlayerWaitingRoomUI;
@@ -20,46 +20,26 @@ MultiPlayerWaitingRoomUI& BuildWaitingRoomScreen(engine::GameObject& canvas);
 void RegisterRowTemplates();
 void BuildWaitingRoomRow(engine::GameObject& root);
 
-// A screen's frame: the component on an always-active object, its root "Background" (a
-// full-screen button, active exactly while the screen shows) and its title.
-template <typename T>
-T& ScreenFrame(engine::GameObject& canvas, const char* name, const char* title)
+// A label of what players typed (race names, nicknames): shown as written, never as markup.
+inline ui::Text& AddPlainLabel(engine::GameObject& parent, const char* name, engine::Vector2 centre, engine::Vector2 size,
+                               float fontSize = ui::CurrentTheme().bodySize)
 {
-    engine::GameObject& object = ui::Build::Element(canvas, name);
-    T& screen = object.AddComponent<T>();
-    engine::GameObject& root = ui::Build::Element(object, "Background");
-    ui::Build::AddImage(root, engine::Color(0, 0, 0, 0));
-    screen.MainBackgroundButton = &root.AddComponent<ui::Button>();
-    ui::Build::AddLabel(root, "Title", title, {0, 220}, {800, 60}, 32.0f);
-    root.SetActive(false);
-    return screen;
+    ui::Text& label = ui::Build::AddLabel(parent, name, "", centre, size, fontSize);
+    label.richText = false;
+    label.wrap = false;
+    return label;
 }
 
-// A vertical list that scrolls: the scroll view at the place given, rows under its content.
-struct ScrollList {
-    ui::ScrollRect& scroll;
-    engine::Transform& content;
-};
-inline ScrollList AddScrollList(engine::GameObject& parent, const char* name, engine::Vector2 centre, engine::Vector2 size,
-                                float spacing)
+// A vertical list of rows that scrolls, with `spacing` between the rows.
+inline ui::ScrollRect& AddScrollList(engine::GameObject& parent, const char* name, engine::Vector2 centre, engine::Vector2 size,
+                                     float spacing)
 {
-    engine::GameObject& list = ui::Build::Element(parent, name);
-    ui::Build::Place(list, centre, size);
-    auto& scroll = list.AddComponent<ui::ScrollRect>();
-    engine::GameObject& viewport = ui::Build::Element(list, "Viewport");
-    engine::GameObject& content = ui::Build::Element(viewport, "Content");
-    auto& layout = content.AddComponent<ui::VerticalLayoutGroup>();
-    layout.fitHeightToContent = true;
-    layout.spacing = spacing;
-    // The scroll view hangs its content from the viewport's corner: it takes the list's width.
-    ui::Build::Rect(content).sizeDelta = {size.x, 0};
-    scroll.viewport = &ui::Build::Rect(viewport);
-    scroll.content = &ui::Build::Rect(content);
-    return {scroll, content.transform()};
+    ui::ScrollRect& scroll = ui::Build::AddScrollView(parent, name, centre, size, false);
+    if (auto* layout = scroll.content->gameObject().GetComponent<ui::VerticalLayoutGroup>()) layout->spacing = spacing;
+    return scroll;
 }
 
-// A panel's colours.
-inline constexpr engine::Color PANEL_COLOR{0.08f, 0.09f, 0.11f, 0.92f};
+// A row's colour and the highlight of the selected row and of the player's own.
 inline constexpr engine::Color ROW_COLOR{0.14f, 0.15f, 0.18f, 0.95f};
 inline constexpr engine::Color HIGHLIGHT_COLOR{0.85f, 0.55f, 0.1f, 0.5f};
 

@@ -2,6 +2,7 @@
 
 #include "foundation/EnumHelpers.h"
 #include "foundation/PlayerPreferencesManager.h"
+#include "foundation/SwitchUserManager.h"
 #include "foundation/TimingHelpers.h"
 #include "online/MultiPlayerLobbyUI.h"
 #include "online/MultiPlayerWaitingRoomUI.h"
@@ -145,6 +146,10 @@ void PhotonManager::RefreshWaitingRoomRaceName() const
 
 void PhotonManager::ConnectToPhoton(const std::string& account, const std::string& token)
 {
+    if (RelaySettings.port == 0) {
+        engine::Log::Warning("No multiplayer relay is set, so online races are not available.");
+        return;
+    }
     _account = account;
     _getPhotonAuthenticationTokenResult = token;
     StartConnectionRoutine();
@@ -330,7 +335,9 @@ void PhotonManager::SetupDefaultProperties()
         {std::string(LOADING_READY_KEY), static_cast<std::int32_t>(LoadingScreenUI::MultiplayerLoadingState::Connecting)},
         {std::string(MULTIPLAYER_XP_KEY), app ? app->MultiPlayerXp : 0},
     });
-    Client().SetNickname(OnlineText::Nickname(settings ? settings->PlayerName : std::string()));
+    std::string nickname = settings ? settings->PlayerName : std::string();
+    if (SwitchUserManager::AgeRestricted() && settings) nickname = settings->HiddenPlayerName.value_or(std::string());
+    Client().SetNickname(OnlineText::Nickname(nickname));
 }
 
 std::string PhotonManager::GenerateRandomPassword() const
@@ -345,6 +352,7 @@ std::string PhotonManager::DefaultMultiplayerRaceName() const
 {
     const PlayerPreferences::SettingsData* settings = Settings();
     if (!settings) return {};
+    if (SwitchUserManager::AgeRestricted()) return LocalisationManager::Translate("SwitchDefaultRaceNameKey");
     if (settings->PreferredMPRaceName && !settings->PreferredMPRaceName->empty()) return *settings->PreferredMPRaceName;
     return fmt::format("{0}'s Race", settings->PlayerName);
 }

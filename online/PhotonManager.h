@@ -107,6 +107,7 @@ public:
     void DisconnectFromPhoton();
     net::RelayClient& Client();
     bool IsConnectedAndReady() const { return _client && _client->IsConnectedAndReady(); }
+    bool IsConnected() const { return _client && _client->IsConnected(); }
     // The service's counts for the home screen's status line.
     net::LobbyStats OnlineCounts() const;
 
@@ -119,6 +120,7 @@ public:
     KVDRaceRoom GetCurrentRaceRoom();
     void LeaveNetworkRoom();
     bool InRoom() const { return _client && _client->InRoom(); }
+    bool InLobby() const { return _client && _client->InLobby(); }
     bool IsMasterClient() const { return _client && _client->IsMasterClient(); }
     const net::Room* CurrentRoom() const { return _client ? _client->CurrentRoom() : nullptr; }
     const Player* LocalPlayer() const { return _client ? _client->LocalPlayer() : nullptr; }

@@ -5,6 +5,7 @@
 
 #include "foundation/PlayerPreferencesManager.h"
 #include "foundation/SerializationHelpers.h"
+#include "foundation/SwitchUserManager.h"
 #include "foundation/TimingHelpers.h"
 #include "shell/ApplicationManager.h"
 #include "shell/UIManager.h"
@@ -108,7 +109,7 @@ void PhotonManager::StartRaceFlow(const std::vector<std::int32_t>& gridPositions
         net::Properties changes{{std::string(GRID_POSITION_KEY), static_cast<std::int32_t>(slot - gridPositions.begin())}};
         if (PlayerPreferencesManager* prefs = PlayerPreferencesManager::Instance()) {
             const auto skin = prefs->GetSkinDataForCar(room.Car);
-            changes[std::string(SKIN_KEY)] = skin ? SkinJson(*skin) : std::string();
+            changes[std::string(SKIN_KEY)] = skin && !SwitchUserManager::AgeRestricted() ? SkinJson(*skin) : std::string();
             changes[std::string(DRIVER_KEY)] = static_cast<std::int32_t>(prefs->Prefs.Cars.GetDriverForCarType(room.Car));
         }
         SetLocalPlayerProperties(changes);

@@ -1,6 +1,8 @@
 #include "online/WaitingRoomElementHandler.h"
 
 #include "foundation/GameConstants.h"
+#include "foundation/PlayerPreferencesManager.h"
+#include "foundation/SwitchUserManager.h"
 #include "online/PhotonManager.h"
 #include "online/ScreenSupport.h"
 
@@ -34,6 +36,12 @@ void WaitingRoomElementHandler::Show(int listIndex, const net::Player& member)
     SetReadyCheckText();
     if (RankText) RankText->text = " - ";
     if (PlayerNameText) PlayerNameText->text = member.nickname;
+    if (PlayerNameText && SwitchUserManager::AgeRestricted()) {
+        const PlayerPreferencesManager* prefs = PlayerPreferencesManager::Instance();
+        PlayerNameText->text = !member.isLocal ? Term("SwitchHiddenPlayerNameKey")
+                               : prefs         ? prefs->Prefs.Settings.HiddenPlayerName.value_or(std::string())
+                                               : std::string();
+    }
     // Scripts find a player's row by the nickname.
     gameObject().name = member.nickname;
     const net::Room* room = photon ? photon->CurrentRoom() : nullptr;
@@ -82,11 +90,8 @@ void WaitingRoomElementHandler::SetAsReady()
 void WaitingRoomElementHandler::RefreshWifiState()
 {
     const PingBand band = BandOf(GetPlayerPing());
-    WifiTargetColor = band.color;
-    if (WifiIconImage) {
-        WifiIconImage->sprite = WIFI_SPRITES[band.sprite];
-        WifiIconImage->color = band.color;
-    }
+    if (WifiIconAlpha) WifiIconAlpha->SetOrignalImageColour(band.color);
+    if (WifiIconImage) WifiIconImage->sprite = WIFI_SPRITES[band.sprite];
     if (band.event) {
         if (PhotonManager* photon = PhotonManager::Instance()) photon->SendCustomEvent(band.event);
     }

@@ -6,6 +6,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/net/RelayClient.h"
 #include "platform/ui/Widgets.h"
+#include "shell/screens/TextAndGlow.h"
 
 #include <cstdint>
 #include <optional>
@@ -25,13 +26,13 @@ public:
     engine::Ref<ui::Image> Background;
     engine::Ref<ui::Image> HostIcon;
     engine::Ref<ui::Image> WifiIconImage;
+    // Pulses the icon in its band's colour.
+    engine::Ref<AlphaPingPong> WifiIconAlpha;
     engine::Ref<ui::Text> RankText;
     engine::Ref<ui::Text> StatusText;
     engine::Ref<ui::Text> PlayerNameText;
 
     bool ReadyCheckState = false;
-    // The pulse colour of the connection icon.
-    engine::Color WifiTargetColor = engine::Color::white;
 
     void Show(int listIndex, const net::Player& member);
     void SetAsReady();

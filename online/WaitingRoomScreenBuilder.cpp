@@ -22,19 +22,21 @@ void BuildWaitingRoomRow(GameObject& root)
     row.HostIcon = &Build::AddImage(host, Color::white);
     row.HostIcon->sprite = "UI/HostIcon";
     row.HostIcon->raycastTarget = false;
-    row.RankText = &Build::AddLabel(root, "RankText", "", {-200, 0}, {80, 36});
-    row.PlayerNameText = &Build::AddLabel(root, "PlayerNameText", "", {-30, 0}, {240, 36});
-    row.StatusText = &Build::AddLabel(root, "StatusText", "", {160, 0}, {120, 36});
+    row.RankText = &AddPlainLabel(root, "RankText", {-200, 0}, {80, 36});
+    row.PlayerNameText = &AddPlainLabel(root, "PlayerNameText", {-30, 0}, {240, 36});
+    row.StatusText = &AddPlainLabel(root, "StatusText", {160, 0}, {120, 36});
     GameObject& wifi = Build::Element(root, "WifiIcon");
     Build::Place(wifi, {255, 0}, {28, 28});
     row.WifiIconImage = &Build::AddImage(wifi, Color::white);
     row.WifiIconImage->raycastTarget = false;
+    row.WifiIconAlpha = &wifi.AddComponent<AlphaPingPong>();
 }
 
 MultiPlayerWaitingRoomUI& BuildWaitingRoomScreen(GameObject& canvas)
 {
-    auto& room = ScreenFrame<MultiPlayerWaitingRoomUI>(canvas, "MultiPlayerWaitingRoomUI", "Waiting Room");
-    GameObject& root = room.MainBackgroundButton->gameObject();
+    const ui::Theme& theme = ui::CurrentTheme();
+    auto& room = screens::Screen<MultiPlayerWaitingRoomUI>(canvas, "MultiPlayerWaitingRoomUI", "Waiting Room");
+    GameObject& root = screens::Root(room);
     room.WaitingRoomElementPrefab = WAITING_ROOM_ELEMENT_TEMPLATE;
 
     GameObject& status = Build::Element(root, "WaitingRoomStatus");
@@ -42,14 +44,14 @@ MultiPlayerWaitingRoomUI& BuildWaitingRoomScreen(GameObject& canvas)
     room.WaitingRoomStatusText = &Build::AddLabel(status, "WaitingRoomStatusText", "", {0, 0}, {600, 60}, 26.0f);
     room.WaitingRoomStatusGo = &status;
 
-    const ScrollList list = AddScrollList(root, "PlayerList", {200, -10}, {560, 400}, 3.0f);
-    room.ScrollRectRef = &list.scroll;
-    room.WaitingRoomContentParent = &list.content;
+    ui::ScrollRect& list = AddScrollList(root, "PlayerList", {200, -10}, {580, 400}, 3.0f);
+    room.ScrollRectRef = &list;
+    room.WaitingRoomContentParent = &list.content->transform();
 
     GameObject& info = Build::Element(root, "WaitingRoomInfo");
     Build::Place(info, {-380, -10}, {420, 400});
-    Build::AddImage(info, PANEL_COLOR).raycastTarget = false;
-    room.RaceNameText = &Build::AddLabel(info, "RaceNameText", "", {0, 170}, {400, 40}, 22.0f);
+    Build::AddImage(info, theme.panel).raycastTarget = false;
+    room.RaceNameText = &AddPlainLabel(info, "RaceNameText", {0, 170}, {400, 40}, 22.0f);
     GameObject& car = Build::Element(info, "CarModelRawImage");
     Build::Place(car, {0, 90}, {240, 110});
     room.CarModelRawImage = &Build::AddImage(car, Color(0.3f, 0.3f, 0.35f, 1.0f));

@@ -123,7 +123,7 @@ engine::Routine TavroCarCamera::InitialRaceView()
     while (initialView) {
         if (AnyKeyHeld()) {
             initialView = false;
-            TavroStatistics::startTime1 = engine::Time::time();
+            TavroStatistics::startTime1 = engine::Time::timeSinceLevelLoad();
             engine::Log::Message("Start time!!");
         }
         const TavroWPManager::TransformList& line = TavroWPManager::waypoints;
@@ -209,7 +209,7 @@ void TavroCarCamera::Update()
     }
 
     if (!initialView && !_hasRunOnce && !potentialTarget.empty()) {
-        TavroStatistics::startTime1 = engine::Time::time();
+        TavroStatistics::startTime1 = engine::Time::timeSinceLevelLoad();
         if (!target1 && potentialTarget.front()) target1 = &potentialTarget.front()->transform();
         _targetRigidbody = player->gameObject().GetComponent<engine::Rigidbody>();
         TavroStatistics::CurrentCar = player;

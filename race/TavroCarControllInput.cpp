@@ -2,6 +2,8 @@
 
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
+#include "vehicle/TavroDrivetrain.h"
+#include "vehicle/TavroWheel.h"
 
 #include <algorithm>
 #include <array>
@@ -72,13 +74,38 @@ void TavroCarControllInput::setSteerInput(float value)
 
 float TavroCarControllInput::GetMaxRpms() const
 {
+    if (drivetrain) return drivetrain->maxRPM;
     engine::Log::Error("No engine");
     return 0.0f;
 }
 
 void TavroCarControllInput::StartEngine()
 {
-    engine::Log::Error("no engine to start");
+    if (!drivetrain) {
+        engine::Log::Error("no engine to start");
+        return;
+    }
+    drivetrain->StartEngine();
+    lastEngineStart = engine::Time::time();
+}
+
+void TavroCarControllInput::findTavroWheelsPosition()
+{
+    for (std::size_t i = 0; i < wheels.size(); ++i) {
+        TavroWheel* wheel = wheels[i].get();
+        if (!wheel) continue;
+        const engine::Vector3 p = transform().InverseTransformPoint(wheel->transform().position());
+        if (p.x < 0.0f && p.z > 0.0f) wheel->wheelPosition = "FL";
+        if (p.x > 0.0f && p.z > 0.0f) wheel->wheelPosition = "FR";
+        if (p.x < 0.0f && p.z < 0.0f) {
+            wheel->wheelPosition = "RL";
+            wheelRL = static_cast<int>(i);
+        }
+        if (p.x > 0.0f && p.z < 0.0f) {
+            wheel->wheelPosition = "RR";
+            wheelRR = static_cast<int>(i);
+        }
+    }
 }
 
 void TavroCarControllInput::ClampTargetGear()
@@ -93,7 +120,7 @@ void TavroCarControllInput::shiftUp()
         ++targetGearExtarnelPhysics;
         ClampTargetGear();
     } else {
-        lastShiftTime = engine::Time::time();
+        lastShiftTime = engine::Time::timeSinceLevelLoad();
     }
 }
 
@@ -103,7 +130,7 @@ void TavroCarControllInput::shiftDown()
         --targetGearExtarnelPhysics;
         ClampTargetGear();
     } else {
-        lastShiftTime = engine::Time::time();
+        lastShiftTime = engine::Time::timeSinceLevelLoad();
     }
 }
 
@@ -150,6 +177,38 @@ float TavroCarControllInput::tractionFilter(float accel)
     return accel;
 }
 
+float TavroCarControllInput::SteerHelp(float steer)
+{
+    if (!onGround) return steer;
+    steerHelpTriggered = false;
+    absTriggered = false;
+    for (const engine::Ref<TavroWheel>& ref : wheels) {
+        const TavroWheel* wheel = ref.get();
+        if (!wheel || ABSSlip == 0.0f || !absEnable || actualBrake == 0.0f) continue;
+        const float locking = std::fabs(wheel->slipRatio / wheel->maxSlip) * (1.0f - ABSSlip);
+        if (locking > 1.0f && carSpeed > 6.0f && actualBrake > 0.0f) {
+            absTriggered = true;
+            actualBrake = 0.0f;
+        }
+    }
+    return std::clamp(steer, -1.0f, 1.0f);
+}
+
+void TavroCarControllInput::escFilter()
+{
+    escTriggered = false;
+    driftAngle = std::atan2(bodyVelocity.x, bodyVelocity.z) * 57.29578f;
+    if (escFactor == 0.0f || !escEnable || carSpeed <= 8.0f) return;
+    const auto brakeRear = [this](int index) {
+        if (index < 0 || index >= static_cast<int>(wheels.size()) || !wheels[static_cast<std::size_t>(index)]) return;
+        TavroWheel& wheel = *wheels[static_cast<std::size_t>(index)];
+        wheel.brake = std::clamp(escFactor, 0.0f, 2000.0f / wheel.brakeFrictionTorque);
+        escTriggered = true;
+    };
+    if (driftAngle > 3.0f) brakeRear(wheelRR);
+    if (driftAngle < -3.0f) brakeRear(wheelRL);
+}
+
 void TavroCarControllInput::Awake()
 {
     if (!body) body = GetComponent<engine::Rigidbody>();
@@ -162,6 +221,8 @@ void TavroCarControllInput::Start()
 {
     if (topSpeed == 0.0f) topSpeed = 10.0f;
     isThirdPartyPhysics = true;
+    // A car on the package's own wheels takes its mass properties from its marker and box.
+    if (!wheels.empty()) SetCenterOfMass();
 }
 
 void TavroCarControllInput::FixedUpdate()
@@ -172,4 +233,28 @@ void TavroCarControllInput::FixedUpdate()
     }
     actualInputTorque = _inputTorque;
     actualBrake = _brake;
+    if (wheels.empty()) return;
+
+    const float steer = SteerHelp(inputSteer);
+    onGround = true;
+    allTiresOffGround = true;
+    onTrack = false;
+    if (useSimplePhysics) return;
+    float slip = 0.0f;
+    for (const engine::Ref<TavroWheel>& ref : wheels) {
+        TavroWheel* wheel = ref.get();
+        if (!wheel) continue;
+        wheel->brake = actualBrake;
+        wheel->handbrake = handbrake;
+        wheel->steering = std::clamp(steer, -1.0f, 1.0f);
+        slip += wheel->slipVelo;
+        if (wheel->materialFriction == 1.0f) onTrack = true;
+        if (wheel->compression == 0.0f) {
+            onGround = false;
+        } else {
+            allTiresOffGround = false;
+        }
+    }
+    escFilter();
+    slipVelo = slip / static_cast<float>(wheels.size());
 }

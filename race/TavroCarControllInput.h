@@ -6,8 +6,13 @@
 // measures the car every physics step: its speed along its own forward axis and its velocity in
 // its own frame, and once, when the car is created, its collider box.
 //
-// The game's cars carry none of the racing package's own wheels, so a physics step ends after
-// the speed measurement and the copy of the requested pedals into the actual ones.
+// A car that carries the racing package's own wheels (vehicle/) also gets its brake, handbrake
+// and steering spread over them every physics step, with anti-lock braking and stability
+// control. The game's cars carry none, so for them a physics step ends after the speed
+// measurement and the copy of the requested pedals into the actual ones.
+//
+// Of the package's classes the hub reads and writes fields only (their headers are included
+// where needed); the package's library links this one, never the other way round.
 
 #include "platform/engine/Engine.h"
 #include "platform/math/Bounds.h"
@@ -17,6 +22,11 @@
 namespace engine {
 class Rigidbody;
 }
+class TavroCarVisuals;
+class TavroDrivetrain;
+class TavroPlayerControls;
+class TavroSoundController;
+class TavroWheel;
 
 class TavroCarControllInput : public engine::Behaviour {
 public:
@@ -25,6 +35,13 @@ public:
     static constexpr int kNeutralGear = 1;
     static constexpr int kDriveGear = 2;
 
+    // The package's own wheels, drivetrain, sound, visual effects and human input: set by a car
+    // template that carries them (the package's components also register themselves).
+    std::vector<engine::Ref<TavroWheel>> wheels;
+    engine::Ref<TavroDrivetrain> drivetrain;
+    engine::Ref<TavroSoundController> soundController;
+    engine::Ref<TavroCarVisuals> carVisuals;
+    engine::Ref<TavroPlayerControls> playerControls;
     float ABSSlip = 0.45f;
     float TCLSlip = 0.8f;
     float TCLminSPD = 0.001f;
@@ -46,6 +63,8 @@ public:
     bool onTrack = true;
     float maxSteerLock = 0.0f;
     bool controllerInputDigital = false;
+    int wheelFL = 0;
+    int wheelFR = 0;
     int wheelRL = 0;
     int wheelRR = 0;
     bool absEnable = true;
@@ -125,11 +144,18 @@ public:
     void SetCarPilot(bool pilot) { carPilot = pilot; }
     void SetTopSpeedExternalPhysics(float speed) { topSpeed = speed; }
 
-    // The game's cars have no drivetrain of the racing package.
-    std::nullptr_t GetDrivetrain() const { return nullptr; }
+    // The racing package's drivetrain; none on the game's cars.
+    TavroDrivetrain* GetDrivetrain() const { return drivetrain.get(); }
+    TavroSoundController* GetSoundController() const { return soundController.get(); }
+    TavroCarVisuals* GetCarVisuals() const { return carVisuals.get(); }
+    TavroPlayerControls* GetPlayerControls() const { return playerControls.get(); }
+    const std::vector<engine::Ref<TavroWheel>>& GetTavroWheels() const { return wheels; }
     float GetMaxRpms() const;
+    // Cranks the package's engine; without one, logs that there is none.
     void StartEngine();
     void CalcMassFraction() {}
+    // Labels the package's wheels "FL", "FR", "RL", "RR" by where they sit on the car.
+    void findTavroWheelsPosition();
 
     // Gear change requested by a human's gear buttons. The vehicle physics has only the gears
     // 0 to gearRatiosLengthExternalPhysics - 1, so the target gear stays inside them.
@@ -141,6 +167,10 @@ public:
     // Moves the body's centre of mass to the marker and sets a box inertia from carSize.
     void SetCenterOfMass();
     float tractionFilter(float accel);
+    // The steering after anti-lock (which may release actualBrake), clamped to -1..1.
+    float SteerHelp(float steer);
+    // Brakes one rear wheel against a drift.
+    void escFilter();
 
     void Awake() override;
     void Start() override;

@@ -1,5 +1,6 @@
 #include "race/TavroCarControllerAI.h"
 
+#include "foundation/EnumHelpers.h"
 #include "foundation/TuningTables.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
@@ -10,6 +11,8 @@
 #include "race/TavroNavigateTWaypoints.h"
 #include "race/TavroStatistics.h"
 #include "race/TavroWPManager.h"
+#include "vehicle/TavroDrivetrain.h"
+#include "vehicle/TavroWheel.h"
 
 #include <fmt/format.h>
 
@@ -37,6 +40,7 @@ void TavroCarControllerAI::Awake()
     _rigidBodyRef = GetComponent<engine::Rigidbody>();
     _carInputs = GetComponent<TavroCarControllInput>();
     _navigateToWaypoints = GetComponent<TavroNavigateTWaypoints>();
+    if (_carInputs) _drivetrain = _carInputs->GetDrivetrain();
     _gravity = -engine::Physics::gravity().y;
 
     auto& marker = engine::GameObject::Create(
@@ -75,12 +79,14 @@ void TavroCarControllerAI::Start()
     trail.transform().SetParent(&manager->transform());
     checkPointTimer = manager->checkPointStartTime;
 
-    if (isExternalCarPhysics) {
+    if (!_drivetrain && _carInputs) _drivetrain = _carInputs->GetDrivetrain();
+    if (RunsOnKnownPhysics()) {
         if (_rigidBodyRef) _mass = _rigidBodyRef->mass();
         SetTargetGear(TavroCarControllInput::kDriveGear);
         ComputeDownforceConstants();
         GetOpponents();
         UpdateOppQuantity();
+        if (_drivetrain) SetUpPackageDrivetrain();
         if (_carInputs && _carInputs->carPilot) isPlayer = true;
         if (rollingStart && _carInputs) _carInputs->carPilot = false;
         // A human without the throttle aid plans corners without the driver's cornering factor
@@ -126,7 +132,7 @@ void TavroCarControllerAI::Update()
         CheckIfCarIsFlipped(engine::Time::deltaTime());
         return;
     }
-    if (engine::Time::timeScale() == 0.0f || !HasCollaborators() || !isExternalCarPhysics) return;
+    if (engine::Time::timeScale() == 0.0f || !HasCollaborators() || !RunsOnKnownPhysics()) return;
 
     TavroCarControllInput& hub = *_carInputs;
     if (hub.carPilot && !autoThrottle && !autoSteering && !open) {
@@ -155,7 +161,8 @@ void TavroCarControllerAI::Update()
     _resetTimer1 = 0.0f;
     hub.setThrottleInput(1.0f);
     speedOverride = 0.0f;
-    if ((!hub.carPilot || autoThrottle) && !rollingStart) SetTargetGear(TavroCarControllInput::kDriveGear);
+    const bool automaticGearbox = _drivetrain && _drivetrain->automatic;
+    if ((!hub.carPilot || autoThrottle || automaticGearbox) && !rollingStart) SetTargetGear(TavroCarControllInput::kDriveGear);
     onRaceStart.Invoke();
 }
 
@@ -174,7 +181,7 @@ void TavroCarControllerAI::FixedUpdate()
     hub.auto3 = autoThrottle;
     VerifyOnTrack();
     lookAheadDistance = GetLookahead();
-    if (!isExternalCarPhysics) return;
+    if (!RunsOnKnownPhysics()) return;
 
     GeneralCalculations();
 
@@ -277,7 +284,7 @@ int TavroCarControllerAI::GetLap() const
 
 float TavroCarControllerAI::GetCurrentLapTime() const
 {
-    return _endRace ? _elapsedTime : engine::Time::time() - _startTime;
+    return _endRace ? _elapsedTime : engine::Time::timeSinceLevelLoad() - _startTime;
 }
 
 std::string TavroCarControllerAI::GetCurrentLapTimeString() const
@@ -287,7 +294,7 @@ std::string TavroCarControllerAI::GetCurrentLapTimeString() const
 
 float TavroCarControllerAI::GetCurrentTotalRaceTime() const
 {
-    return _endRace ? _totalTime : engine::Time::time() - raceStartTime;
+    return _endRace ? _totalTime : engine::Time::timeSinceLevelLoad() - raceStartTime;
 }
 
 std::string TavroCarControllerAI::GetCurrentTotalRaceTimeString() const
@@ -313,12 +320,12 @@ void TavroCarControllerAI::SetStartTime(float time)
 
 void TavroCarControllerAI::TimerStart()
 {
-    _startTime = engine::Time::time();
+    _startTime = engine::Time::timeSinceLevelLoad();
 }
 
 void TavroCarControllerAI::RefreshElapsedTime()
 {
-    _elapsedTime = engine::Time::time() - _startTime;
+    _elapsedTime = engine::Time::timeSinceLevelLoad() - _startTime;
     TavroManager* manager = GetManager();
     const bool computerSteers = !IsDrivenByHuman() || autoSteering;
     if (manager && !manager->mainManager.empty() && computerSteers) SubTrackChoose();
@@ -333,16 +340,32 @@ void TavroCarControllerAI::RegisterLapCrossing()
     _totalTime += _elapsedTime;
     if (_elapsedTime < fastestLapTime || fastestLapTime <= 0.0f) {
         const float minimum = GameConstants::MIN_LAP_TIME();
+        const GameConstants::SelectedRace race = GameConstants::CurrentSelectedRace();
+        using KVD::Util::Helpers::EnumHelpers::Description;
         if (_elapsedTime < minimum) {
-            engine::Log::Warning("Ignoring {0} registered a faster lap time of {1} on lap {2}", gameObject().name,
-                                 _elapsedTime, GetLap());
+            engine::Log::Warning("Ignoring {0} registered a faster lap time of {1} on lap {2} with {3} at {4} in mode: {5}",
+                                 gameObject().name, _elapsedTime, GetLap(), Description(race.car), Description(race.track),
+                                 Description(race.mode));
         } else {
             fastestLapTime = _elapsedTime;
-            engine::Log::Message("{0} registered a faster lap time of {1} on lap {2}", gameObject().name,
-                                 _elapsedTime, GetLap());
+            engine::Log::Message("{0} registered a faster lap time of {1} on lap {2} with {3} at {4} in mode: {5}",
+                                 gameObject().name, _elapsedTime, GetLap(), Description(race.car), Description(race.track),
+                                 Description(race.mode));
         }
     }
 }
+
+namespace {
+
+// The time texts' patterns are written with "{i:00}" fields: field i, zero-padded to two digits.
+std::string TwoDigitFields(std::string_view pattern)
+{
+    std::string text(pattern);
+    for (std::size_t at = text.find(":00}"); at != std::string::npos; at = text.find(":00}", at)) text.replace(at, 4, ":02}");
+    return text;
+}
+
+} // namespace
 
 std::string TavroCarControllerAI::FormatTimeToString(float elapsedTime)
 {
@@ -353,8 +376,8 @@ std::string TavroCarControllerAI::FormatTimeToString(float elapsedTime)
     t -= 60.0f * static_cast<float>(m);
     const int s = static_cast<int>(std::floor(t));
     const int c = static_cast<int>(std::floor((t - static_cast<float>(s)) * 100.0f));
-    if (h != 0) return fmt::format("{0:02}:{1:02}:{2:02}:{3:02}:{4:02}", 0, h, m, s, c);
-    return fmt::format("{0:02}:{1:02}:{2:02}", m, s, c);
+    if (h != 0) return fmt::format(fmt::runtime(TwoDigitFields("{0:00}:{1:00}:{2:00}:{3:00}:{4:00}")), 0, h, m, s, c);
+    return fmt::format(fmt::runtime(TwoDigitFields("{0:00}:{1:00}:{2:00}")), m, s, c);
 }
 
 std::string TavroCarControllerAI::GetCarName() const
@@ -476,8 +499,36 @@ void TavroCarControllerAI::GetOpponents()
     for (const auto& other : manager->OpponentsVar) {
         if (!other || &other->gameObject() == &gameObject()) continue;
         if (other->playerNumber == 0) player1IndexDAC = count;
-        if (other->isExternalCarPhysics) OpponentsVar.push_back(other);
+        if (other->RunsOnKnownPhysics()) OpponentsVar.push_back(other);
         ++count;
+    }
+}
+
+float TavroCarControllerAI::GetMaxRpms() const
+{
+    return _drivetrain ? _drivetrain->maxRPM : 1.0f;
+}
+
+void TavroCarControllerAI::SetUpPackageDrivetrain()
+{
+    TavroDrivetrain& drivetrain = *_drivetrain;
+    drivetrain.fuelConsume = false;
+    if (_carInputs && !_carInputs->carPilot) {
+        // The computer picks the gears (through the hub's target gear) and starts the engine.
+        drivetrain.automatic = false;
+        drivetrain.automaticClucth = true;
+        _carInputs->startEngine = true;
+        _carInputs->absEnable = true;
+        _carInputs->ABSSlip = std::min(_carInputs->ABSSlip, 0.45f);
+    }
+    if (tireBrakeForce > 0.0f) _c = std::min(_c, tireBrakeForce);
+    // Without the vehicle physics' adapter to hand them over, the front wheels come from the hub.
+    if (!TavroCarControllInputRavelInstance && !_wheelsCenterGo && _carInputs) {
+        std::vector<engine::Ref<engine::Transform>> fronts;
+        for (const engine::Ref<TavroWheel>& wheel : _carInputs->wheels) {
+            if (wheel && wheel->isFront) fronts.emplace_back(&wheel->transform());
+        }
+        if (!fronts.empty()) TavroWheelsCenter(fronts);
     }
 }
 

@@ -10,6 +10,11 @@
 //
 // Everything is single precision on purpose: the driver's tuning depends on float arithmetic,
 // for example "no hill" is the largest float, whose crest limit overflows to infinity.
+//
+// Race times (lap starts, the countdown, the drivers' timers) are read from the track scene's
+// clock, engine::Time::timeSinceLevelLoad(): a float of the time since the process started
+// would round differently for a race started later, and a seed would not give the same race
+// after another one.
 
 #include "foundation/DriversSettings.h"
 #include "foundation/PlayerPreferences.h"
@@ -27,6 +32,7 @@ class Rigidbody;
 
 class TavroCarControllInput;
 class TavroCarControllInputRavel;
+class TavroDrivetrain;
 class TavroNavigateTWaypoints;
 class TavroManager;
 class TavroWPManager;
@@ -120,6 +126,7 @@ public:
     float _steering = 0.0f;
     std::array<int, 3> _opponenetAvoidance{-1, -1, -1};
     engine::Ref<TavroCarControllInputRavel> TavroCarControllInputRavelInstance;
+    engine::Ref<TavroDrivetrain> _drivetrain; // the racing package's, on a car that carries one
     std::vector<engine::Ref<TavroCarControllerAI>> OpponentsVar;
     bool respawn = true;
     bool respawnAtWP = true;
@@ -247,7 +254,10 @@ public:
     TavroCarControllInput* GetCarInputs() const { return _carInputs.get(); }
     TavroNavigateTWaypoints* GetNavigateTWaypoints() const { return _navigateToWaypoints.get(); }
     TavroManager* GetManager() const;
-    float GetMaxRpms() const { return 1.0f; }
+    float GetMaxRpms() const;
+    // Driven and watched by the computer drivers: on the vehicle physics or the package's
+    // drivetrain.
+    bool RunsOnKnownPhysics() const { return isExternalCarPhysics || _drivetrain; }
     bool GetIsBrakingOnOpponent() const;
     bool GetStucked() const { return _isStuck; }
     void SetStucked(bool value) { _isStuck = value; }
@@ -360,6 +370,9 @@ private:
     // The direction along which opponents' widths are measured: the current waypoint's forward.
     engine::Vector3 WidthAxis() const;
     bool HasCollaborators() const;
+    // First frame of a car on the racing package's drivetrain.
+    void SetUpPackageDrivetrain();
+    void PackageThrottleAid();
 
     bool _overlapSideways = false; // set by the overtaking step for its final clamp
     // What an opponent scan computes once for all the cars it checks; empty outside a scan.

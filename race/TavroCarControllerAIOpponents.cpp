@@ -156,7 +156,7 @@ void TavroCarControllerAI::CheckOpponentState(int i)
         if (engine::Vector3::Dot(offset, _scanCentreAxis->second) < -0.01f && offset.sqrMagnitude() > rear * rear) return;
     }
     const float t0 = lastOvertakeTime[slot];
-    const float now = engine::Time::time();
+    const float now = engine::Time::timeSinceLevelLoad();
 
     const float length = other._carDepth * 0.5f + halfCarDepth;
     const engine::Vector3 r = _scanCentreFrame ? _scanCentreFrame->Point(theirCentre) : mine->InverseTransformPoint(theirCentre);
@@ -261,8 +261,9 @@ float TavroCarControllerAI::OpponentOvertake(const std::array<int, 3>& o)
     if (haveTarget) {
         const TavroCarControllerAI& other = *OpponentsVar[At(j)];
         if (_opponentToOvertake && RaceOpen()) {
-            if (!other.isExternalCarPhysics) {
-                // Not a car of the vehicle physics: straight to the clamp below.
+            if (!other.RunsOnKnownPhysics()) {
+                // Neither on the vehicle physics nor on the package's drivetrain: straight to
+                // the clamp below.
             } else if (!other._onTrack && !copMode) {
                 // Leave the offset while the other car is off the track.
             } else if (other._navigateToWaypoints) {
@@ -316,7 +317,7 @@ float TavroCarControllerAI::OpponentOvertake(const std::array<int, 3>& o)
     float lower = -nav.clampOffsetL;
     if (haveTarget) {
         const TavroCarControllerAI& other = *OpponentsVar[At(j)];
-        if (!other.isExternalCarPhysics) return X;
+        if (!other.RunsOnKnownPhysics()) return X;
         float hi = upper;
         float lo = lower;
         if (_overlapSideways && other.GetCarSpeed() >= 5.0f && other._navigateToWaypoints) {
@@ -392,10 +393,18 @@ float TavroCarControllerAI::CollisionPreventBrakeFilter(float brake, const std::
     // A zero (or negative) distance would divide by zero below; nothing to brake for then.
     if (!(D > 0.0f) || e > D) return brake;
 
-    const float ratio = vj != 0.0f ? v / vj : 0.0f;
-    float g = 1.0f - e / D + (ratio == 0.0f ? 1.0f : vj);
+    // The term is 1 where v / vj is exactly 0: this car at rest behind a moving one. A car
+    // ahead at rest makes the ratio infinite (or undefined, both at rest), so the term is vj, 0.
+    const bool ratioIsZero = v == 0.0f && vj != 0.0f;
+    float g = 1.0f - e / D + (ratioIsZero ? 1.0f : vj);
     if (vj < 5.0f && v > 10.0f) g *= 2.0f;
-    _throttle = std::clamp(_throttle / (10.0f * g), 0.0f, 1.0f);
+    if (g > 0.0f) {
+        _throttle = std::clamp(_throttle / (10.0f * g), 0.0f, 1.0f);
+    } else if (_throttle > 0.0f) {
+        // g is 0 only for a car ahead at rest exactly D away: a throttle divided by nothing
+        // clamps to full, and a closed one stays closed (0 / 0 would reach the car as no number).
+        _throttle = 1.0f;
+    }
     if (v - vj < 5.0f) return brake;
     const float upper = tireBrakeForce > 0.0f ? _c / tireBrakeForce : kLargest;
     return std::clamp(std::max(brake, g), 0.0f, upper);

@@ -8,6 +8,8 @@
 #include "race/TavroNavigateTWaypoints.h"
 #include "race/TavroStatistics.h"
 #include "race/TavroWPManager.h"
+#include "vehicle/TavroDrivetrain.h"
+#include "vehicle/TavroPlayerControls.h"
 
 #include <algorithm>
 #include <cmath>
@@ -248,9 +250,50 @@ void TavroCarControllerAI::OutputToHub()
     }
     if (autoSteering) hub.inputSteer = _steering;
     if (autoBrake) hub.brake(_brake);
-    // The throttle aid for the racing package's own physics has no car to act on here: the
-    // game's cars all run on the vehicle physics.
-    if (autoThrottle) hub.inputTorque(_throttle);
+    if (!autoThrottle) return;
+    if (autoBrake || isExternalCarPhysics) {
+        hub.inputTorque(_throttle);
+        return;
+    }
+    PackageThrottleAid();
+}
+
+void TavroCarControllerAI::PackageThrottleAid()
+{
+    // The computer gives throttle for a human on the package's own physics, and stands back
+    // while the human presses a pedal.
+    TavroCarControllInput& hub = *_carInputs;
+    float humanThrottle = 0.0f;
+    float humanBrake = 0.0f;
+    if (const TavroPlayerControls* controls = hub.GetPlayerControls()) {
+        humanThrottle = controls->controlType == TavroPlayerControlType::Analogue ? controls->Car.throttleInput
+                                                                                  : controls->Car.throttle;
+        humanBrake = controls->Car.brake;
+    }
+    const bool pressing = humanThrottle != 0.0f || humanBrake != 0.0f;
+    hub.inputTorque(pressing ? 0.0f : _throttle);
+    if (!RaceOpen() && !rollingStart) return;
+    const bool automaticGearbox = _drivetrain && _drivetrain->automatic;
+    if (automaticGearbox && _drivetrain->gear == TavroDrivetrain::kReverse) {
+        if (pressing) {
+            hub.inputTorque(humanThrottle);
+            hub.brake(humanBrake);
+        } else {
+            hub.inputTorque(_throttle);
+        }
+        if (!originalAutoBrake) {
+            hub.auto1 = true;
+            _overrideAutoBrake = true;
+        }
+    } else if (_overrideAutoBrake) {
+        hub.auto1 = false;
+        _overrideAutoBrake = false;
+    }
+    if (automaticGearbox && _drivetrain->gear <= TavroDrivetrain::kNeutral && !pressing && _throttle > 0.0f &&
+        GetCarSpeed() < 1.0f) {
+        _drivetrain->gear = TavroDrivetrain::kFirst;
+        _drivetrain->gearWanted = TavroDrivetrain::kFirst;
+    }
 }
 
 void TavroCarControllerAI::ControllerAI()
@@ -278,10 +321,10 @@ void TavroCarControllerAI::ControllerAI()
         if (_totalGForce.magnitude() > grip && GetCarSpeed() > 2.0f) _throttle -= step / driftingThrotleFactor;
         if (!_onTrack) _throttle *= offTrackThrottleMulpilier;
         if (!hub.onGround && open) {
-            jumpThrottleTimer = engine::Time::time();
+            jumpThrottleTimer = engine::Time::timeSinceLevelLoad();
             wasJumping = true;
         } else if (wasJumping) {
-            if (engine::Time::time() - jumpThrottleTimer < jumpThrottleTime) {
+            if (engine::Time::timeSinceLevelLoad() - jumpThrottleTimer < jumpThrottleTime) {
                 _throttle *= jumpThrottleMulpilier;
             } else {
                 wasJumping = false;

@@ -90,14 +90,12 @@ engine::Vector2 TavroCarControllerAI::GetTargetPoint(engine::Vector3 Point, engi
     if (currentWaypoint && count > 0) {
         const auto& distance = nav.SegmentDistanceFromStart;
         const int before = current == 0 ? count - 1 : current - 1;
-        float hop = InRange(distance, current) && InRange(distance, before)
-                        ? distance[static_cast<std::size_t>(current)] - distance[static_cast<std::size_t>(before)]
-                        : 0.0f;
-        // The hop that closes the lap has no entry of its own in the table.
-        if (!(hop > 0.0f) && list[static_cast<std::size_t>(before)]) {
-            hop = (currentWaypoint->position() - list[static_cast<std::size_t>(before)]->position()).magnitude();
-        }
-        if (hop > 0.0f) t = 1.0f - std::abs(lookAheadDistance + nav.RelativeWaypointPosition.z) / hop;
+        const float hop = InRange(distance, current) && InRange(distance, before)
+                              ? distance[static_cast<std::size_t>(current)] - distance[static_cast<std::size_t>(before)]
+                              : 0.0f;
+        // Into waypoint 0 the table's difference is minus the lap up to the last waypoint: t
+        // passes 1, and for that hop the car aims at waypoint 0 itself.
+        if (hop != 0.0f) t = 1.0f - std::abs(lookAheadDistance + nav.RelativeWaypointPosition.z) / hop;
     }
     t = std::clamp(t, 0.0f, 1.0f);
     const engine::Vector3 base = prev + (Point - prev) * t;

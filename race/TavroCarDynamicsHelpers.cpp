@@ -7,6 +7,7 @@
 #include "race/TavroCarControllInput.h"
 #include "race/TavroCarControllerAI.h"
 #include "race/TavroStatistics.h"
+#include "vehicle/TavroWheel.h"
 
 #include <fmt/format.h>
 
@@ -105,8 +106,13 @@ void TimeWheelSpin::Update()
 {
     TavroCarControllerAI* car = TavroStatistics::GetCurrentCar();
     if (car) {
-        // The largest wheel spin over the package's own wheels, of which the game's cars have none.
-        const float spin = std::numeric_limits<float>::lowest();
+        // The largest spin over the followed car's package wheels; the game's cars have none.
+        float spin = std::numeric_limits<float>::lowest();
+        if (const TavroCarControllInput* hub = car->GetCarInputs()) {
+            for (const engine::Ref<TavroWheel>& wheel : hub->wheels) {
+                if (wheel) spin = std::max(spin, wheel->unitAngle + wheel->unitSlip);
+            }
+        }
         if (minWheelSpinPercentage > spin) {
             ellapsedTime += engine::Time::deltaTime();
         } else {

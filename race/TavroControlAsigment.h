@@ -12,10 +12,13 @@ enum class TavroPlayerControlType { Old_Previus_Version = 0, Analogue = 1, Keybo
 
 // TavroPlayerControls::TavroAnalogueRawInputs: how one analogue input is filtered.
 struct TavroAnalogueRawInputs {
+    bool analogRawInputs = false; // filter and shape this axis
     float updateInterval = 1.0f / 60.0f; // seconds
     float deadZone = 0.01f;
-    float lowPassKernelWidth = 1.0f; // seconds
-    float sensitivity = 1.0f;
+    float LowPassKernelWidthInSeconds = 1.0f;
+    float sensitivity = 1.0f; // output gain
+    float LowPassFilterFactor = 1.0f / 60.0f;
+    float lowPassValue = 0.0f; // the filter's state
 };
 
 // Key codes are the engine's key-code numbers.

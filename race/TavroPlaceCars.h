@@ -18,6 +18,7 @@
 #include <vector>
 
 class TavroCarControllerAI;
+class TavroPlayerControls;
 class TavroManager;
 class TavroStatistics;
 class TavroWPManager;
@@ -57,6 +58,10 @@ public:
     static std::string GetCarItem(const std::string& carName, const std::vector<std::string>& cars);
     // The template path a car name picks: the first that contains the name, else the first.
     static std::string GetCarPath(const std::string& carName, const std::vector<std::string>& cars, bool logLoad);
+
+    // Copies a control set into the racing package's player controls: every field but
+    // clutchButton and useCarInputControls.
+    static void PlayerControlsAsigment(TavroPlayerControls& playercontrols, const TavroControlAsigment& controlAsigments);
 
     // ---- Registry of a running race ----
     bool RegisterNewCar(TavroCarControllerAI* car, bool isNetworkCar);

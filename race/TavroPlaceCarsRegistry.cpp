@@ -8,6 +8,8 @@
 #include "race/TavroNavigateTWaypoints.h"
 #include "race/TavroStatistics.h"
 #include "race/TavroWPManager.h"
+#include "vehicle/TavroDrivetrain.h"
+#include "vehicle/TavroPlayerControls.h"
 
 #include <algorithm>
 
@@ -62,6 +64,30 @@ bool TavroPlaceCars::RegisterNewCar(TavroCarControllerAI* car, bool isNetworkCar
     return true;
 }
 
+void TavroPlaceCars::PlayerControlsAsigment(TavroPlayerControls& playercontrols, const TavroControlAsigment& controlAsigments)
+{
+    TavroControlAsigment& own = playercontrols;
+    const std::string clutchButton = own.clutchButton;
+    const bool useCarInputControls = own.useCarInputControls;
+    own = controlAsigments;
+    own.clutchButton = clutchButton;
+    own.useCarInputControls = useCarInputControls;
+}
+
+namespace {
+
+// A human car carrying the racing package's player controls takes the player's control set,
+// unless the set says to keep the car's own.
+void CopyControlSet(TavroCarControllerAI& car, const TavroOtherPlayers& controls)
+{
+    TavroCarControllInput* hub = car.GetCarInputs();
+    TavroPlayerControls* own = hub ? hub->GetPlayerControls() : nullptr;
+    if (!own || !controls.controlAsigments || controls.controlAsigments->useCarInputControls) return;
+    TavroPlaceCars::PlayerControlsAsigment(*own, *controls.controlAsigments);
+}
+
+} // namespace
+
 void TavroPlaceCars::AddNewPlayerCar(TavroCarControllerAI& player, const TavroOtherPlayers& controls,
                                      const std::string& driverName)
 {
@@ -81,8 +107,11 @@ void TavroPlaceCars::AddNewPlayerCar(TavroCarControllerAI& player, const TavroOt
     player.SetStartTime(TavroStatistics::raceStartTime);
     player.playerNumber = playerCounts++;
     player.SetEnabled(true);
-    // (The racing package's drivetrain settings apply only to a car carrying one; the game's
-    // cars carry none.)
+    if (TavroDrivetrain* drivetrain = hub && !player.isExternalCarPhysics ? hub->GetDrivetrain() : nullptr) {
+        drivetrain->fuelConsumptionMultiplier = settings.fuelComsumptionMultiplier;
+        drivetrain->automatic = controls.automaticGearShifting;
+        drivetrain->automaticClucth = controls.automaticClutch;
+    }
     player.resetTime = settings.respawnTime;
     player._resetTime1 = settings.unstuckTime;
     player.respawnAtWP = settings.respawnAtWP;
@@ -94,8 +123,7 @@ void TavroPlaceCars::AddNewPlayerCar(TavroCarControllerAI& player, const TavroOt
     player.autoThrottle = controls.autoThrottle;
     player.overrideNitroInput = settings.overrideNitroInputPlayer;
     if (hub) hub->startEngine = controls.startEngineOnStart;
-    // (The control set is copied only into the racing package's own player controls, which the
-    // game's cars do not carry.)
+    CopyControlSet(player, controls);
     std::vector<DriversSettings> driverSettings = settings.driverSettings;
     LoadAI(player, driverName, driverSettings);
     EnableTracker(player);
@@ -169,6 +197,7 @@ TavroCarControllerAI* TavroPlaceCars::AddNewPlayerCar(const std::string& carTemp
     car->autoThrottle = controls.autoThrottle;
     car->overrideNitroInput = settings.overrideNitroInputPlayer;
     if (hub) hub->startEngine = controls.startEngineOnStart;
+    CopyControlSet(*car, controls);
     std::vector<DriversSettings> driverSettings = settings.driverSettings;
     LoadAI(*car, driverName, driverSettings);
     EnableTracker(*car);
@@ -192,6 +221,10 @@ TavroCarControllerAI* TavroPlaceCars::AddNewAICar(const std::string& carTemplate
     car->respawnHeight = settings.respawnHeight;
     car->respawnOutOfLimitMaxDistance = settings.respawnOutOfLimitMaxDistance;
     if (hub) hub->controllerInputDigital = false;
+    if (TavroDrivetrain* drivetrain = hub && !car->isExternalCarPhysics ? hub->GetDrivetrain() : nullptr) {
+        drivetrain->fuelConsumptionMultiplier = settings.fuelComsumptionMultiplier;
+        drivetrain->gear = drivetrain->gearWanted = TavroDrivetrain::kFirst;
+    }
     car->resetTime = settings.respawnTime;
     car->_resetTime1 = settings.unstuckTime;
     car->overrideNitroInput = settings.overrideNitroInputAI;

@@ -4,6 +4,7 @@
 #include "race/TavroCarControllInput.h"
 #include "race/TavroCarControllerAI.h"
 #include "race/TavroManager.h"
+#include "vehicle/TavroSoundController.h"
 
 #include <algorithm>
 
@@ -22,7 +23,7 @@ TavroCarControllerAI* TavroStatistics::GetCurrentCar()
 
 float TavroStatistics::TimerStart() const
 {
-    return engine::Time::time();
+    return engine::Time::timeSinceLevelLoad();
 }
 
 bool TavroStatistics::RunsOnKnownPhysics(const TavroCarControllerAI& car)
@@ -88,7 +89,7 @@ void TavroStatistics::StartTheRace()
     if (camera) {
         camera->forceFreeCamera = false;
     }
-    startTime1 = engine::Time::time();
+    startTime1 = engine::Time::timeSinceLevelLoad();
 }
 
 void TavroStatistics::ForceStandingsUpdate()
@@ -139,8 +140,9 @@ void TavroStatistics::UpdateDriversPositions()
         }
         onRacePositionChanged.Invoke(car.racePosition, place);
         car.racePosition = place;
-        // The racing package's sound model would take the position here; the game's cars
-        // carry none.
+        if (TavroSoundController* sound = car.GetCarInputs() ? car.GetCarInputs()->GetSoundController() : nullptr) {
+            sound->racePosition = place;
+        }
         car.TriggerOnPositionChanged();
         changed = true;
     }
@@ -160,8 +162,10 @@ void TavroStatistics::SearchMyPosition()
 
 void TavroStatistics::FrameUpdate()
 {
-    // (The followed car's sound controller, part of the racing package's own car stack, would
-    // be marked here; the game's cars carry none.)
+    // The followed car's sound (the racing package's, on a car that carries it) knows it is.
+    if (TavroSoundController* sound = CurrentCar && CurrentCar->GetCarInputs() ? CurrentCar->GetCarInputs()->GetSoundController() : nullptr) {
+        sound->currentCar = true;
+    }
     if (engine::Time::timeScale() == 0.0f || TavroCarCamera::initialView) {
         return;
     }
@@ -205,7 +209,7 @@ engine::Routine TavroStatistics::StartRaceCounter()
             co_await engine::WaitForSeconds(1.0f);
         }
         canRace = true;
-        raceStartTime = engine::Time::time();
+        raceStartTime = engine::Time::timeSinceLevelLoad();
         for (const engine::Ref<TavroCarControllerAI>& car : CarList(OpponentsVar)) {
             if (car) {
                 car->SetStartTime(raceStartTime);
@@ -229,7 +233,7 @@ void TavroStatistics::Awake()
 
 void TavroStatistics::Start()
 {
-    startTime1 = engine::Time::time();
+    startTime1 = engine::Time::timeSinceLevelLoad();
     if (!carCameraScript) {
         carCameraScript = engine::FindObjectOfType<TavroCarCamera>();
     }

@@ -157,18 +157,18 @@ engine::Color TavroraceLineRendererUpdate::SpeedColour(float maxSpeed, float car
 
 float TavroraceLineRendererUpdate::TimerStart() const
 {
-    return engine::Time::time();
+    return engine::Time::timeSinceLevelLoad();
 }
 
 float TavroraceLineRendererUpdate::getEllapsedTime(float startTime1) const
 {
-    return engine::Time::time() - startTime1;
+    return engine::Time::timeSinceLevelLoad() - startTime1;
 }
 
 void TavroraceLineRendererUpdate::Start()
 {
     if (!myRenderer) myRenderer = GetComponent<render::MeshRenderer>();
-    startTime = engine::Time::time();
+    startTime = engine::Time::timeSinceLevelLoad();
 }
 
 void TavroraceLineRendererUpdate::Paint(engine::Color colour)
@@ -182,7 +182,7 @@ void TavroraceLineRendererUpdate::Paint(engine::Color colour)
 void TavroraceLineRendererUpdate::Update()
 {
     TavroCarControllerAI* car = TavroStatistics::CurrentCar.get();
-    const float now = engine::Time::time();
+    const float now = engine::Time::timeSinceLevelLoad();
     if (now - startTime > nextActionTime) {
         startTime = now;
         if (engine::Time::timeScale() != 0.0f && TavroStatistics::canRace && car) {

@@ -1,5 +1,7 @@
 #include "race/TrackFile.h"
 
+#include "platform/storage/JsonRecord.h"
+
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
@@ -56,6 +58,10 @@ int ReadInt(const json& value, const std::string& field)
 {
     if (!value.is_number_integer()) {
         throw FieldError{field, "is not an integer"};
+    }
+    // A count past the signed range is held unsigned and would wrap when read signed.
+    if (value.is_number_unsigned() && value.get<std::uint64_t>() > std::numeric_limits<int>::max()) {
+        throw FieldError{field, "is out of the integer range"};
     }
     const auto number = value.get<std::int64_t>();
     if (number < std::numeric_limits<int>::min() || number > std::numeric_limits<int>::max()) {
@@ -432,10 +438,16 @@ std::string CheckTrackConsistency(const TrackData& track)
 TrackFileResult ParseTrackJson(std::string_view text, std::string_view fileName)
 {
     TrackFileResult result;
+    if (storage::JsonNestingDepth(text) > storage::MAX_JSON_NESTING) {
+        result.error = fmt::format("Track file '{0}' is nested more than {1} levels deep", fileName,
+                                   storage::MAX_JSON_NESTING);
+        return result;
+    }
     json root;
     try {
         root = json::parse(text);
-    } catch (const json::parse_error& error) {
+    } catch (const json::exception& error) {
+        // Not only malformed text: a number past the double range (1e400) fails here too.
         result.error = fmt::format("Track file '{0}' is not complete JSON: {1}", fileName, error.what());
         return result;
     }
@@ -448,6 +460,9 @@ TrackFileResult ParseTrackJson(std::string_view text, std::string_view fileName)
         result.track = std::move(track);
     } catch (const FieldError& error) {
         result.error = fmt::format("Track file '{0}': field '{1}' {2}", fileName, error.field, error.problem);
+    } catch (const json::exception& error) {
+        // Every shape is checked before it is read; this only keeps a missed one from ending the game.
+        result.error = fmt::format("Track file '{0}' cannot be read: {1}", fileName, error.what());
     }
     return result;
 }

@@ -2,12 +2,15 @@
 
 #include "foundation/EnumReflection.h"
 #include "foundation/GameConstants.h"
+#include "platform/physics/PhysicsScene.h"
 #include "race/TavroLevelLoadVariables.h"
 #include "race/TavroManager.h"
 #include "race/TrackFile.h"
 
 bool BuildTrackScene(const std::filesystem::path& trackFile, const std::vector<TrackSceneStep>& steps)
 {
+    // A race of a seed is the same race whatever ran before it in this process.
+    engine::PhysicsScene::Get().StartFreshWorld();
     const TrackFileResult loaded = ReadTrackFile(trackFile);
     if (!loaded) {
         engine::Log::Error("{0}. The track scene stays empty.", loaded.error);

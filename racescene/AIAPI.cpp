@@ -70,10 +70,10 @@ void AIAPI::ShortenName()
 
 bool AIAPI::SwitchShaderNow()
 {
-    if (engine::Time::time() - _lastShaderSwitchTime <= 1.0f) {
+    if (engine::Time::timeSinceLevelLoad() - _lastShaderSwitchTime <= 1.0f) {
         return false;
     }
-    _lastShaderSwitchTime = engine::Time::time();
+    _lastShaderSwitchTime = engine::Time::timeSinceLevelLoad();
     return true;
 }
 

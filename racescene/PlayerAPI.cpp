@@ -1,9 +1,12 @@
 #include "racescene/PlayerAPI.h"
 
+#include "foundation/BestLapPublisher.h"
+#include "foundation/DeviceServices.h"
 #include "foundation/GameConstants.h"
 #include "foundation/MonobehaviourHelpers.h"
 #include "foundation/PlayerPreferences.h"
 #include "foundation/PlayerPreferencesManager.h"
+#include "foundation/PlayerStatisticsManager.h"
 #include "foundation/TuningTables.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/vehiclephysics/VehicleAudio.h"
@@ -19,6 +22,7 @@
 #include "shell/AudioManager.h"
 #include "shell/CF2KVDManager.h"
 #include "shell/UIManager.h"
+#include "shell/screens/RaceScreens.h"
 
 #include <algorithm>
 #include <chrono>
@@ -46,8 +50,13 @@ void PlayerAPI::Awake()
     // the car exist.)
     CarControllerAiInstance = &helpers::CheckComponentExists<TavroCarControllerAI>(*this);
     _rigidbody = &helpers::CheckComponentExists<engine::Rigidbody>(*this);
-    VehicleAudioInstance = &helpers::CheckComponentExists<vehiclephysics::VehicleAudio>(*this);
-    VechicleControllerInstance = &helpers::CheckComponentExists<vehiclephysics::VehicleController>(*this);
+    // A car on the racing package's own stack has no vehicle controller: its assists are the
+    // hub's, and its sound is the package's.
+    const TavroCarControllInput* hub = CarControllerAiInstance->GetCarInputs();
+    if (!hub || !hub->GetDrivetrain()) {
+        VehicleAudioInstance = &helpers::CheckComponentExists<vehiclephysics::VehicleAudio>(*this);
+        VechicleControllerInstance = &helpers::CheckComponentExists<vehiclephysics::VehicleController>(*this);
+    }
 
     TavroCarControllerAI& record = *CarControllerAiInstance;
     listeners_ = {record.onLapCompletedValue.Add([this](int lap) { OnLapComplete(lap); }),
@@ -77,7 +86,7 @@ void PlayerAPI::OnDestroy()
 void PlayerAPI::Start()
 {
     SetAssists();
-    VechicleControllerInstance->tireFrictionBalance = GameConstants::TireFrictionBalance();
+    if (VechicleControllerInstance) VechicleControllerInstance->tireFrictionBalance = GameConstants::TireFrictionBalance();
     // The touch controls stay hidden until the countdown.
     if (CF2KVDManager* input = CF2KVDManager::Instance()) {
         input->DisableAllControls(false);
@@ -91,11 +100,18 @@ void PlayerAPI::Start()
     if (AudioManager* audio = AudioManager::Instance()) {
         audio->FadeVehicleSounds(false);
     }
-    // (The personal best of this track and class goes to the in-race and results screens.)
+    if (PlayerStatisticsManager* statistics = PlayerStatisticsManager::Instance()) {
+        const float personalBest = statistics->GetDetailsFor().BestTime;
+        if (UIManager* screens = UIManager::Instance()) {
+            if (screens->InGameScreenUIInstance) screens->InGameScreenUIInstance->PlayerFastestLapTimeOverall = personalBest;
+            if (screens->EndOfRaceUIInstance) screens->EndOfRaceUIInstance->PersonalBestTime = personalBest;
+        }
+    }
 }
 
 void PlayerAPI::SetAssists()
 {
+    if (!VechicleControllerInstance) return;
     vehiclephysics::VehicleController& controller = *VechicleControllerInstance;
     controller.aeroDrag = GameConstants::AeroDrag();
     controller.steeringLimit = GameConstants::SteerLimitRatio();
@@ -290,10 +306,24 @@ void PlayerAPI::OnRaceEnded()
     if (TrackManager* track = TrackManager::Instance()) {
         track->BlockAds(true);
     }
-    // (The leaderboard, career and statistics are told of the finish by race mode, the
-    // first-time flow of the position, and the review prompt and the advertising period are
-    // ended here, once those services exist.)
+    const float fastest = CarControllerAiInstance->fastestLapTime;
+    const int position = CarControllerAiInstance->racePosition;
+    const ApplicationManager* application = ApplicationManager::Instance();
+    const GameConstants::RaceType mode = application ? application->CurrentRaceMode : GameConstants::RaceType::HotLaps;
+    if (mode == GameConstants::RaceType::HotLaps || mode == GameConstants::RaceType::MultiPlayer) {
+        if (auto* leaderboard = engine::FindObjectOfType<BestLapPublisher>()) leaderboard->PushLeaderboardTime(fastest);
+    }
+    // (The career standings are updated here first in a career main race, once the career exists.)
+    // A multiplayer race's statistics are added by the multiplayer results.
+    if (mode != GameConstants::RaceType::MultiPlayer) {
+        if (PlayerStatisticsManager* statistics = PlayerStatisticsManager::Instance()) {
+            statistics->AddStatistics(position, TavroStatistics::totalLaps, false);
+        }
+    }
+    // (The first-time flow is told the position here once it exists.)
+    if (auto* review = engine::FindObjectOfType<StoreRatingPrompt>()) review->ShowRateApp(false);
     SetAutoPilot(true);
+    if (auto* ads = engine::FindObjectOfType<RaceAdvertisingPeriod>()) ads->SetEndSession();
 }
 
 std::map<int, float> PlayerAPI::GetLastLaps(int numberOfLaps) const

@@ -6,6 +6,7 @@
 #include "race/TavroPlaceCars.h"
 #include "race/TavroRaceCar.h"
 #include "race/TavroStatistics.h"
+#include "racescene/PackageRaceCars.h"
 #include "racescene/TavroManagerKVDAssistant.h"
 #include "racescene/TrackManager.h"
 #include "racescene/visuals/CarModel.h"
@@ -44,4 +45,5 @@ void RegisterRaceScenes(const std::filesystem::path& assetsDir)
     RegisterRaceCarTemplates();
     RegisterTrackScenes(assetsDir, {AddRaceSceneObjects, TrackLookStep()});
     RegisterCarModelTemplates();
+    RegisterPackageRaceCars();
 }

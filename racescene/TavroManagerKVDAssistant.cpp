@@ -1,12 +1,15 @@
 #include "racescene/TavroManagerKVDAssistant.h"
 
 #include "foundation/DriverRoster.h"
+#include "platform/audio/AudioSourceComponent.h"
 #include "race/TavroCarControllerAI.h"
 #include "race/TavroManager.h"
 #include "race/TavroPlaceCars.h"
 #include "race/TavroStatistics.h"
 #include "racescene/AIAPI.h"
 #include "racescene/PlayerAPI.h"
+#include "shell/AudioManager.h"
+#include "vehicle/TavroSoundController.h"
 
 void TavroManagerKVDAssistant::Awake()
 {
@@ -17,8 +20,9 @@ void TavroManagerKVDAssistant::Awake()
 void TavroManagerKVDAssistant::OnEnable()
 {
     carCreated_ = TavroPlaceCars::OnCarCreated.Add([this](engine::GameObject& car, bool isPlayer) { OnCarCreated(car, isPlayer); });
-    // (The racing package's audio-source hook and the multiplayer manager's player-left event
-    // are subscribed here too once those exist.)
+    audioSourceCreated_ =
+        TavroSoundController::OnAudioSourceCreated.Add([this](audio::AudioSourceComponent& source) { OnAudioSourceCreated(source); });
+    // (The multiplayer manager's player-left event is subscribed here too once it exists.)
     if (TavroStatistics* standings = TavroStatistics::instance()) {
         countdown_ = standings->onInitialCounting.Add([this](int value) { OnCountdown(value); });
         raceStart_ = standings->onRaceStart.Add([this] { OnRaceStart(); });
@@ -28,11 +32,12 @@ void TavroManagerKVDAssistant::OnEnable()
 void TavroManagerKVDAssistant::OnDisable()
 {
     TavroPlaceCars::OnCarCreated.Remove(carCreated_);
+    TavroSoundController::OnAudioSourceCreated.Remove(audioSourceCreated_);
     if (TavroStatistics* standings = TavroStatistics::instance()) {
         standings->onInitialCounting.Remove(countdown_);
         standings->onRaceStart.Remove(raceStart_);
     }
-    carCreated_ = countdown_ = raceStart_ = 0;
+    carCreated_ = audioSourceCreated_ = countdown_ = raceStart_ = 0;
 }
 
 void TavroManagerKVDAssistant::OnCarCreated(engine::GameObject& car, bool isPlayer)
@@ -52,6 +57,14 @@ void TavroManagerKVDAssistant::OnCarCreated(engine::GameObject& car, bool isPlay
         car.name = "AI Driver";
     }
     OtherPlayers.emplace_back(&other);
+}
+
+void TavroManagerKVDAssistant::OnAudioSourceCreated(audio::AudioSourceComponent& audioSource)
+{
+    AudioManager* sound = AudioManager::Instance();
+    if (!sound || !sound->AudioMixerInstance) return;
+    const std::shared_ptr<audio::AudioSystem>& system = sound->AudioMixerInstance;
+    audioSource.SetOutput(std::shared_ptr<audio::Mixer>(system, &system->GetMixer()), sound->SFXVehicleChannel());
 }
 
 AIAPI* TavroManagerKVDAssistant::GetPlayerAtPosition(int position) const

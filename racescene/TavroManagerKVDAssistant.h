@@ -13,6 +13,9 @@
 #include <string>
 #include <vector>
 
+namespace audio {
+class AudioSourceComponent;
+}
 class AIAPI;
 class TavroManager;
 
@@ -22,6 +25,8 @@ public:
     std::vector<engine::Ref<AIAPI>> OtherPlayers;
 
     void OnCarCreated(engine::GameObject& car, bool isPlayer);
+    // Routes a car's sound source into the vehicle sounds group of the mixer.
+    void OnAudioSourceCreated(audio::AudioSourceComponent& audioSource);
     // The first car of OtherPlayers at that race position, or null.
     AIAPI* GetPlayerAtPosition(int position) const;
     // A multiplayer player left the room: nickname and custom properties.
@@ -37,6 +42,7 @@ private:
 
     engine::Ref<TavroManager> _tavroManager;
     std::uint64_t carCreated_ = 0;
+    std::uint64_t audioSourceCreated_ = 0;
     std::uint64_t countdown_ = 0;
     std::uint64_t raceStart_ = 0;
 };

@@ -1,7 +1,9 @@
 #include "racescene/TrackManager.h"
 
+#include "foundation/DeviceServices.h"
 #include "foundation/GameConstants.h"
 #include "foundation/TuningTables.h"
+#include "race/TavroCarCamera.h"
 #include "race/TavroLevelLoadVariables.h"
 #include "race/TavroStatistics.h"
 #include "shell/ApplicationManager.h"
@@ -48,7 +50,9 @@ void TrackManager::Start()
             if (UIManager* ui = UIManager::Instance()) ui->ShowUI(UIManager::UIScreen::InGame);
         }, 1.5f);
     }
-    // (The second advertising service is handed the chase camera here once it exists.)
+    if (auto* ads = engine::FindObjectOfType<RaceAdvertisingCamera>(); ads && TavroCarCameraInstance && TavroCarCameraInstance->_cameraRef) {
+        ads->SetCamera(*TavroCarCameraInstance->_cameraRef);
+    }
 }
 
 void TrackManager::BlockAds(bool areAdsBlocked)

@@ -6,6 +6,7 @@
 #include "foundation/TuningTables.h"
 #include "platform/ui/EventSystem.h"
 #include "shell/CF2KVDManager.h"
+#include "shell/SceneConstants.h"
 #include "shell/UIManager.h"
 
 #include <fmt/chrono.h>
@@ -94,7 +95,8 @@ void ApplicationManager::OnSceneLoaded(engine::Scene& scene)
     const std::string& name = scene.name();
     _isEmptySceneLoaded = name.find("Empty") != std::string::npos;
     bool menuScene = _isEmptySceneLoaded || name.find("Bootstrap") != std::string::npos;
-    engine::Application::SetTargetFrameRate(menuScene ? 30 : 60);
+    engine::Application::SetTargetFrameRate(menuScene ? SceneConstants::MENU_SCENES_FRAME_RATE
+                                                      : SceneConstants::TRACK_SCENES_FRAME_RATE);
 }
 
 void ApplicationManager::LateUpdate()
@@ -408,6 +410,8 @@ bool ApplicationManager::IsDefaultName() const
 
 void ApplicationManager::UpdateSelectedObject(engine::GameObject* target, float delay)
 {
+    // Where the keyboard's first arrow press starts, with or without a controller.
+    if (ui::EventSystem* events = ui::EventSystem::current()) events->firstSelectedGameObject = target;
     bool controller = neighbours.connectedControllerType &&
                       neighbours.connectedControllerType() != GameConstants::ExternalControllerType::None;
     if (!controller) {

@@ -3,6 +3,7 @@
 #include "foundation/MonobehaviourHelpers.h"
 #include "foundation/PlayerPreferencesManager.h"
 #include "foundation/TimingHelpers.h"
+#include "shell/AudioSetupOnStartUp.h"
 #include "platform/audio/SoundManifest.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Time.h"
@@ -210,4 +211,16 @@ std::shared_ptr<audio::AudioSystem> LoadGameAudio(const std::filesystem::path& s
     auto system = std::make_shared<audio::AudioSystem>(headless);
     audio::LoadSoundManifest(soundsFolder / "manifest.json", system->GetMixer(), system->Library());
     return system;
+}
+
+AudioManager& AddGameAudio(engine::GameObject& object, const std::filesystem::path& soundsFolder, bool headless)
+{
+    // The manager checks its mixer when it wakes: the parts go on while the object is inactive.
+    const bool active = object.activeSelf();
+    object.SetActive(false);
+    auto& manager = object.AddComponent<AudioManager>();
+    manager.AudioMixerInstance = LoadGameAudio(soundsFolder, headless);
+    object.AddComponent<AudioSetupOnStartUp>().AudioMixerInstance = manager.AudioMixerInstance;
+    object.SetActive(active);
+    return manager;
 }

@@ -82,3 +82,7 @@ private:
 // The game's audio system with the generated sounds of soundsFolder (its manifest.json) loaded:
 // the SDL output unless headless, the null device otherwise.
 std::shared_ptr<audio::AudioSystem> LoadGameAudio(const std::filesystem::path& soundsFolder, bool headless);
+
+// The game's sound on object: the audio manager on the sounds of soundsFolder, with the start-up
+// levels of AudioSetupOnStartUp. The boot scene's, and the quick race's, which skips the boot.
+AudioManager& AddGameAudio(engine::GameObject& object, const std::filesystem::path& soundsFolder, bool headless);

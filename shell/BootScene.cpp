@@ -1,18 +1,24 @@
 #include "shell/BootScene.h"
 
+#include "foundation/DeviceServices.h"
 #include "foundation/ImportSpreadSheetDataManager.h"
 #include "foundation/PlayerPreferencesControls.h"
 #include "foundation/PlayerPreferencesManager.h"
+#include "foundation/PlayerStatisticsManager.h"
+#include "foundation/SwitchUserManager.h"
 #include "platform/input/InputSystem.h"
 #include "platform/ui/EventSystem.h"
+#include "platform/ui/InputModule.h"
 #include "platform/ui/UiBuilder.h"
 #include "race/TavroRaceCar.h"
 #include "shell/ApplicationManager.h"
 #include "shell/AudioManager.h"
-#include "shell/AudioSetupOnStartUp.h"
 #include "shell/CF2KVDManager.h"
+#include "shell/DebugUIManager.h"
+#include "shell/KeyboardMenuInput.h"
 #include "shell/Localisation.h"
 #include "shell/SceneConstants.h"
+#include "shell/ShellCalls.h"
 #include "shell/ShellScreens.h"
 #include "shell/Splash.h"
 #include "shell/UIManager.h"
@@ -51,7 +57,7 @@ void BuildSplashScene(const std::filesystem::path& assetsDir)
 
 void BuildBootScene(const std::filesystem::path& assetsDir, bool headless,
                     const std::function<void(ApplicationManager&)>& linkRaceScene,
-                    const std::function<void(GameObject&)>& linkOnline)
+                    const std::function<void(BootSceneParts&)>& linkOnline)
 {
     // Creation order matters: the preferences manager builds its record before the statistics
     // and the application state read it.
@@ -66,14 +72,21 @@ void BuildBootScene(const std::filesystem::path& assetsDir, bool headless,
     auto& controllerData = child("ControllerData").AddComponent<PlayerPreferencesControls>();
     controllerData.SetLibrary(&controls);
     controls.userDataStore = &controllerData;
+    auto& statistics = child("PlayerStatisticsManager").AddComponent<PlayerStatisticsManager>();
     auto& tables = child("ImportSpreadSheetDataManager").AddComponent<ImportSpreadSheetDataManager>();
     tables.tablesDirectory = assetsDir / "tables";
     child("LoadingTipsManager").AddComponent<LoadingTipsManager>();
 
-    GameObject& audioObject = child("AudioManager");
-    auto& audio = audioObject.AddComponent<AudioManager>();
-    audio.AudioMixerInstance = LoadGameAudio(assetsDir / "sounds", headless);
-    audioObject.AddComponent<AudioSetupOnStartUp>().AudioMixerInstance = audio.AudioMixerInstance;
+    AddGameAudio(child("AudioManager"), assetsDir / "sounds", headless);
+    // The input manager before the application state, which needs it when it is created.
+    CF2KVDManager& inputManager = BuildInputManager(child("CF2KVDManager"));
+    // What the in-race pause button does, for Escape and the controller's Start in a race (the
+    // race scene's links may put the in-race screen's own in its place).
+    inputManager.neighbours.pauseRace = [] {
+        if (ApplicationManager* application = ApplicationManager::Instance()) application->SetIsPaused(true);
+        if (UIManager* screens = UIManager::Instance()) screens->ShowUI(UIManager::UIScreen::PauseMenu);
+        shell::PlaySound(SoundNames::click);
+    };
 
     // A root of its own: the race configuration keeps its object across loads itself.
     GameObject& appObject = GameObject::Create("ApplicationManager");
@@ -120,7 +133,16 @@ void BuildBootScene(const std::filesystem::path& assetsDir, bool headless,
         }
         return false;
     };
+    // The input manager sees the player's car as the application state does.
+    inputManager.neighbours.playerCarExists = [] {
+        const ApplicationManager* application = ApplicationManager::Instance();
+        return application && application->neighbours.playerCarExists && application->neighbours.playerCarExists();
+    };
     if (linkRaceScene) linkRaceScene(app);
+    statistics.neighbours.currentTrack = [] { return ApplicationManager::Instance()->CurrentSelectedTrack(); };
+    statistics.neighbours.currentCar = [] { return ApplicationManager::Instance()->CurrentSelectedCar(); };
+    statistics.neighbours.currentRaceMode = [] { return ApplicationManager::Instance()->CurrentRaceMode; };
+    statistics.neighbours.currentRaceWeekendPhase = [] { return ApplicationManager::Instance()->CurrentRaceWeekendPhase; };
 
     GameObject& showroom = child("CarRenderTexture");
     auto& cars = showroom.AddComponent<CarRenderTexture>();
@@ -130,6 +152,8 @@ void BuildBootScene(const std::filesystem::path& assetsDir, bool headless,
 
     GameObject& events = child("EventSystem");
     events.AddComponent<ui::EventSystem>();
+    events.AddComponent<ui::InputModule>();
+    events.AddComponent<KeyboardMenuInput>();
 
     PlayerPreferencesManager::Neighbours links;
     links.currentRaceMode = [] { return ApplicationManager::Instance()->CurrentRaceMode; };
@@ -158,6 +182,9 @@ void BuildBootScene(const std::filesystem::path& assetsDir, bool headless,
     };
     prefs.SetNeighbours(std::move(links));
     tables.nextRandom = [](int low, int high) { return ApplicationManager::Instance()->GetNextRandom(low, high); };
+    auto& consoleUser = child("SwitchUserManager").AddComponent<SwitchUserManager>();
+    consoleUser.neighbours.translate = [](std::string_view key) { return LocalisationManager::Translate(key); };
+    consoleUser.neighbours.nextRandom = [](int low, int high) { return ApplicationManager::Instance()->GetNextRandom(low, high); };
     // A time trial's computer laps: the race being set up, or the career's own race.
     tables.currentTimeTrialRace = [] {
         const ApplicationManager& application = *ApplicationManager::Instance();
@@ -170,15 +197,31 @@ void BuildBootScene(const std::filesystem::path& assetsDir, bool headless,
     };
 
     GameObject& uiObject = GameObject::Create("UIManager");
-    uiObject.AddComponent<UIManager>();
+    UIManager& screens = uiObject.AddComponent<UIManager>();
     BuildShellScreens(uiObject);
-    if (linkOnline) linkOnline(managers);
+    // Its control-mapping toggle reaches the input manager's window once that exists.
+    DebugUIManager& overlay = BuildDebugOverlay(uiObject);
+    // The backend login as the statistics' backend copy sees it (the online layer sets that).
+    // Leaving a race from the pause menu ends its advertising period, as its finish does.
+    screens.PauseMenuUIInstance->neighbours.endAdvertisingSession = [] {
+        if (auto* ads = engine::FindObjectOfType<RaceAdvertisingPeriod>()) ads->SetEndSession();
+    };
+    screens.GenericWarningUIInstance->neighbours.isBackendLoggedIn = [] {
+        const PlayerStatisticsManager* stats = PlayerStatisticsManager::Instance();
+        return stats && stats->neighbours.isLoggedIn && stats->neighbours.isLoggedIn();
+    };
+
+    if (linkOnline) {
+        BootSceneParts parts{managers, app, prefs, statistics, tables, overlay};
+        linkOnline(parts);
+    }
 }
 
 } // namespace
 
 void RegisterShellScenes(const std::filesystem::path& assetsDir, bool headless,
-                         std::function<void(ApplicationManager&)> linkRaceScene, std::function<void(GameObject&)> linkOnline)
+                         std::function<void(ApplicationManager&)> linkRaceScene,
+                         std::function<void(BootSceneParts&)> linkOnline)
 {
     RegisterShellTemplates();
     engine::SceneManager::RegisterScene(std::string(SceneConstants::SceneName(SceneConstants::BuildSceneName::SplashScreen)),

@@ -4,16 +4,31 @@
 #include <functional>
 
 class ApplicationManager;
+class DebugUIManager;
+class ImportSpreadSheetDataManager;
+class PlayerPreferencesManager;
+class PlayerStatisticsManager;
 namespace engine {
 class GameObject;
 }
+
+// The boot scene's parts a layer above the shell wires itself to as the scene is built (the
+// online layer adds its managers under `managers` and fills the seams these leave open).
+struct BootSceneParts {
+    engine::GameObject& managers;
+    ApplicationManager& application;
+    PlayerPreferencesManager& preferences;
+    PlayerStatisticsManager& statistics;
+    ImportSpreadSheetDataManager& tables;
+    DebugUIManager& overlay; // the developer overlay, not yet created: set its fields before it wakes
+};
 
 // Registers the shell's scenes: "SplashScreen" (logo, tip, the held load of the boot scene),
 // "Bootstrap" (the persistent managers and screens), "Empty" (the scene under the menus between
 // races) and "EndOfCareer". assetsDir holds the sounds, tables and localisation.
 // linkRaceScene, when given, wires the application state to the race scene's parts (the
-// player's car, the standings, the track manager) as the boot scene is built. linkOnline, when
-// given, runs last, once the managers and screens exist, with the persistent managers' object.
+// player's car, the standings, the track manager) as the boot scene is built; linkOnline, when
+// given, runs last, once the managers and screens exist.
 void RegisterShellScenes(const std::filesystem::path& assetsDir, bool headless,
                          std::function<void(ApplicationManager&)> linkRaceScene = {},
-                         std::function<void(engine::GameObject& managers)> linkOnline = {});
+                         std::function<void(BootSceneParts&)> linkOnline = {});

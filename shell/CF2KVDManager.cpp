@@ -4,6 +4,8 @@
 #include "foundation/MonobehaviourHelpers.h"
 #include "foundation/PlayerPreferencesManager.h"
 #include "platform/vehiclephysics/VehicleController.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/TouchKeyboard.h"
 #include "platform/ui/Widgets.h"
 #include "shell/ApplicationManager.h"
 #include "shell/AudioManager.h"
@@ -56,6 +58,18 @@ private:
 };
 
 namespace {
+
+// A text field or the on-screen keyboard has the keys.
+bool KeysTypeText()
+{
+    if (ui::TouchKeyboard::visible()) {
+        return true;
+    }
+    const ui::EventSystem* events = ui::EventSystem::current();
+    const engine::GameObject* selected = events ? events->currentSelectedGameObject() : nullptr;
+    const ui::InputField* field = selected ? selected->GetComponent<ui::InputField>() : nullptr;
+    return field != nullptr && field->isFocused();
+}
 
 bool IsInFTUE()
 {
@@ -355,14 +369,26 @@ void CF2KVDManager::UpdateControllerList()
             }
         }
     }
-    if (!_hasPlayer || ConnectedControllerType == ControllerType::None || IsCurrentScreen({UIManager::UIScreen::LoadingScreen})) {
+    if (!_hasPlayer || IsCurrentScreen({UIManager::UIScreen::LoadingScreen})) {
         return;
     }
     const input::Player* player = ControllerPlayer();
     if (player == nullptr) {
         return;
     }
-    const ControllerFrame frame = ReadFrame(*player);
+    ControllerFrame frame = ReadFrame(*player);
+    if (ConnectedControllerType == ControllerType::None) {
+        // The keyboard's keys of the same actions, except while they type into a field; its
+        // Escape (back and pause) comes through the event system's cancel, so that a text
+        // field or the on-screen keyboard takes it first.
+        if (KeysTypeText()) {
+            return;
+        }
+        frame.backPressed = false;
+        frame.pauseResumePressed = false;
+        Dispatch(frame, true);
+        return;
+    }
     const bool inRace = InRace();
     if (inRace && _areControlsOn) {
         WriteSteer(ApplyDeadZone(frame.steerAxis, _controllerDeadZone) * _controllerSensitivityMultiplier);
@@ -374,7 +400,7 @@ void CF2KVDManager::UpdateControllerList()
             neighbours.cleanVisor();
         }
     }
-    DispatchToScreen(frame, inRace);
+    Dispatch(frame, IsUsingPCKeyboard());
 }
 
 // ---- Rumble ----

@@ -6,6 +6,7 @@
 #include "platform/input/InputSystem.h"
 #include "platform/input/TouchControlRig.h"
 #include "platform/vehiclephysics/VehicleStandardInput.h"
+#include "shell/ControllerScreenCalls.h"
 
 #include <nlohmann/json.hpp>
 
@@ -92,7 +93,6 @@ public:
         std::function<void()> pauseRace;            // InGameScreenUI.OnPauseButtonClick
         std::function<void()> cleanVisor;           // InGameScreenUI.OnVisorButtonClick
         std::function<void()> nextCamera;           // InGameScreenUI.OnCameraButtonClick
-        std::function<void()> resumeRace;           // PauseMenuUI.OnResumeButtonClicked
         std::function<void(float)> scrollResults;   // EndOfRaceUI.UpdateScroll
         std::function<void()> redrawControlsScreen; // ControlsUI.RefreshVisuals
         std::function<void()> refreshFTUEControls;  // FTUEUI.RefreshControlsUI and RefreshSkipButtonNavigation
@@ -116,6 +116,7 @@ public:
     std::map<std::string, std::string, std::less<>> GlyphSprites = DefaultGlyphSprites();
 
     Neighbours neighbours;
+    ControllerScreenCalls screenCalls;
 
     // ---- Control mode ----
     void SetControlMode(GameConstants::ControlMode mode);
@@ -146,6 +147,16 @@ public:
     // clip, soft otherwise, on the left motor when the impact pushes to the right; only while
     // the game is not paused and the in-race screen shows.
     void RumbleForImpact(engine::Vector3 impactVelocity, bool hasSoftImpactClip);
+
+    // The keyboard's Escape when no game controller is connected (the controller's own back is
+    // read by UpdateControllerList): the same back, pause and resume as the controller's.
+    void BackFromKeyboard();
+
+    // One frame's readings turned into the current screen's calls: in a race the pause, resume,
+    // camera and results list; in the menus popups closed, shortcuts, text fields, tabs, lists
+    // and the car turned, then Back. Without a game controller the keyboard's keys of the same
+    // actions drive it (its Escape through BackFromKeyboard, so that a field takes it first).
+    void Dispatch(const ControllerFrame& frame, bool keyboard);
 
     // ---- Controller status ----
     void UpdateControllerStatus();
@@ -187,10 +198,11 @@ private:
     void OnControllerDisconnected();
     void SendAnalytics(const std::string& name, const nlohmann::json& parameters) const;
     bool InRace() const { return neighbours.playerCarExists && neighbours.playerCarExists(); }
-    // The frame's readings turned into calls of the current screen.
-    void DispatchToScreen(const ControllerFrame& frame, bool inRace);
     void DispatchInRace(const ControllerFrame& frame);
-    void DispatchInMenus(const ControllerFrame& frame);
+    void DispatchInMenus(const ControllerFrame& frame, bool keyboard);
+    // Step 5 of the menus' list: the current screen's own buttons; false when Back must not
+    // go on to the top bar.
+    bool DispatchToMenuScreen(const ControllerFrame& frame, bool keyboard);
     void ShowRig(input::TouchControlRig* rig);
     vehiclephysics::VehicleInputReading ReadForVehicle() const;
 

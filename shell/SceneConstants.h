@@ -19,6 +19,11 @@ inline constexpr int NONE_SCENE_INDEX = -1;
 inline constexpr int DEFAULT_SCENES_START_INDEX = 0;
 inline constexpr int TRACK_SCENES_START_INDEX = 100;
 
+// Frames per second: the boot scene and "Empty" (the menus), and every other scene (the tracks,
+// "EndOfCareer").
+inline constexpr int MENU_SCENES_FRAME_RATE = 30;
+inline constexpr int TRACK_SCENES_FRAME_RATE = 60;
+
 constexpr std::string_view SceneName(BuildSceneName scene) { return zorvex::EnumName(scene); }
 
 // The member with this name, ignoring case; None when no member matches.

@@ -1,8 +1,8 @@
 #pragma once
 
 // The persistent screen set under the screen manager's object, built in code: one builder per
-// screen, every element named so that it can be clicked and read by path
-// ("UIManager/ScreensCanvas/HomeScreenUI/Background/HotLapButton").
+// screen, each in its own file of shell/screens/builders/, every element named so that it can
+// be clicked and read by path ("UIManager/ScreensCanvas/HomeScreenUI/Background/HotLapButton").
 
 #include "platform/engine/GameObject.h"
 

@@ -3,6 +3,7 @@
 #include "foundation/GameConstants.h"
 #include "shell/ApplicationManager.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace KVD::Util::Helpers::SliderHelpers {
@@ -13,6 +14,13 @@ void SilentValueChange(ui::Slider& slider, float value)
     slider.onValueChanged = std::move(saved);
 }
 } // namespace KVD::Util::Helpers::SliderHelpers
+
+namespace KVD::Util::Helpers::ScrollHelpers {
+void UpdateScroll(ui::ScrollRect& list, float value)
+{
+    list.SetVerticalNormalizedPosition(std::clamp(list.verticalNormalizedPosition() - 0.025f * value, 0.0f, 1.0f));
+}
+} // namespace KVD::Util::Helpers::ScrollHelpers
 
 namespace KVD::Util::Helpers::ToggleHelpers {
 void SilentValueChange(ui::Toggle& toggle, bool value)

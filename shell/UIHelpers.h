@@ -15,6 +15,12 @@ namespace KVD::Util::Helpers::ToggleHelpers {
 void SilentValueChange(ui::Toggle& toggle, bool value);
 } // namespace KVD::Util::Helpers::ToggleHelpers
 
+namespace KVD::Util::Helpers::ScrollHelpers {
+// A list scrolled by the controller's list-scroll value: its vertical position becomes
+// clamp01(position - 0.025 x value).
+void UpdateScroll(ui::ScrollRect& list, float value);
+} // namespace KVD::Util::Helpers::ScrollHelpers
+
 namespace GameConstants {
 // On a notched screen, moves the rectangle's corners in by the notch offsets.
 void OffsetRectTransfromIfIphoneX(ui::RectTransform& rect);

@@ -72,7 +72,84 @@ void UIManager::Awake()
     engine::DontDestroyOnLoad(gameObject());
 }
 
-void UIManager::Start() { ShowUI(Screen::HomeScreen); }
+void UIManager::Start()
+{
+    ShowUI(Screen::HomeScreen);
+    StartCoroutine(CreateScreenDirtPool());
+}
+
+engine::Routine UIManager::CreateScreenDirtPool()
+{
+    if (DirtTemplate.empty() || !engine::Templates::Exists(DirtTemplate) || !DirtOnScreenCanvas) co_return;
+    const int sprites = static_cast<int>(ScreenDirtSprites.size());
+    for (int i = 0; i < GameConstants::SCREEN_DIRT_POOL_COUNT; ++i) {
+        if (!DirtOnScreenCanvas) co_return;
+        engine::GameObject& splat = engine::Instantiate(DirtTemplate, &DirtOnScreenCanvas->transform());
+        splat.name = fmt::format("{0}.ScreenDirt", i);
+        ui::RectTransform* rect = splat.GetComponent<ui::RectTransform>();
+        if (rect) {
+            rect->anchorMin = rect->anchorMax = {0.0f, 0.0f};
+            rect->anchoredPosition = {0.0f, 0.0f};
+        }
+        if (ui::Image* image = splat.GetComponentInChildren<ui::Image>(true); image && sprites > 0) {
+            image->sprite = ScreenDirtSprites[static_cast<std::size_t>(App() ? App()->GetNextRandom(0, sprites) : 0)];
+        }
+        const int degrees = App() ? App()->GetNextRandom(-90, 90) : 0;
+        splat.transform().SetLocalRotation(engine::Quaternion::Euler(0.0f, 0.0f, static_cast<float>(degrees)));
+        splat.SetActive(false);
+        if (rect) _dirtPooler.emplace_back(rect);
+        co_await engine::WaitForSeconds(0.1f);
+    }
+}
+
+void UIManager::AddScreenDirt(engine::Vector3 screenPosition)
+{
+    while (!_dirtPooler.empty() && !_dirtPooler.front()) _dirtPooler.pop_front();
+    if (_dirtPooler.empty() || !DirtOnScreenCanvas) return;
+    engine::Ref<ui::RectTransform> splat = _dirtPooler.front();
+    _dirtPooler.pop_front();
+    splat->anchorMin = splat->anchorMax = {screenPosition.x, screenPosition.y};
+    splat->anchoredPosition = {0.0f, 0.0f};
+    splat->gameObject().SetActive(true);
+    _dirtOnScreen.push_back(splat);
+    DirtOnScreenCanvas->sortingOrder = -101;
+}
+
+void UIManager::CleanScreenDirt()
+{
+    if (_cleanScreenDirtRoutineHandle) return;
+    _cleanScreenDirtRoutineHandle = StartCoroutine(CleanScreenDirtRoutine(1.0f));
+}
+
+engine::Routine UIManager::CleanScreenDirtRoutine(float start)
+{
+    const float end = 1.0f - start;
+    float current = start;
+    const bool falling = start > end;
+    const float step = (end - start) / 20.0f;
+    std::vector<ui::RectTransform*> taken;
+    while (true) {
+        if (current == end) {
+            _cleanScreenDirtRoutineHandle.reset();
+            co_return;
+        }
+        current = std::clamp(current + step, 0.0f, 1.0f);
+        taken.clear();
+        for (const engine::Ref<ui::RectTransform>& splat : _dirtOnScreen) {
+            if (!splat) continue;
+            const float x = splat->anchorMin.x;
+            if (falling ? x >= current : x <= current) {
+                _dirtPooler.push_back(splat);
+                splat->gameObject().SetActive(false);
+                taken.push_back(splat.get());
+            }
+        }
+        std::erase_if(_dirtOnScreen, [&taken](const engine::Ref<ui::RectTransform>& splat) {
+            return !splat || std::find(taken.begin(), taken.end(), splat.get()) != taken.end();
+        });
+        co_await engine::NextFrame();
+    }
+}
 
 Screen UIManager::CurrentUIScreen() const
 {

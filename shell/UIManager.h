@@ -12,8 +12,10 @@
 #include "shell/screens/Popups.h"
 #include "shell/screens/RaceScreens.h"
 
+#include <deque>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -78,6 +80,10 @@ public:
     engine::Ref<engine::GameObject> MainBackgroundCanvas;
     engine::Ref<engine::GameObject> NoInternetConnectionBlocker;
     engine::Ref<ui::Canvas> DirtOnScreenCanvas;
+    // The mud splats: their pictures (resource paths) and the template of one splat (an image on
+    // its rectangle). Made once after the first home screen, a hundred of them, and recycled.
+    std::vector<std::string> ScreenDirtSprites;
+    std::string DirtTemplate;
 
     FTUEPopup* FtuePopupInstance() const { return _ftuePopupInstance.get(); }
     bool IsFTUEPopupShown = false;
@@ -109,6 +115,15 @@ public:
     std::string GetSpriteForTrack(GameConstants::Tracks trackName, TrackIconType iconType) const;
     std::string GetTimeOfDayIcon(GameConstants::DayNight timeOfDay) const;
 
+    // Places one splat at the normalised screen point (x, y; z is ignored); nothing while
+    // every splat is in use or none exists yet.
+    void AddScreenDirt(engine::Vector3 screenPosition);
+    // Wipes every splat away from the right edge to the left in twenty frames; ignored while a
+    // wipe runs.
+    void CleanScreenDirt();
+    std::size_t ScreenDirtShown() const { return _dirtOnScreen.size(); }
+    std::size_t ScreenDirtIdle() const { return _dirtPooler.size(); }
+
     // Every screen shown, in order, for those who follow the flow (the script runner).
     engine::Event<UIScreen> OnScreenShown;
 
@@ -116,6 +131,8 @@ private:
     void HideAllUI();
     void ShowHomeScreenWork();
     void ShowChrome(bool state);
+    engine::Routine CreateScreenDirtPool();
+    engine::Routine CleanScreenDirtRoutine(float start);
 
     void ShowRegistered(UIScreen id, bool state);
 
@@ -128,4 +145,7 @@ private:
     engine::Ref<FTUEUI> _ftueUiInstance;
     std::vector<UIScreen> _navigationHistory;
     bool _isNewsShown = false;
+    std::optional<engine::Coroutine> _cleanScreenDirtRoutineHandle;
+    std::vector<engine::Ref<ui::RectTransform>> _dirtOnScreen;
+    std::deque<engine::Ref<ui::RectTransform>> _dirtPooler;
 };

@@ -213,7 +213,8 @@ void Mixer::Mix(std::span<float> out)
         group.buffer.assign(out.size(), 0.0f);
     }
 
-    for (auto& [id, source] : sources_) {
+    for (auto& entry : sources_) {
+        SourceState& source = entry.second; // named, not bound: the lambda below captures it
         if (source.state == PlayState::Paused) {
             continue;
         }

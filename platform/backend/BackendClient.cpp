@@ -141,6 +141,7 @@ void BackendClient::Login(std::string_view path, nlohmann::json body, bool getPl
                  }
              }
              sessionTicket_ = data.at("sessionTicket").get<std::string>();
+             result.sessionTicket = sessionTicket_;
              if (onSuccess) onSuccess(result);
          },
          std::move(onError));

@@ -41,6 +41,7 @@ struct StatisticValue {
 
 struct LoginResult {
     std::string playFabId;
+    std::string sessionTicket; // a secret: kept in memory only, never logged
     bool newlyCreated = false;
     // Present when the login asked for the player's statistics.
     std::optional<std::vector<StatisticValue>> playerStatistics;

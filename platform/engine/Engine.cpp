@@ -3,6 +3,7 @@
 #include "platform/engine/detail/World.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <exception>
 #include <random>
@@ -305,7 +306,11 @@ float Time::realtimeSinceStartup()
 {
     return static_cast<float>(GetWorld().virtualClock ? GetWorld().realtime : detail::RealSeconds());
 }
-float Time::timeSinceLevelLoad() { return static_cast<float>(GetWorld().time - GetWorld().levelLoadTime); }
+float Time::timeSinceLevelLoad()
+{
+    const World& world = GetWorld();
+    return static_cast<float>((world.inFixedStep ? world.fixedTime : world.time) - world.levelLoadTime);
+}
 bool Time::inFixedTimeStep() { return GetWorld().inFixedStep; }
 
 float Mathf::SmoothDamp(float current, float target, float& currentVelocity, float smoothTime, float maxSpeed)
@@ -320,8 +325,17 @@ float Mathf::SmoothDampAngle(float current, float target, float& currentVelocity
 
 int Application::targetFrameRate() { return GetWorld().targetFrameRate; }
 void Application::SetTargetFrameRate(int fps) { GetWorld().targetFrameRate = fps; }
+namespace {
+// Set from a signal handler, so a lock-free atomic rather than the world's state; a stop is not
+// undone by an engine reset.
+std::atomic<int> requestedStop{0};
+static_assert(std::atomic<int>::is_always_lock_free);
+} // namespace
+
 void Application::Quit() { GetWorld().quitRequested = true; }
-bool Application::quitRequested() { return GetWorld().quitRequested; }
+bool Application::quitRequested() { return GetWorld().quitRequested || requestedStop.load() != 0; }
+void Application::RequestStop(int signal) noexcept { requestedStop.store(signal); }
+int Application::stopSignal() { return requestedStop.load(); }
 bool Application::isHeadless() { return GetWorld().headless; }
 void Application::SetHeadless(bool headless) { GetWorld().headless = headless; }
 bool Application::isPaused() { return GetWorld().paused; }

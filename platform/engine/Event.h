@@ -18,6 +18,19 @@ public:
     using Handler = std::function<void(Args...)>;
     using ListenerId = std::uint64_t;
 
+private:
+    // Declared before Subscription, which names State.
+    struct Listener {
+        ListenerId id;
+        std::shared_ptr<Handler> handler;
+    };
+    struct State {
+        std::vector<Listener> listeners;
+        ListenerId nextId = 0;
+    };
+
+public:
+
     Event() = default;
     Event(const Event&) = delete;
     Event& operator=(const Event&) = delete;
@@ -108,14 +121,6 @@ public:
     }
 
 private:
-    struct Listener {
-        ListenerId id;
-        std::shared_ptr<Handler> handler;
-    };
-    struct State {
-        std::vector<Listener> listeners;
-        ListenerId nextId = 0;
-    };
     static bool Contains(const State& state, ListenerId id)
     {
         for (const Listener& l : state.listeners) {

@@ -205,6 +205,9 @@ void ExecuteLoad(const std::string& name, LoadSceneMode mode)
     --world.buildDepth;
     if (world.buildDepth == 0) WakeAll(scene);
     world.levelLoadTime = world.time;
+    // A scene's fixed steps count from its own start, whatever the clock's phase was: the same
+    // scene then steps the same way whenever it is loaded.
+    if (mode == LoadSceneMode::Single) world.fixedTime = world.time;
     try {
         world.sceneLoaded.Invoke(scene, mode);
     } catch (const std::exception& error) {

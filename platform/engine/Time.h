@@ -28,7 +28,9 @@ public:
     static int frameCount();
     // Seconds since start-up on the clock (virtual or real), independent of frames' caps.
     static float realtimeSinceStartup();
-    // Scaled time since the last scene load.
+    // Scaled time since the last scene load: time() counted from the scene's start (inside a
+    // fixed step the fixed time, as time() does). A scene's fixed steps start with it, so what a
+    // scene does by this clock does not depend on when it was loaded.
     static float timeSinceLevelLoad();
     // True inside FixedUpdate and the fixed-step systems.
     static bool inFixedTimeStep();
@@ -41,7 +43,13 @@ public:
     static void SetTargetFrameRate(int fps);
     // Asks the main loop to stop at the end of the frame (it then sends OnApplicationQuit).
     static void Quit();
+    // Also true once a stop was requested.
     static bool quitRequested();
+    // Asks every loop to stop as a Quit does; safe to call from a signal handler. `signal` is the
+    // number of the signal that asked (never 0).
+    static void RequestStop(int signal) noexcept;
+    // The signal that asked for a stop, 0 while none did.
+    static int stopSignal();
     // True when the run has no window (null renderer and audio); set by the entry point,
     // true in tests.
     static bool isHeadless();

@@ -106,6 +106,9 @@ struct DeviceEvent {
         AxisMotion,
         Acceleration,
         FocusLost, // the window lost the keyboard: everything held is let go
+        MouseHover, // the mouse moved with no button held (position)
+        Scroll,     // the wheel turned (position: notches, y away from the player)
+        TextInput,  // characters typed (text, UTF-8)
     };
 
     Kind kind = Kind::KeyDown;
@@ -115,6 +118,7 @@ struct DeviceEvent {
     engine::Vector2 position;
     engine::Vector3 acceleration;
     ControllerInfo controller; // ControllerAdded
+    std::string text;          // TextInput
 
     static DeviceEvent Make(Kind kind, int code = 0, int device = 0)
     {
@@ -147,6 +151,24 @@ struct DeviceEvent {
         return event;
     }
     static DeviceEvent Removed(int device) { return Make(Kind::ControllerRemoved, 0, device); }
+    static DeviceEvent Hover(engine::Vector2 at)
+    {
+        DeviceEvent event = Make(Kind::MouseHover);
+        event.position = at;
+        return event;
+    }
+    static DeviceEvent Scroll(engine::Vector2 notches)
+    {
+        DeviceEvent event = Make(Kind::Scroll);
+        event.position = notches;
+        return event;
+    }
+    static DeviceEvent Text(std::string typed)
+    {
+        DeviceEvent event = Make(Kind::TextInput);
+        event.text = std::move(typed);
+        return event;
+    }
 };
 
 } // namespace input

@@ -39,6 +39,8 @@ void InputSystem::SetVibration(int controllerId, float lowFrequency, float highF
 void InputSystem::BeginFrame()
 {
     keyboard.BeginFrame();
+    scrollDelta_ = {};
+    inputString_.clear();
     std::erase_if(touches_, [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
     for (Touch& touch : touches_) {
         touch.phase = TouchPhase::Stationary;
@@ -49,6 +51,7 @@ void InputSystem::BeginFrame()
     for (const DeviceEvent& event : events) {
         Apply(event);
     }
+    named.BeginFrame();
     controls.LoadUserDataWhenReady();
     for (Player& player : controls.players) {
         player.UpdateActions(controls.actionIds, [this](ControllerIdentifier c, const ActionElementMap& b) {
@@ -91,7 +94,17 @@ void InputSystem::Apply(const DeviceEvent& event)
             touch.phase = TouchPhase::Canceled;
         }
         break;
+    case Kind::MouseHover:
+        mousePosition_ = event.position;
+        break;
+    case Kind::Scroll:
+        scrollDelta_ += event.position;
+        break;
+    case Kind::TextInput:
+        inputString_ += event.text;
+        break;
     case Kind::PointerDown: {
+        if (event.code == 0) mousePosition_ = event.position;
         auto it = std::find_if(touches_.begin(), touches_.end(), [&](const Touch& t) { return t.fingerId == event.code; });
         if (it == touches_.end()) {
             touches_.push_back({event.code, event.position, {}, TouchPhase::Began});
@@ -100,6 +113,7 @@ void InputSystem::Apply(const DeviceEvent& event)
     }
     case Kind::PointerMove:
     case Kind::PointerUp:
+        if (event.code == 0 && event.kind == Kind::PointerMove) mousePosition_ = event.position;
         for (Touch& touch : touches_) {
             if (touch.fingerId != event.code || touch.phase == TouchPhase::Ended) {
                 continue;
@@ -165,7 +179,11 @@ void InputSystem::Reset()
     controls = ControllerInput{};
     queued_.clear();
     touches_.clear();
+    mousePosition_.reset();
+    scrollDelta_ = {};
+    inputString_.clear();
     joysticks_.clear();
+    named.Reset();
     connected_.Clear();
     disconnected_.Clear();
 }

@@ -16,8 +16,11 @@
 #include "platform/engine/Engine.h"
 #include "platform/input/ControllerInput.h"
 #include "platform/input/Devices.h"
+#include "platform/input/NamedInputs.h"
 
 #include <functional>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace input {
@@ -44,8 +47,17 @@ public:
     // a source sets it.
     engine::Vector2 screenSize;
     ControllerInput controls;
+    // Named axes, virtual buttons and engine key codes (NamedInputs.h).
+    NamedInputs named{keyboard, joysticks_};
 
     const std::vector<Touch>& touches() const { return touches_; }
+    // Where the mouse was last seen (pixels from the bottom-left), pressed or not; none until
+    // it moved over the window.
+    std::optional<engine::Vector2> mousePosition() const { return mousePosition_; }
+    // The wheel this frame, in notches (y away from the player).
+    engine::Vector2 mouseScrollDelta() const { return scrollDelta_; }
+    // The characters typed this frame (UTF-8), as the keyboard layout makes them.
+    const std::string& inputString() const { return inputString_; }
     int touchCount() const { return static_cast<int>(touches_.size()); }
     const std::vector<Joystick>& joysticks() const { return joysticks_; }
     const Joystick* FindJoystick(int id) const;
@@ -74,6 +86,9 @@ private:
 
     std::vector<DeviceEvent> queued_;
     std::vector<Touch> touches_;
+    std::optional<engine::Vector2> mousePosition_;
+    engine::Vector2 scrollDelta_;
+    std::string inputString_;
     std::vector<Joystick> joysticks_;
     engine::Event<const ControllerInfo&> connected_;
     engine::Event<const ControllerInfo&> disconnected_;

@@ -26,6 +26,24 @@ void ScriptedInput::At(float time, DeviceEvent event)
     pending_.push_back({time, 0, std::move(event)});
 }
 
+void ScriptedInput::TouchDown(int finger, engine::Vector2 at)
+{
+    fingers_[finger] = at;
+    Send(DeviceEvent::Pointer(DeviceEvent::Kind::PointerDown, finger, at));
+}
+
+void ScriptedInput::TouchMove(int finger, engine::Vector2 to)
+{
+    fingers_[finger] = to;
+    Send(DeviceEvent::Pointer(DeviceEvent::Kind::PointerMove, finger, to));
+}
+
+void ScriptedInput::TouchUp(int finger)
+{
+    Send(DeviceEvent::Pointer(DeviceEvent::Kind::PointerUp, finger, fingers_[finger]));
+    fingers_.erase(finger);
+}
+
 void ScriptedInput::Tap(Key key, float seconds)
 {
     Press(key);

@@ -14,6 +14,8 @@
 #include "platform/engine/Engine.h"
 #include "platform/input/InputSystem.h"
 
+#include <map>
+#include <string>
 #include <vector>
 
 namespace input {
@@ -42,9 +44,14 @@ public:
     void TapButton(int controller, Button button, float seconds = 0.0f);
     void SetAxis(int controller, Axis axis, float value) { Send(DeviceEvent::AxisMotion(controller, axis, value)); }
 
-    void TouchDown(int finger, engine::Vector2 at) { Send(DeviceEvent::Pointer(DeviceEvent::Kind::PointerDown, finger, at)); }
-    void TouchMove(int finger, engine::Vector2 to) { Send(DeviceEvent::Pointer(DeviceEvent::Kind::PointerMove, finger, to)); }
-    void TouchUp(int finger) { Send(DeviceEvent::Pointer(DeviceEvent::Kind::PointerUp, finger, {})); }
+    void TouchDown(int finger, engine::Vector2 at);
+    void TouchMove(int finger, engine::Vector2 to);
+    // Lifted where it last was.
+    void TouchUp(int finger);
+    // The mouse moving with no button held, the wheel (notches) and typed characters.
+    void Hover(engine::Vector2 at) { Send(DeviceEvent::Hover(at)); }
+    void Scroll(engine::Vector2 notches) { Send(DeviceEvent::Scroll(notches)); }
+    void Type(std::string text) { Send(DeviceEvent::Text(std::move(text))); }
     // Makes the accelerometer present with this reading (in g).
     void Tilt(engine::Vector3 acceleration);
 
@@ -62,6 +69,7 @@ private:
 
     std::vector<Pending> pending_;
     std::vector<RumbleRequest> rumbles_;
+    std::map<int, engine::Vector2> fingers_;
     engine::SystemHandle system_;
 };
 

@@ -64,13 +64,20 @@ void SdlEventPump::Pump()
 
 engine::Vector2 SdlEventPump::FromBottomLeft(Uint32 windowId, int x, int y)
 {
-    int width = 0;
-    int height = 0;
+    // Events come in window coordinates; the screen is measured in drawable pixels, which a
+    // high-density display has more of.
+    int width = 0, height = 0, drawableWidth = 0, drawableHeight = 0;
     if (SDL_Window* window = SDL_GetWindowFromID(windowId)) {
         SDL_GetWindowSize(window, &width, &height);
-        InputSystem::Current().screenSize = {static_cast<float>(width), static_cast<float>(height)};
+        SDL_GL_GetDrawableSize(window, &drawableWidth, &drawableHeight);
     }
-    return {static_cast<float>(x), static_cast<float>(height - y)};
+    if (width <= 0 || height <= 0 || drawableWidth <= 0 || drawableHeight <= 0) {
+        return {static_cast<float>(x), static_cast<float>(height - y)};
+    }
+    InputSystem::Current().screenSize = {static_cast<float>(drawableWidth), static_cast<float>(drawableHeight)};
+    const float sx = static_cast<float>(drawableWidth) / static_cast<float>(width);
+    const float sy = static_cast<float>(drawableHeight) / static_cast<float>(height);
+    return {static_cast<float>(x) * sx, static_cast<float>(drawableHeight) - static_cast<float>(y) * sy};
 }
 
 void SdlEventPump::Open(int deviceIndex)
@@ -106,6 +113,15 @@ void SdlEventPump::Translate(const SDL_Event& event, bool takenBySink)
             mouseDown_ = false;
             system.Queue(DeviceEvent::Make(DeviceEvent::Kind::FocusLost));
         }
+        // A minimised window is the desktop's form of an application sent to the background.
+        if (event.window.event == SDL_WINDOWEVENT_MINIMIZED) engine::Engine::SetApplicationPaused(true);
+        if (event.window.event == SDL_WINDOWEVENT_RESTORED) engine::Engine::SetApplicationPaused(false);
+        break;
+    case SDL_APP_WILLENTERBACKGROUND:
+        engine::Engine::SetApplicationPaused(true);
+        break;
+    case SDL_APP_DIDENTERFOREGROUND:
+        engine::Engine::SetApplicationPaused(false);
         break;
     case SDL_KEYDOWN:
         if (!takenBySink && event.key.repeat == 0) {
@@ -122,11 +138,19 @@ void SdlEventPump::Translate(const SDL_Event& event, bool takenBySink)
                                               FromBottomLeft(event.button.windowID, event.button.x, event.button.y)));
         }
         break;
-    case SDL_MOUSEMOTION:
-        if (mouseDown_) {
-            system.Queue(DeviceEvent::Pointer(DeviceEvent::Kind::PointerMove, 0,
-                                              FromBottomLeft(event.motion.windowID, event.motion.x, event.motion.y)));
+    case SDL_MOUSEMOTION: {
+        const engine::Vector2 at = FromBottomLeft(event.motion.windowID, event.motion.x, event.motion.y);
+        system.Queue(mouseDown_ ? DeviceEvent::Pointer(DeviceEvent::Kind::PointerMove, 0, at) : DeviceEvent::Hover(at));
+        break;
+    }
+    case SDL_MOUSEWHEEL:
+        if (!takenBySink) {
+            const float flip = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+            system.Queue(DeviceEvent::Scroll({static_cast<float>(event.wheel.x) * flip, static_cast<float>(event.wheel.y) * flip}));
         }
+        break;
+    case SDL_TEXTINPUT:
+        if (!takenBySink) system.Queue(DeviceEvent::Text(event.text.text));
         break;
     case SDL_MOUSEBUTTONUP:
         if (event.button.button == SDL_BUTTON_LEFT && mouseDown_) {

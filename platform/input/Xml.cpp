@@ -42,7 +42,12 @@ void Write(const XmlElement& element, std::string& out)
     out += "</" + element.name + '>';
 }
 
+// Far deeper than any map or behaviour; the tree of a deeper text would overflow the stack when
+// it is written or freed, so such a text is refused.
+constexpr std::size_t kDeepestElement = 64;
+
 struct ParseState {
+    XML_Parser parser = nullptr;
     std::optional<XmlElement> root;
     std::vector<XmlElement*> open;
 };
@@ -50,6 +55,10 @@ struct ParseState {
 void OnStart(void* data, const XML_Char* name, const XML_Char** attributes)
 {
     auto& state = *static_cast<ParseState*>(data);
+    if (state.open.size() >= kDeepestElement) {
+        XML_StopParser(state.parser, XML_FALSE);
+        return;
+    }
     XmlElement element;
     element.name = name;
     for (int i = 0; attributes[i] != nullptr; i += 2) {
@@ -95,6 +104,7 @@ std::optional<XmlElement> ParseXml(std::string_view text)
         return std::nullopt;
     }
     ParseState state;
+    state.parser = parser.get();
     XML_SetUserData(parser.get(), &state);
     XML_SetElementHandler(parser.get(), OnStart, OnEnd);
     if (XML_Parse(parser.get(), text.data(), static_cast<int>(text.size()), XML_TRUE) != XML_STATUS_OK) {

@@ -385,6 +385,12 @@ void Body::SetInertiaTensor(const btVector3& inertia)
     ApplyDynamics();
 }
 
+void Body::ResetInertiaTensor()
+{
+    inertiaSet_ = false;
+    ApplyDynamics();
+}
+
 btVector3 Body::Velocity() const
 {
     return rigid_ != nullptr ? rigid_->getLinearVelocity() : btVector3(0, 0, 0);

@@ -122,6 +122,7 @@ public:
     btVector3 WorldCenterOfMass() const;
     btVector3 InertiaTensor() const;
     void SetInertiaTensor(const btVector3& inertia);
+    void ResetInertiaTensor();
 
     btVector3 Velocity() const;
     void SetVelocity(const btVector3& velocity);

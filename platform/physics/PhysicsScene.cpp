@@ -30,6 +30,25 @@ PhysicsScene::PhysicsScene() : world_(std::make_unique<physics::World>())
     });
 }
 
+void PhysicsScene::StartFreshWorld()
+{
+    if (world_->BodyCount() > 0) {
+        engine::Log::Warning("{0} physics bodies outlived their scene; the physics world is kept", world_->BodyCount());
+        return;
+    }
+    auto fresh = std::make_unique<physics::World>();
+    fresh->SetGravity(world_->Gravity());
+    for (int a = 0; a < physics::kLayerCount; ++a) {
+        for (int b = a; b < physics::kLayerCount; ++b) {
+            fresh->IgnoreLayerCollision(a, b, world_->GetIgnoreLayerCollision(a, b));
+        }
+    }
+    colliders_.clear();
+    bodies_.clear();
+    ownBodies_.clear();
+    world_ = std::move(fresh);
+}
+
 void PhysicsScene::AddBody(Rigidbody& body)
 {
     const bool known = std::any_of(bodies_.begin(), bodies_.end(),

@@ -29,6 +29,12 @@ public:
 
     void Step(float dt);
 
+    // Replaces the world by a fresh one (same gravity and layer matrix) when no body is left in
+    // it, so that a scene built now simulates as it would in a fresh process: a Bullet world
+    // carries state from its past (its broadphase tree, collider ids, contact caches). With
+    // bodies left (objects kept across the load) the world stays, and a warning says so.
+    void StartFreshWorld();
+
 private:
     PhysicsScene();
     void SyncIn();

@@ -160,6 +160,8 @@ void Rigidbody::SetInertiaTensor(Vector3 inertia)
     body().SetInertiaTensor(ToBullet(inertia));
 }
 
+void Rigidbody::ResetInertiaTensor() { body().ResetInertiaTensor(); }
+
 Vector3 Rigidbody::position() const
 {
     return FromBullet(body().Pose().getOrigin());

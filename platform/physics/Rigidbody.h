@@ -45,6 +45,8 @@ public:
     Vector3 worldCenterOfMass() const;
     Vector3 inertiaTensor() const;
     void SetInertiaTensor(Vector3 inertia);
+    // Back to the tensor computed from the colliders and the mass.
+    void ResetInertiaTensor();
 
     Vector3 position() const;
     Quaternion rotation() const;

@@ -31,6 +31,10 @@ public:
     void Render(const Frame& frame) override;
     std::optional<Image> ReadScreen() override;
     std::optional<Image> ReadTexture(const Texture& target) override;
+    std::uintptr_t NativeTextureHandle(const std::shared_ptr<const Texture>& texture) override
+    {
+        return texture ? TextureFor(texture) : 0;
+    }
     void Present() override;
     bool DefineShader(std::string_view name, std::string_view fragmentMain) override;
 

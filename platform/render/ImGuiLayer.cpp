@@ -30,6 +30,27 @@ ImGuiLayer::ImGuiLayer(Renderer& renderer, float fontSize, const std::filesystem
         font_ = io.Fonts->AddFontDefault();
     }
 
+    StartBackends();
+}
+
+ImGuiLayer::ImGuiLayer(Renderer& renderer, ImFontAtlas& sharedFonts, ImFont* defaultFont)
+    : renderer_(renderer), window_(renderer.window())
+{
+    IMGUI_CHECKVERSION();
+    context_ = ImGui::CreateContext(&sharedFonts);
+    ImGui::SetCurrentContext(context_);
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;
+    io.LogFilename = nullptr;
+    ImGui::StyleColorsDark();
+    font_ = defaultFont;
+    io.FontDefault = defaultFont;
+    StartBackends();
+}
+
+void ImGuiLayer::StartBackends()
+{
+    ImGuiIO& io = ImGui::GetIO();
     if (window_) {
         ImGui_ImplSDL2_InitForOpenGL(window_->handle(), window_->context());
         ImGui_ImplOpenGL3_Init("#version 330 core");
@@ -38,6 +59,12 @@ ImGuiLayer::ImGuiLayer(Renderer& renderer, float fontSize, const std::filesystem
         int width = 0, height = 0;
         io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
     }
+}
+
+void* ImGuiLayer::TextureId(const std::shared_ptr<Texture>& texture) const
+{
+    const std::uintptr_t handle = renderer_.NativeTextureHandle(texture);
+    return handle == 0 ? nullptr : reinterpret_cast<void*>(handle);
 }
 
 ImGuiLayer::~ImGuiLayer()

@@ -3,14 +3,17 @@
 #include <SDL.h>
 
 #include <filesystem>
+#include <memory>
 
 struct ImGuiContext;
 struct ImFont;
+struct ImFontAtlas;
 struct ImDrawData;
 
 namespace render {
 
 class Renderer;
+class Texture;
 class Window;
 
 // The Dear ImGui context the UI draws through. With a window it runs on the SDL2 and OpenGL 3
@@ -23,6 +26,9 @@ public:
 
     explicit ImGuiLayer(Renderer& renderer, float fontSize = 18.0f,
                         const std::filesystem::path& fontPath = DefaultFontPath);
+    // Draws from a font atlas that outlives the layer (the widgets' atlas), with defaultFont
+    // (one of its fonts) for ImGui's own windows.
+    ImGuiLayer(Renderer& renderer, ImFontAtlas& sharedFonts, ImFont* defaultFont);
     ImGuiLayer(const ImGuiLayer&) = delete;
     ImGuiLayer& operator=(const ImGuiLayer&) = delete;
     ~ImGuiLayer();
@@ -37,9 +43,13 @@ public:
     bool hasBackends() const { return window_ != nullptr; }
     ImFont* font() const { return font_; }
     ImDrawData* drawData() const;
+    // The id under which ImGui draws a texture (uploaded first when it changed); null headless.
+    void* TextureId(const std::shared_ptr<Texture>& texture) const;
     ImGuiContext* context() const { return context_; }
 
 private:
+    void StartBackends();
+
     Renderer& renderer_;
     Window* window_;
     ImGuiContext* context_ = nullptr;

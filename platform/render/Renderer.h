@@ -3,6 +3,7 @@
 #include "platform/render/Frame.h"
 #include "platform/render/Image.h"
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,6 +15,7 @@ class Window;
 
 struct WindowSettings {
     std::string title = "Zorvex 2";
+    // 0 by 0: the display's usable size.
     int width = 1280;
     int height = 720;
     bool vsync = true;
@@ -48,6 +50,9 @@ public:
     virtual std::optional<Image> ReadTexture(const Texture& target) = 0;
     // Shows the frame and starts the next one.
     virtual void Present() = 0;
+    // The texture as the graphics library names it (uploaded first when it changed), for a
+    // UI library that draws it itself; 0 headless.
+    virtual std::uintptr_t NativeTextureHandle(const std::shared_ptr<const Texture>& /*texture*/) { return 0; }
 
     // Adds a shader materials can name. fragmentMain is GLSL 3.30 after a prelude that declares
     // the inputs v_normal, v_color, v_uv and v_distance (metres to the camera), the output

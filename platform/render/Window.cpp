@@ -33,11 +33,24 @@ std::optional<Window> Window::Open(const WindowSettings& settings)
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
 
+    // No size asked for: as large as the display's usable area (inside panels and docks).
+    int width = settings.width, height = settings.height;
+    if (width <= 0 || height <= 0) {
+        SDL_Rect usable{0, 0, 0, 0};
+        if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
+            width = usable.w;
+            height = usable.h;
+        } else {
+            width = 1280;
+            height = 720;
+        }
+    }
+
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
     if (settings.resizable) flags |= SDL_WINDOW_RESIZABLE;
     flags |= settings.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
     window.window_.reset(SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                          settings.width, settings.height, flags));
+                                          width, height, flags));
     if (!window.window_) {
         engine::Log::Warning("Could not open a window: {0}", SDL_GetError());
         return std::nullopt;

@@ -1,8 +1,10 @@
 #include "platform/storage/AtomicFile.h"
 
 #include "platform/engine/Log.h"
+#include "platform/storage/DataFolder.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -48,10 +50,13 @@ FileOps FileOps::Posix()
 WriteOutcome WriteFileAtomic(const fs::path& path, std::string_view contents, const FileOps& ops,
                              mode_t mode)
 {
+    if (std::string refusal = WriteRefusal(path); !refusal.empty()) {
+        return {false, refusal};
+    }
     // The data folder is created on demand, also when it vanished while the game ran.
     std::error_code folderError;
     if (!path.parent_path().empty()) {
-        fs::create_directories(path.parent_path(), folderError);
+        CreatePrivateFolder(path.parent_path(), folderError);
     }
 
     fs::path temporary = path;
@@ -117,13 +122,19 @@ ReadOutcome ReadTextFile(const fs::path& path)
         outcome.error = missing ? std::string() : error.message();
         return outcome;
     }
-    if ((status.permissions() & fs::perms::owner_write) == fs::perms::none) {
+    if ((status.permissions() & fs::perms::owner_write) == fs::perms::none && WriteRefusal(path).empty()) {
         fs::permissions(path, fs::perms::owner_write, fs::perm_options::add, error);
         if (error) {
             engine::Log::Warning("Cannot make {0} writable: {1}", path.string(), error.message());
         }
     }
 
+    if (fs::is_directory(status)) {
+        // Reading a folder as a stream throws rather than failing.
+        outcome.status = ReadOutcome::Status::Failed;
+        outcome.error = path.string() + " is a folder, not a file";
+        return outcome;
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         outcome.status = ReadOutcome::Status::Failed;
@@ -154,13 +165,24 @@ fs::path BackupPath(const fs::path& path)
 bool KeepAsBackup(const fs::path& path)
 {
     fs::path backup = BackupPath(path);
+    if (std::string refusal = WriteRefusal(backup); !refusal.empty()) {
+        engine::Log::Error("Could not keep {0} as {1}: {2}", path.string(), backup.string(), refusal);
+        return false;
+    }
+    // The copy is as private as the file (a damaged key file stays readable by its user only).
+    struct stat info {};
+    const mode_t mode = ::stat(path.c_str(), &info) == 0 ? (info.st_mode & 0777) : 0600;
     // A copy leaves the file in place until a whole new one replaces it, so a save that fails
     // afterwards cannot leave the player with no file at all.
-    std::ifstream in(path, std::ios::binary);
-    if (in) {
+    std::error_code ignored;
+    std::ifstream in;
+    if (!fs::is_directory(path, ignored)) {
+        in.open(path, std::ios::binary);
+    }
+    if (in.is_open() && in) {
         std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
         if (!in.bad()) {
-            if (WriteOutcome copied = WriteFileAtomic(backup, bytes); copied) {
+            if (WriteOutcome copied = WriteFileAtomic(backup, bytes, FileOps::Posix(), mode); copied) {
                 engine::Log::Warning("Kept a copy of the unreadable file {0} as {1}.", path.string(), backup.string());
                 return true;
             }

@@ -1,6 +1,7 @@
 #include "platform/storage/CredentialStore.h"
 
 #include "platform/engine/Log.h"
+#include "platform/storage/DataFolder.h"
 
 #include <nlohmann/json.hpp>
 #include <sodium.h>
@@ -22,14 +23,22 @@ CredentialStore::CredentialStore(fs::path folder, FileOps ops) : folder_(std::mo
 std::optional<CredentialStore::Key> CredentialStore::LoadKey(bool create) const
 {
     ReadOutcome read = ReadTextFile(KeyPath());
-    if (read.status == ReadOutcome::Status::Read) {
-        if (read.text.size() != crypto_secretbox_KEYBYTES) {
-            engine::Log::Error("The credential key file {0} is damaged.", KeyPath().string());
+    if (read.status == ReadOutcome::Status::Read && read.text.size() != crypto_secretbox_KEYBYTES) {
+        engine::Log::Error("The credential key file {0} is damaged.", KeyPath().string());
+        if (!create) {
             return std::nullopt;
         }
+        // Kept for recovery by hand (with the store it sealed, see Set); a new key takes over so
+        // that the value being stored is not lost as well.
+        if (!KeepAsBackup(KeyPath())) {
+            return std::nullopt;
+        }
+        read.status = ReadOutcome::Status::Missing;
+    }
+    if (read.status == ReadOutcome::Status::Read) {
         // A key file others can read is no longer private: tighten it, the key stays usable.
         struct stat info {};
-        if (::stat(KeyPath().c_str(), &info) == 0 && (info.st_mode & 077) != 0) {
+        if (::stat(KeyPath().c_str(), &info) == 0 && (info.st_mode & 077) != 0 && WriteRefusal(KeyPath()).empty()) {
             ::chmod(KeyPath().c_str(), 0600);
             engine::Log::Warning("The credential key file was readable by others; now it is not.");
         }
@@ -51,12 +60,15 @@ std::optional<CredentialStore::Key> CredentialStore::LoadKey(bool create) const
     return key;
 }
 
-std::map<std::string, std::string, std::less<>> CredentialStore::LoadValues() const
+CredentialStore::Values CredentialStore::LoadValues(bool* unreadable) const
 {
-    std::map<std::string, std::string, std::less<>> values;
+    Values values;
     ReadOutcome read = ReadTextFile(StorePath());
     if (read.status == ReadOutcome::Status::Missing) {
         return values;
+    }
+    if (unreadable) {
+        *unreadable = true; // until the store has opened
     }
     std::optional<Key> key = LoadKey(false);
     if (read.status == ReadOutcome::Status::Failed || !key ||
@@ -84,10 +96,24 @@ std::map<std::string, std::string, std::less<>> CredentialStore::LoadValues() co
             values[name] = value.get<std::string>();
         }
     }
+    if (unreadable) {
+        *unreadable = false;
+    }
     return values;
 }
 
-bool CredentialStore::SaveValues(const std::map<std::string, std::string, std::less<>>& values)
+CredentialStore::Values CredentialStore::LoadValuesToChange()
+{
+    bool unreadable = false;
+    Values values = LoadValues(&unreadable);
+    // The store about to be replaced did not open: keep it as it was, in case its key comes back.
+    if (unreadable) {
+        KeepAsBackup(StorePath());
+    }
+    return values;
+}
+
+bool CredentialStore::SaveValues(const Values& values)
 {
     std::optional<Key> key = LoadKey(true);
     if (!key) {
@@ -123,14 +149,14 @@ std::optional<std::string> CredentialStore::Get(std::string_view key) const
 
 bool CredentialStore::Set(std::string_view key, std::string_view value)
 {
-    auto values = LoadValues();
+    Values values = LoadValuesToChange();
     values[std::string(key)] = std::string(value);
     return SaveValues(values);
 }
 
 bool CredentialStore::Remove(std::string_view key)
 {
-    auto values = LoadValues();
+    Values values = LoadValuesToChange();
     auto found = values.find(key);
     if (found == values.end()) {
         return true;

@@ -31,10 +31,15 @@ public:
 
 private:
     using Key = std::string; // crypto_secretbox_KEYBYTES bytes
+    using Values = std::map<std::string, std::string, std::less<>>;
 
+    // A damaged key is kept as "Credentials.key.bak" and, when `create`, replaced by a new one.
     std::optional<Key> LoadKey(bool create) const;
-    std::map<std::string, std::string, std::less<>> LoadValues() const;
-    bool SaveValues(const std::map<std::string, std::string, std::less<>>& values);
+    // `unreadable`: a store file exists but did not open (its values read as none).
+    Values LoadValues(bool* unreadable = nullptr) const;
+    // The values before a change; a store that did not open is kept as "Credentials.bin.bak".
+    Values LoadValuesToChange();
+    bool SaveValues(const Values& values);
 
     std::filesystem::path folder_;
     FileOps ops_;

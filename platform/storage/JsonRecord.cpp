@@ -1,5 +1,6 @@
 #include "platform/storage/JsonRecord.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -23,6 +24,30 @@ std::string QuoteJson(std::string_view text)
     return nlohmann::json(std::string(text)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
+std::size_t JsonNestingDepth(std::string_view text)
+{
+    std::size_t depth = 0;
+    std::size_t deepest = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\') {
+                ++i;
+            } else if (c == '"') {
+                inString = false;
+            }
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            deepest = std::max(deepest, ++depth);
+        } else if ((c == ']' || c == '}') && depth > 0) {
+            --depth;
+        }
+    }
+    return deepest;
+}
+
 void JsonWriter::Key(std::string_view key)
 {
     if (!firstKey_.empty()) {
@@ -37,6 +62,10 @@ void JsonWriter::Key(std::string_view key)
 
 bool JsonReader::Parse(std::string_view text, nlohmann::ordered_json& root, ReadReport& report)
 {
+    if (JsonNestingDepth(text) > MAX_JSON_NESTING) {
+        report.error = "not read: nested more than " + std::to_string(MAX_JSON_NESTING) + " levels deep";
+        return false;
+    }
     try {
         root = nlohmann::ordered_json::parse(text);
     } catch (const nlohmann::json::parse_error& error) {

@@ -83,6 +83,11 @@ struct IsShared<std::shared_ptr<T>> : std::true_type {};
 std::string FormatFloat(float value);
 // A JSON string literal with the standard escapes; invalid UTF-8 becomes U+FFFD.
 std::string QuoteJson(std::string_view text);
+// How deeply arrays and objects nest in a JSON text (0 for a bare value), counted without
+// parsing. The JSON library recurses once per level when it copies or writes a tree, so a file
+// nested deeper than any record of ours is refused before it is parsed.
+std::size_t JsonNestingDepth(std::string_view text);
+inline constexpr std::size_t MAX_JSON_NESTING = 256;
 
 class JsonWriter {
 public:
@@ -282,7 +287,8 @@ private:
             T list;
             list.reserve(json.size());
             for (std::size_t i = 0; i < json.size(); ++i) {
-                path_.push_back("[" + std::to_string(i) + "]");
+                // Appended, not "[" + ...: GCC 12 at -O3 reports a false -Wrestrict on that form.
+                path_.push_back(std::string("[").append(std::to_string(i)).append("]"));
                 typename T::value_type element{};
                 Value(json[i], element);
                 list.push_back(std::move(element));

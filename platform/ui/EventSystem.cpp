@@ -1,6 +1,7 @@
 #include "platform/ui/EventSystem.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace ui {
@@ -17,6 +18,27 @@ void CollectGraphics(engine::GameObject& object, bool isCanvasRoot, std::vector<
     for (engine::Transform* child : object.transform().children()) {
         CollectGraphics(child->gameObject(), false, out);
     }
+}
+
+bool TakesPointerAt(const Graphic& graphic, engine::Vector2 point)
+{
+    if (!graphic.raycastTarget) return false;
+    if (!GroupStateAt(graphic.gameObject()).blocksRaycasts) return false;
+    const RectTransform* rect = graphic.GetComponent<RectTransform>();
+    if (!rect || !rect->ContainsScreenPoint(point)) return false;
+    const std::optional<engine::Rect> clip = ClipRectOf(graphic.gameObject());
+    return !clip || clip->Contains(point);
+}
+
+engine::GameObject* CommonRoot(engine::GameObject* a, engine::GameObject* b)
+{
+    if (!a || !b) return nullptr;
+    for (engine::Transform* t = &a->transform(); t; t = t->parent()) {
+        for (engine::Transform* u = &b->transform(); u; u = u->parent()) {
+            if (t == u) return &t->gameObject();
+        }
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -37,21 +59,7 @@ Graphic* RaycastTopmost(engine::Vector2 screenPoint)
     RebuildLayouts();
     std::vector<Graphic*> graphics = GraphicsInDrawOrder();
     for (auto it = graphics.rbegin(); it != graphics.rend(); ++it) {
-        Graphic* graphic = *it;
-        if (!graphic->raycastTarget) continue;
-        if (!GroupStateAt(graphic->gameObject()).blocksRaycasts) continue;
-        RectTransform* rect = graphic->GetComponent<RectTransform>();
-        if (rect && rect->ScreenRect().Contains(screenPoint)) return graphic;
-    }
-    return nullptr;
-}
-
-PointerHandler* PointerHandlerFor(engine::GameObject& object)
-{
-    for (engine::Transform* t = &object.transform(); t; t = t->parent()) {
-        for (engine::Component* component : t->gameObject().GetAllComponents()) {
-            if (auto* handler = dynamic_cast<PointerHandler*>(component)) return handler;
-        }
+        if (TakesPointerAt(**it, screenPoint)) return *it;
     }
     return nullptr;
 }
@@ -78,6 +86,25 @@ engine::GameObject* FindByPath(std::string_view path)
     return found;
 }
 
+Selectable* TopLeftNavigationTarget()
+{
+    Selectable* best = nullptr;
+    engine::Vector2 bestCentre;
+    for (Selectable* s : Selectable::AllSelectables()) {
+        const RectTransform* rect = s->GetComponent<RectTransform>();
+        if (!rect) continue;
+        const engine::Vector2 centre = rect->ScreenRect().center();
+        // Rows within a few pixels count as one.
+        const bool better = !best || centre.y > bestCentre.y + 4.0f ||
+                            (std::abs(centre.y - bestCentre.y) <= 4.0f && centre.x < bestCentre.x);
+        if (better && s->IsNavigationTarget()) {
+            best = s;
+            bestCentre = centre;
+        }
+    }
+    return best;
+}
+
 // ---- EventSystem ----
 
 EventSystem* EventSystem::current() { return current_.get(); }
@@ -94,99 +121,244 @@ void EventSystem::OnDestroy()
 
 void EventSystem::SetSelectedGameObject(engine::GameObject* object)
 {
-    if (object == selected_.get()) return;
-    if (auto* field = selected_ ? selected_->GetComponent<InputField>() : nullptr) field->DeactivateInputField();
+    if (selecting_ || object == selected_.get()) return;
+    selecting_ = true;
+    BaseEventData data;
+    engine::Ref<engine::GameObject> previous = selected_;
     selected_ = object;
+    if (previous) events::Execute<IDeselectHandler>(previous.get(), [&](IDeselectHandler& h) { h.OnDeselect(data); });
+    if (selected_) events::Execute<ISelectHandler>(selected_.get(), [&](ISelectHandler& h) { h.OnSelect(data); });
+    selecting_ = false;
 }
 
 void EventSystem::Navigate(MoveDirection direction)
 {
+    if (!sendNavigationEvents || direction == MoveDirection::None) return;
     engine::GameObject* from = selected_.get();
-    if (!from || !from->activeInHierarchy()) {
-        // Nothing selected: the first interactable selectable takes the focus.
-        for (Selectable* s : engine::FindObjectsOfType<Selectable>()) {
-            if (s->IsInteractable()) {
-                SetSelectedGameObject(&s->gameObject());
-                return;
-            }
+    const Selectable* fromSelectable = from ? from->GetComponent<Selectable>() : nullptr;
+    const bool usable = from && from->activeInHierarchy() && (!fromSelectable || fromSelectable->IsReachable());
+    if (!usable) {
+        // Nothing to move from (or it is hidden or behind a popup): start where the screen
+        // asked, else at its top-left widget.
+        engine::GameObject* start = nullptr;
+        if (firstSelectedGameObject && firstSelectedGameObject->activeInHierarchy()) {
+            const Selectable* first = firstSelectedGameObject->GetComponent<Selectable>();
+            if (!first || first->IsReachable()) start = firstSelectedGameObject.get();
         }
+        if (!start) {
+            if (Selectable* topLeft = TopLeftNavigationTarget()) start = &topLeft->gameObject();
+        }
+        if (start) SetSelectedGameObject(start);
         return;
     }
-    RectTransform* fromRect = from->GetComponent<RectTransform>();
-    if (!fromRect) return;
-    RebuildLayouts();
-    engine::Vector2 origin = fromRect->ScreenRect().center();
-    engine::Vector2 axis = direction == MoveDirection::Left    ? engine::Vector2{-1, 0}
-                           : direction == MoveDirection::Right ? engine::Vector2{1, 0}
-                           : direction == MoveDirection::Up    ? engine::Vector2{0, 1}
-                                                               : engine::Vector2{0, -1};
-    Selectable* best = nullptr;
-    float bestScore = std::numeric_limits<float>::max();
-    for (Selectable* s : engine::FindObjectsOfType<Selectable>()) {
-        if (&s->gameObject() == from || !s->IsInteractable()) continue;
-        RectTransform* rect = s->GetComponent<RectTransform>();
-        if (!rect) continue;
-        engine::Vector2 delta = rect->ScreenRect().center() - origin;
-        float along = engine::Vector2::Dot(delta, axis);
-        if (along <= 0.0f) continue;
-        // Prefer what lies straight ahead: sideways distance counts double.
-        float sideways = std::abs(engine::Vector2::Dot(delta, engine::Vector2::Perpendicular(axis)));
-        float score = along + 2.0f * sideways;
-        if (score < bestScore) {
-            bestScore = score;
-            best = s;
-        }
-    }
-    if (best) SetSelectedGameObject(&best->gameObject());
+    AxisEventData data;
+    data.moveDir = direction;
+    events::Execute<IMoveHandler>(from, [&](IMoveHandler& h) { h.OnMove(data); });
 }
 
 void EventSystem::Submit()
 {
-    if (!selected_) return;
-    if (auto* s = selected_->GetComponent<Selectable>(); s && s->IsInteractable()) s->OnSubmit();
+    if (!sendNavigationEvents || !selected_ || !selected_->activeInHierarchy()) return;
+    // What is behind a popup cannot be pressed, even while it keeps the selection.
+    if (const Selectable* s = selected_->GetComponent<Selectable>(); s && !s->IsReachable()) return;
+    BaseEventData data;
+    events::Execute<ISubmitHandler>(selected_.get(), [&](ISubmitHandler& h) { h.OnSubmit(data); });
+}
+
+bool EventSystem::Cancel()
+{
+    BaseEventData data;
+    if (selected_ && selected_->activeInHierarchy()) {
+        events::ExecuteHierarchy<ICancelHandler>(selected_.get(), [&](ICancelHandler& h) { h.OnCancel(data); });
+    }
+    if (data.used) return true;
+    onCancel.Invoke();
+    return false;
+}
+
+PointerEventData& EventSystem::PointerState(int pointerId)
+{
+    PointerEventData& data = pointers_[pointerId];
+    data.pointerId = pointerId;
+    data.used = false;
+    return data;
+}
+
+const PointerEventData* EventSystem::Pointer(int pointerId) const
+{
+    auto it = pointers_.find(pointerId);
+    return it == pointers_.end() ? nullptr : &it->second;
+}
+
+bool EventSystem::IsPointerOverGameObject() const
+{
+    for (const auto& [id, data] : pointers_) {
+        if (data.pointerEnter) return true;
+    }
+    return false;
+}
+
+void EventSystem::UpdateHover(PointerEventData& data, engine::GameObject* over)
+{
+    engine::GameObject* old = data.pointerEnter.get();
+    if (old == over) return;
+    engine::GameObject* common = CommonRoot(old, over);
+    // Exits from the old object up to (not including) what both share, then enters down.
+    for (engine::Transform* t = old ? &old->transform() : nullptr; t && &t->gameObject() != common; t = t->parent()) {
+        engine::GameObject* left = &t->gameObject();
+        events::Execute<IPointerExitHandler>(left, [&](IPointerExitHandler& h) { h.OnPointerExit(data); });
+        std::erase_if(data.hovered, [left](const engine::Ref<engine::GameObject>& h) { return !h || h.get() == left; });
+    }
+    data.pointerEnter = over;
+    for (engine::Transform* t = over ? &over->transform() : nullptr; t && &t->gameObject() != common; t = t->parent()) {
+        engine::GameObject* entered = &t->gameObject();
+        events::Execute<IPointerEnterHandler>(entered, [&](IPointerEnterHandler& h) { h.OnPointerEnter(data); });
+        data.hovered.emplace_back(entered);
+    }
+}
+
+void EventSystem::DeselectIfSelectionChanged(engine::GameObject* pressed)
+{
+    // A press elsewhere than on the selection (or on nothing) lets it go; a selectable that
+    // takes the press selects itself.
+    if (events::GetEventHandler<ISelectHandler>(pressed) != selected_.get()) SetSelectedGameObject(nullptr);
+}
+
+void EventSystem::PointerPress(int pointerId, engine::Vector2 screenPoint)
+{
+    PointerEventData& data = PointerState(pointerId);
+    if (data.pressed) PointerRelease(pointerId, data.position);
+    Graphic* hit = RaycastTopmost(screenPoint);
+    engine::GameObject* over = hit ? &hit->gameObject() : nullptr;
+    data.delta = engine::Vector2::zero;
+    data.position = screenPoint;
+    data.pointerCurrentRaycast = over;
+    UpdateHover(data, over);
+
+    data.pressed = true;
+    data.eligibleForClick = true;
+    data.dragging = false;
+    data.useDragThreshold = true;
+    data.pressPosition = screenPoint;
+    data.pointerPressRaycast = over;
+    DeselectIfSelectionChanged(over);
+
+    engine::GameObject* pressed =
+        events::ExecuteHierarchy<IPointerDownHandler>(over, [&](IPointerDownHandler& h) { h.OnPointerDown(data); });
+    if (!pressed) pressed = events::GetEventHandler<IPointerClickHandler>(over);
+    const float now = engine::Time::unscaledTime();
+    if (pressed && pressed == data.pointerPress.get() && now - data.clickTime < 0.3f) {
+        ++data.clickCount;
+    } else {
+        data.clickCount = 1;
+    }
+    data.clickTime = now;
+    data.pointerPress = pressed;
+    data.rawPointerPress = over;
+    data.pointerDrag = events::GetEventHandler<IDragHandler>(over);
+    if (data.pointerDrag) {
+        events::Execute<IInitializePotentialDragHandler>(data.pointerDrag.get(), [&](IInitializePotentialDragHandler& h) {
+            h.OnInitializePotentialDrag(data);
+        });
+    }
+}
+
+void EventSystem::MoveTo(PointerEventData& data, engine::Vector2 screenPoint)
+{
+    data.delta = screenPoint - data.position;
+    data.position = screenPoint;
+    Graphic* hit = RaycastTopmost(screenPoint);
+    engine::GameObject* over = hit ? &hit->gameObject() : nullptr;
+    data.pointerCurrentRaycast = over;
+    UpdateHover(data, over);
+}
+
+void EventSystem::PointerMove(int pointerId, engine::Vector2 screenPoint)
+{
+    PointerEventData& data = PointerState(pointerId);
+    // Entering and leaving while pressed too: a finger sliding over swatches enters each one.
+    MoveTo(data, screenPoint);
+    if (!data.pressed || !data.pointerDrag || data.delta == engine::Vector2::zero) return;
+    if (!data.dragging &&
+        (!data.useDragThreshold || (screenPoint - data.pressPosition).magnitude() >= pixelDragThreshold)) {
+        events::Execute<IBeginDragHandler>(data.pointerDrag.get(), [&](IBeginDragHandler& h) { h.OnBeginDrag(data); });
+        data.dragging = true;
+    }
+    if (!data.dragging || !data.pointerDrag) return;
+    // Once dragging, the press is no longer a click on what was pressed.
+    if (data.pointerPress && data.pointerPress.get() != data.pointerDrag.get()) {
+        events::Execute<IPointerUpHandler>(data.pointerPress.get(), [&](IPointerUpHandler& h) { h.OnPointerUp(data); });
+        data.eligibleForClick = false;
+        data.pointerPress.Reset();
+        data.rawPointerPress.Reset();
+    }
+    events::Execute<IDragHandler>(data.pointerDrag.get(), [&](IDragHandler& h) { h.OnDrag(data); });
+}
+
+void EventSystem::PointerRelease(int pointerId, engine::Vector2 screenPoint)
+{
+    PointerEventData& data = PointerState(pointerId);
+    if (!data.pressed) return;
+    if (screenPoint != data.position) PointerMove(pointerId, screenPoint);
+    Graphic* hit = RaycastTopmost(screenPoint);
+    engine::GameObject* over = hit ? &hit->gameObject() : nullptr;
+    data.pointerCurrentRaycast = over;
+
+    if (data.pointerPress) {
+        events::Execute<IPointerUpHandler>(data.pointerPress.get(), [&](IPointerUpHandler& h) { h.OnPointerUp(data); });
+    }
+    engine::GameObject* clickHandler = events::GetEventHandler<IPointerClickHandler>(over);
+    if (data.pointerPress && data.pointerPress.get() == clickHandler && data.eligibleForClick) {
+        events::Execute<IPointerClickHandler>(data.pointerPress.get(), [&](IPointerClickHandler& h) { h.OnPointerClick(data); });
+    } else if (data.pointerDrag && data.dragging) {
+        events::ExecuteHierarchy<IDropHandler>(over, [&](IDropHandler& h) { h.OnDrop(data); });
+    }
+    data.eligibleForClick = false;
+    data.pointerPress.Reset();
+    data.rawPointerPress.Reset();
+    if (data.pointerDrag && data.dragging) {
+        events::Execute<IEndDragHandler>(data.pointerDrag.get(), [&](IEndDragHandler& h) { h.OnEndDrag(data); });
+    }
+    data.dragging = false;
+    data.pointerDrag.Reset();
+    data.pressed = false;
+    // A lifted finger is over nothing; the mouse enters again at its next hover.
+    UpdateHover(data, nullptr);
+}
+
+void EventSystem::PointerHover(int pointerId, engine::Vector2 screenPoint)
+{
+    PointerEventData& data = PointerState(pointerId);
+    if (!data.pressed) MoveTo(data, screenPoint);
+}
+
+void EventSystem::Scroll(engine::Vector2 screenPoint, engine::Vector2 delta)
+{
+    if (delta == engine::Vector2::zero) return;
+    PointerEventData data;
+    data.position = screenPoint;
+    data.scrollDelta = delta;
+    Graphic* hit = RaycastTopmost(screenPoint);
+    data.pointerCurrentRaycast = hit ? &hit->gameObject() : nullptr;
+    events::ExecuteHierarchy<IScrollHandler>(data.pointerCurrentRaycast.get(),
+                                             [&](IScrollHandler& h) { h.OnScroll(data); });
 }
 
 void EventSystem::PointerClick(engine::Vector2 screenPoint)
 {
-    Graphic* hit = RaycastTopmost(screenPoint);
-    if (!hit) {
-        SetSelectedGameObject(nullptr);
-        return;
-    }
-    PointerHandler* handler = PointerHandlerFor(hit->gameObject());
-    if (!handler) return;
-    engine::Ref<engine::GameObject> keep(hit->gameObject());
-    if (auto* s = dynamic_cast<Selectable*>(handler)) {
-        if (!s->IsInteractable()) return;
-        SetSelectedGameObject(&s->gameObject());
-    }
-    PointerEventData data{screenPoint};
-    handler->OnPointerDown(data);
-    if (!keep) return;
-    handler->OnPointerUp(data);
-    if (!keep) return;
-    handler->OnPointerClick(data);
-}
-
-void EventSystem::PointerMove(engine::Vector2 screenPoint)
-{
-    Graphic* hit = RaycastTopmost(screenPoint);
-    engine::GameObject* now = hit ? &hit->gameObject() : nullptr;
-    if (now == hovered_.get()) return;
-    PointerEventData data{screenPoint};
-    if (hovered_) {
-        if (auto* h = PointerHandlerFor(*hovered_)) h->OnPointerExit(data);
-    }
-    hovered_ = now;
-    if (now) {
-        if (auto* h = PointerHandlerFor(*now)) h->OnPointerEnter(data);
-    }
+    // A pointer of its own, so that a click never lands in the middle of a real press.
+    constexpr int ClickPointer = -1;
+    PointerPress(ClickPointer, screenPoint);
+    PointerRelease(ClickPointer, screenPoint);
 }
 
 void EventSystem::TypeText(const std::string& text)
 {
     if (!selected_) return;
-    if (auto* field = selected_->GetComponent<InputField>()) field->AppendText(text);
+    auto* field = selected_->GetComponent<InputField>();
+    if (!field) return;
+    if (!field->isFocused()) field->ActivateInputField();
+    field->Insert(text);
 }
 
 } // namespace ui

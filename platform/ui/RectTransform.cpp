@@ -1,18 +1,24 @@
 #include "platform/ui/RectTransform.h"
 
-#include "platform/ui/Widgets.h"
+#include "platform/ui/Canvas.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace ui {
 
 namespace {
-constexpr engine::Vector2 ReferenceScreen{1280.0f, 720.0f};
-engine::Vector2 screenSize = ReferenceScreen;
+engine::Vector2 screenSize = ReferenceResolution;
+float screenDpi = 0.0f;
 
 // An engine reset is a fresh start: the reference screen again.
 void FollowEngineResets()
 {
     static const bool subscribed = [] {
-        engine::Engine::onReset().Add([] { screenSize = ReferenceScreen; });
+        engine::Engine::onReset().Add([] {
+            screenSize = ReferenceResolution;
+            screenDpi = 0.0f;
+        });
         return true;
     }();
     (void)subscribed;
@@ -28,8 +34,35 @@ engine::Vector2 ScreenSize()
 void SetScreenSize(engine::Vector2 size)
 {
     FollowEngineResets();
-    screenSize = size;
+    if (size.x > 0.0f && size.y > 0.0f) screenSize = size;
 }
+
+float ScreenDpi()
+{
+    FollowEngineResets();
+    return screenDpi;
+}
+
+void SetScreenDpi(float dpi)
+{
+    FollowEngineResets();
+    screenDpi = dpi > 0.0f ? dpi : 0.0f;
+}
+
+float CanvasScaleFactor(engine::Vector2 screen, engine::Vector2 reference, float matchWidthOrHeight)
+{
+    if (screen.x <= 0.0f || screen.y <= 0.0f || reference.x <= 0.0f || reference.y <= 0.0f) return 1.0f;
+    const float logWidth = std::log2(screen.x / reference.x);
+    const float logHeight = std::log2(screen.y / reference.y);
+    const float match = std::clamp(matchWidthOrHeight, 0.0f, 1.0f);
+    return std::exp2(logWidth + (logHeight - logWidth) * match);
+}
+
+float Canvas::scaleFactor() const { return CanvasScaleFactor(ScreenSize(), referenceResolution, matchWidthOrHeight); }
+
+engine::Vector2 Canvas::canvasSize() const { return ScreenSize() / scaleFactor(); }
+
+float DefaultScaleFactor() { return CanvasScaleFactor(ScreenSize(), ReferenceResolution, 0.5f); }
 
 using engine::Vector2;
 
@@ -63,6 +96,25 @@ void RectTransform::Stretch(float left, float bottom, float right, float top)
     sizeDelta = {-(left + right), -(bottom + top)};
 }
 
+float RectTransform::localRotation() const { return transform().localEulerAngles().z; }
+
+void RectTransform::SetLocalRotation(float degrees)
+{
+    engine::Vector3 euler = transform().localEulerAngles();
+    transform().SetLocalEulerAngles({euler.x, euler.y, degrees});
+}
+
+Vector2 RectTransform::localScale() const
+{
+    engine::Vector3 s = transform().localScale();
+    return {s.x, s.y};
+}
+
+void RectTransform::SetLocalScale(Vector2 scale)
+{
+    transform().SetLocalScale({scale.x, scale.y, transform().localScale().z});
+}
+
 RectTransform* RectTransform::ParentRect() const
 {
     for (engine::Transform* t = transform().parent(); t; t = t->parent()) {
@@ -71,16 +123,114 @@ RectTransform* RectTransform::ParentRect() const
     return nullptr;
 }
 
+engine::Rect RectTransform::ParentLocalRect(Affine2* toScreen) const
+{
+    if (RectTransform* parent = ParentRect()) {
+        if (toScreen) *toScreen = parent->LocalToScreen();
+        return parent->rect();
+    }
+    // Outside any canvas the default scaler's canvas is the parent.
+    const float scale = DefaultScaleFactor();
+    if (toScreen) *toScreen = Affine2::Scale({scale, scale});
+    return {Vector2::zero, ScreenSize() / scale};
+}
+
+Vector2 RectTransform::PivotInParent(const engine::Rect& parentRect) const
+{
+    const Vector2 anchorReference = anchorMin + Vector2::Scale(anchorMax - anchorMin, pivot);
+    return parentRect.position() + Vector2::Scale(anchorReference, parentRect.size()) + anchoredPosition;
+}
+
+engine::Rect RectTransform::rect() const
+{
+    if (const Canvas* canvas = GetComponent<Canvas>()) return {Vector2::zero, canvas->canvasSize()};
+    const engine::Rect parent = ParentLocalRect(nullptr);
+    const Vector2 size = Vector2::Scale(anchorMax - anchorMin, parent.size()) + sizeDelta;
+    return {-Vector2::Scale(size, pivot), size};
+}
+
+Affine2 RectTransform::LocalToScreen() const
+{
+    if (const Canvas* canvas = GetComponent<Canvas>()) {
+        const float scale = canvas->scaleFactor();
+        return Affine2::Scale({scale, scale});
+    }
+    Affine2 parentToScreen;
+    const engine::Rect parent = ParentLocalRect(&parentToScreen);
+    Affine2 local = Affine2::Translate(PivotInParent(parent));
+    const float turn = localRotation();
+    if (turn != 0.0f) local = local * Affine2::Rotate(turn);
+    const Vector2 scale = localScale();
+    if (scale.x != 1.0f || scale.y != 1.0f) local = local * Affine2::Scale(scale);
+    return parentToScreen * local;
+}
+
+std::array<Vector2, 4> RectTransform::ScreenCorners() const
+{
+    const engine::Rect r = rect();
+    const Affine2 m = LocalToScreen();
+    return {m.Apply({r.xMin(), r.yMin()}), m.Apply({r.xMin(), r.yMax()}), m.Apply({r.xMax(), r.yMax()}),
+            m.Apply({r.xMax(), r.yMin()})};
+}
+
 engine::Rect RectTransform::ScreenRect() const
 {
-    if (GetComponent<Canvas>()) return {Vector2::zero, ScreenSize()};
-    RectTransform* parentRect = ParentRect();
-    engine::Rect parent = parentRect ? parentRect->ScreenRect() : engine::Rect(Vector2::zero, ScreenSize());
-    Vector2 boxMin = parent.position() + Vector2::Scale(anchorMin, parent.size());
-    Vector2 boxMax = parent.position() + Vector2::Scale(anchorMax, parent.size());
-    Vector2 size = (boxMax - boxMin) + sizeDelta;
-    Vector2 pivotPoint = boxMin + Vector2::Scale(boxMax - boxMin, pivot) + anchoredPosition;
-    return {pivotPoint - Vector2::Scale(size, pivot), size};
+    const auto corners = ScreenCorners();
+    Vector2 low = corners[0], high = corners[0];
+    for (const Vector2& p : corners) {
+        low = Vector2::Min(low, p);
+        high = Vector2::Max(high, p);
+    }
+    return engine::Rect::MinMaxRect(low.x, low.y, high.x, high.y);
+}
+
+std::optional<Vector2> RectTransform::ScreenPointToLocal(Vector2 screenPoint) const
+{
+    const std::optional<Affine2> inverse = LocalToScreen().Inverse();
+    if (!inverse) return std::nullopt;
+    return inverse->Apply(screenPoint);
+}
+
+bool RectTransform::ContainsScreenPoint(Vector2 screenPoint) const
+{
+    const std::optional<Vector2> local = ScreenPointToLocal(screenPoint);
+    return local && rect().Contains(*local);
+}
+
+void RectTransform::SetParent(RectTransform* parent, bool worldPositionStays)
+{
+    if (!worldPositionStays) {
+        transform().SetParent(parent ? &parent->transform() : nullptr, false);
+        return;
+    }
+    const Affine2 before = LocalToScreen();
+    transform().SetParent(parent ? &parent->transform() : nullptr, false);
+    Affine2 parentToScreen;
+    const engine::Rect parentRect = ParentLocalRect(&parentToScreen);
+    const std::optional<Affine2> fromScreen = parentToScreen.Inverse();
+    if (!fromScreen) return;
+    // The local map that puts the rectangle back where it was: its translation is the pivot's
+    // place, the rest its turn and scale.
+    const Affine2 local = *fromScreen * before;
+    const float scaleX = std::hypot(local.a, local.b);
+    const float scaleY = scaleX > 0.0f ? local.Determinant() / scaleX : 0.0f;
+    SetLocalRotation(std::atan2(local.b, local.a) * 180.0f / 3.14159265358979f);
+    SetLocalScale({scaleX, scaleY});
+    anchoredPosition = Vector2{local.tx, local.ty} - (PivotInParent(parentRect) - anchoredPosition);
+}
+
+void RectTransform::MoveToZeroUnder(RectTransform& parent)
+{
+    SetParent(&parent, false);
+    anchoredPosition = Vector2::zero;
+}
+
+bool ScreenPointToLocalPointInRectangle(const RectTransform& rect, Vector2 screenPoint, Vector2& localPoint)
+{
+    const std::optional<Vector2> local = rect.ScreenPointToLocal(screenPoint);
+    if (!local) return false;
+    localPoint = *local;
+    return true;
 }
 
 } // namespace ui

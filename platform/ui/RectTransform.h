@@ -3,16 +3,27 @@
 #include "platform/engine/Engine.h"
 #include "platform/math/Rect.h"
 #include "platform/math/Vector2.h"
+#include "platform/ui/Affine2.h"
+
+#include <array>
+#include <optional>
 
 namespace ui {
 
-// The reference screen every canvas covers, in pixels. Headless runs keep the default; a window
-// sets its drawable size.
+// The screen (the window's drawable area) in pixels. Headless runs keep the 1280x720 default; a
+// window sets its size every frame. Canvases lay widgets out in units of their reference
+// resolution and scale them to this size (Canvas).
 engine::Vector2 ScreenSize();
 void SetScreenSize(engine::Vector2 size);
+// The screen's dots per inch; 0 while unknown (headless, or a display that does not say).
+float ScreenDpi();
+void SetScreenDpi(float dpi);
 
 // A widget's rectangle relative to its parent's: the anchors are fractions of the parent's
 // rectangle, the pivot a fraction of its own; y grows upwards from the bottom-left corner.
+// Sizes and positions are in canvas units (the reference resolution's pixels). The object's
+// Transform gives the turn (local z angle, degrees, counter-clockwise about the pivot) and the
+// scale (local x and y), which drawing and the pointer both follow.
 class RectTransform : public engine::Component {
 public:
     engine::Vector2 anchorMin{0.5f, 0.5f};
@@ -30,12 +41,48 @@ public:
     // Stretches over the whole parent with the given insets.
     void Stretch(float left = 0.0f, float bottom = 0.0f, float right = 0.0f, float top = 0.0f);
 
-    // The rectangle in screen pixels; a canvas's own object covers the screen.
+    // Turn and scale, kept on the object's Transform.
+    float localRotation() const;
+    void SetLocalRotation(float degrees);
+    engine::Vector2 localScale() const;
+    void SetLocalScale(engine::Vector2 scale);
+
+    // The rectangle in its own space: the pivot is the origin.
+    engine::Rect rect() const;
+    // This rectangle's size in canvas units.
+    engine::Vector2 size() const { return rect().size(); }
+    // From this rectangle's own space to screen pixels.
+    Affine2 LocalToScreen() const;
+    // The four corners on the screen, in pixels: bottom-left, top-left, top-right, bottom-right.
+    std::array<engine::Vector2, 4> ScreenCorners() const;
+    // The smallest upright rectangle on the screen that holds it, in pixels.
     engine::Rect ScreenRect() const;
-    // This rectangle's size in pixels.
-    engine::Vector2 size() const { return ScreenRect().size(); }
+    // A screen point in this rectangle's own space; none when the rectangle has no area.
+    std::optional<engine::Vector2> ScreenPointToLocal(engine::Vector2 screenPoint) const;
+    // The point lies inside the (possibly turned) rectangle.
+    bool ContainsScreenPoint(engine::Vector2 screenPoint) const;
 
     RectTransform* ParentRect() const;
+
+    // Moves the object under another rectangle. Keeping the world place, it stays where it is
+    // on the screen (position, turn and scale; under a parent that is both turned and scaled
+    // unevenly only its position, as a turned child there would need a skew); otherwise it
+    // keeps its anchors, position and size relative to the new parent.
+    void SetParent(RectTransform* parent, bool worldPositionStays = true);
+    // Under the parent in its local layout, at the anchored position zero: the move of a
+    // highlight frame onto the widget it marks.
+    void MoveToZeroUnder(RectTransform& parent);
+
+private:
+    // Where the pivot sits in the parent's own space.
+    engine::Vector2 PivotInParent(const engine::Rect& parentRect) const;
+    // The parent's rectangle and its place on the screen (the canvas for a root).
+    engine::Rect ParentLocalRect(Affine2* toScreen) const;
 };
+
+// A screen point in a rectangle's own space, as the toolkit's utility has it: false when the
+// rectangle has no area.
+bool ScreenPointToLocalPointInRectangle(const RectTransform& rect, engine::Vector2 screenPoint,
+                                        engine::Vector2& localPoint);
 
 } // namespace ui

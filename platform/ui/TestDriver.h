@@ -1,11 +1,12 @@
 #pragma once
 
-// Drives the widget tree the way a player would, for tests and the --script runner: click a
-// widget by its path ("Canvas/HomeUI/PlayButton") and read texts. A click is refused, with a
-// message saying why, when the widget is missing, hidden, not clickable, disabled or covered
-// by another widget at its centre.
+// Drives the widget tree the way a player would, for tests and the --script runner, by the
+// path of a widget ("Canvas/HomeUI/PlayButton"). Actions that reach a widget are refused, with
+// a message saying why, when it is missing, hidden, not of the right kind, disabled or covered
+// by another widget at its centre; each returns an empty string when it happened.
 
 #include "platform/engine/GameObject.h"
+#include "platform/ui/PointerEvents.h"
 
 #include <optional>
 #include <string>
@@ -13,11 +14,34 @@
 
 namespace ui::TestDriver {
 
-// An empty string when the click happened; otherwise why it was refused.
+// A press and release at the widget's centre.
 std::string Click(std::string_view path);
+// A press at the widget's centre that stays down until Release (a held button).
+std::string Press(std::string_view path);
+// Lets go of a Press at the widget's centre (wherever it is now).
+void Release(std::string_view path);
+// Selects the widget, as a controller's focus would.
+std::string Select(std::string_view path);
+// Focuses a text field and types into it at the caret, character by character.
+std::string Type(std::string_view path, std::string_view text);
+// Drags the pointer from the widget's centre by a distance in canvas units, in steps.
+std::string Drag(std::string_view path, engine::Vector2 by);
+// Drags a slider's handle to the place of the value (a press on the track, then a drag).
+std::string SetSlider(std::string_view path, float value);
+// A direction, submit and cancel (back) through the event system.
+std::string Navigate(MoveDirection direction);
+void Submit();
+void Cancel();
+
 // The text of the Text on the object (or the first one below it); none when missing.
 std::optional<std::string> ReadText(std::string_view path);
 // The object exists and is active in the hierarchy with a visible alpha.
 bool IsShown(std::string_view path);
+// The path of the selected object; empty when nothing is selected.
+std::string SelectedPath();
+// The widget is a selectable that takes input now; none when there is no such widget.
+std::optional<bool> IsInteractable(std::string_view path);
+// The value of the slider, or the text of the field, at the path.
+std::optional<float> SliderValue(std::string_view path);
 
 } // namespace ui::TestDriver

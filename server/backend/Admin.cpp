@@ -14,6 +14,7 @@ namespace server {
 std::string AdminHelp()
 {
     return "  zorvex-backend admin --db FILE set-title KEY VALUE      sets a title-data entry\n"
+           "  zorvex-backend admin --db FILE remove-title KEY         removes a title-data entry\n"
            "  zorvex-backend admin --db FILE upload-content KEY FILE  stores a content file under KEY\n"
            "                                                          (e.g. 1.0.0/AIDriverSettings.csv)\n"
            "  zorvex-backend admin --db FILE ban ACCOUNT [REASON]     bans an account and ends its sessions\n";
@@ -45,6 +46,11 @@ int RunAdmin(const std::vector<std::string>& arguments, std::ostream& out, std::
                 .Bind(2, rest[2])
                 .Run();
             out << fmt::format("Title data {0} set.\n", rest[1]);
+            return 0;
+        }
+        if (command == "remove-title" && rest.size() == 2) {
+            db.Prepare("DELETE FROM title_data WHERE key = ?").Bind(1, rest[1]).Run();
+            out << fmt::format("Title data {0} removed.\n", rest[1]);
             return 0;
         }
         if (command == "upload-content" && rest.size() == 3) {

@@ -8,6 +8,7 @@
 #include <httplib.h>
 
 #include <cstdio>
+#include <sys/socket.h>
 #include <mutex>
 
 namespace server {
@@ -74,7 +75,14 @@ BackendService::BackendService(ServiceConfig config) : core_(std::move(config)),
     // The library owns the pool it is given.
     http_->new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<std::size_t>(threads)); };
     http_->set_payload_max_length(protocol::MAX_REQUEST_BYTES);
-    http_->set_keep_alive_max_count(1000);
+    // The library listens with a backlog of 5, which drops connections when dozens of players
+    // connect at once: the socket is remembered here and listened on again with a deep queue.
+    http_->set_socket_options([this](socket_t socket) {
+        httplib::default_socket_options(socket);
+        listenSocket_ = socket;
+    });
+    http_->set_keep_alive_max_count(100);
+    http_->set_tcp_nodelay(true);
     AddRoutes();
 }
 
@@ -132,6 +140,7 @@ int BackendService::Start()
         port_ = 0;
         return 0;
     }
+    if (listenSocket_ >= 0) ::listen(listenSocket_, SOMAXCONN);
     listener_ = std::thread([this] { http_->listen_after_bind(); });
     return port_;
 }

@@ -41,6 +41,7 @@ private:
     std::unique_ptr<httplib::Server> http_;
     std::thread listener_;
     int port_ = 0;
+    int listenSocket_ = -1;
 };
 
 } // namespace server

@@ -69,30 +69,29 @@ nlohmann::json UpdateUserData(Call& call)
         }
     }
 
-    Database& db = *call.db;
-    Database::Transaction transaction(db);
-    for (const auto& [key, value] : data->items()) {
-        if (value.is_null()) {
-            db.Prepare("DELETE FROM user_data WHERE account_id = ? AND key = ?").Bind(1, accountId).Bind(2, key).Run();
-            continue;
+    return call.Write([&](Database& db) {
+        for (const auto& [key, value] : data->items()) {
+            if (value.is_null()) {
+                db.Prepare("DELETE FROM user_data WHERE account_id = ? AND key = ?").Bind(1, accountId).Bind(2, key).Run();
+                continue;
+            }
+            db.Prepare("INSERT INTO user_data(account_id, key, value, permission, updated) VALUES(?, ?, ?, ?, ?) "
+                       "ON CONFLICT(account_id, key) DO UPDATE SET value = excluded.value, permission = excluded.permission, "
+                       "updated = excluded.updated")
+                .Bind(1, accountId)
+                .Bind(2, key)
+                .Bind(3, value.get_ref<const std::string&>())
+                .Bind(4, permission)
+                .Bind(5, NowSeconds())
+                .Run();
         }
-        db.Prepare("INSERT INTO user_data(account_id, key, value, permission, updated) VALUES(?, ?, ?, ?, ?) "
-                   "ON CONFLICT(account_id, key) DO UPDATE SET value = excluded.value, permission = excluded.permission, "
-                   "updated = excluded.updated")
-            .Bind(1, accountId)
-            .Bind(2, key)
-            .Bind(3, value.get_ref<const std::string&>())
-            .Bind(4, permission)
-            .Bind(5, NowSeconds())
-            .Run();
-    }
-    Query count = db.Prepare("SELECT COUNT(*) FROM user_data WHERE account_id = ?");
-    count.Bind(1, accountId);
-    if (count.Step() && count.Int(0) > protocol::MAX_USER_DATA_KEYS) {
-        Refuse(ErrorNumber::DataTooLarge, fmt::format("A player keeps at most {0} keys.", protocol::MAX_USER_DATA_KEYS));
-    }
-    transaction.Commit();
-    return nlohmann::json::object();
+        Query count = db.Prepare("SELECT COUNT(*) FROM user_data WHERE account_id = ?");
+        count.Bind(1, accountId);
+        if (count.Step() && count.Int(0) > protocol::MAX_USER_DATA_KEYS) {
+            Refuse(ErrorNumber::DataTooLarge, fmt::format("A player keeps at most {0} keys.", protocol::MAX_USER_DATA_KEYS));
+        }
+        return nlohmann::json::object();
+    });
 }
 
 nlohmann::json ContentUrl(Call& call)

@@ -147,7 +147,7 @@ bool Query::IsNull(int column) const { return sqlite3_column_type(statement_, co
 
 // ---- Database ----
 
-Database::Database(const std::filesystem::path& file)
+Database::Database(const std::filesystem::path& file, Open open)
 {
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
     if (sqlite3_open_v2(file.c_str(), &handle_, flags, nullptr) != SQLITE_OK) {
@@ -157,11 +157,15 @@ Database::Database(const std::filesystem::path& file)
         throw DatabaseError(fmt::format("cannot open {0}: {1}", file.string(), message));
     }
     sqlite3_busy_timeout(handle_, 10000);
-    Exec("PRAGMA journal_mode=WAL");
     // A commit is on the disk before the reply confirms it.
     Exec("PRAGMA synchronous=FULL");
     Exec("PRAGMA foreign_keys=ON");
-    Migrate();
+    if (open == Open::Migrate) {
+        Exec("PRAGMA journal_mode=WAL"); // kept in the file for every later connection
+        Migrate();
+    } else if (SchemaVersion() != SCHEMA_VERSION) {
+        throw DatabaseError("the database was not migrated before this connection opened");
+    }
 }
 
 Database::~Database()
@@ -199,6 +203,8 @@ void Database::Exec(const char* sql)
     }
 }
 
+void Database::TryExec(const char* sql) noexcept { sqlite3_exec(handle_, sql, nullptr, nullptr, nullptr); }
+
 std::int64_t Database::Changes() const { return sqlite3_changes64(handle_); }
 
 int Database::SchemaVersion()
@@ -223,7 +229,7 @@ void Database::Migrate()
         Exec(fmt::format("PRAGMA user_version = {0}", SCHEMA_VERSION).c_str());
         Exec("COMMIT");
     } catch (...) {
-        sqlite3_exec(handle_, "ROLLBACK", nullptr, nullptr, nullptr);
+        TryExec("ROLLBACK");
         throw;
     }
 }
@@ -232,7 +238,7 @@ Database::Transaction::Transaction(Database& db) : db_(db) { db_.Exec("BEGIN IMM
 
 Database::Transaction::~Transaction()
 {
-    if (!done_) sqlite3_exec(db_.handle_, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (!done_) db_.TryExec("ROLLBACK");
 }
 
 void Database::Transaction::Commit()
@@ -243,27 +249,16 @@ void Database::Transaction::Commit()
 
 // ---- DatabasePool ----
 
-DatabasePool::DatabasePool(std::filesystem::path file, int size) : file_(std::move(file)), size_(size)
+DatabasePool::DatabasePool(std::filesystem::path file, int size) : file_(std::move(file))
 {
-    // Opening the first connection creates and migrates the file, and reports a bad one now.
+    // The first connection creates and migrates the file, and reports a bad one now.
     idle_.push_back(std::make_unique<Database>(file_));
-    created_ = 1;
+    for (int i = 1; i < size; ++i) idle_.push_back(std::make_unique<Database>(file_, Database::Open::AsIs));
 }
 
 DatabasePool::Lease DatabasePool::Acquire()
 {
     std::unique_lock lock(mutex_);
-    if (idle_.empty() && created_ < size_) {
-        ++created_;
-        lock.unlock();
-        try {
-            return Lease(*this, std::make_unique<Database>(file_));
-        } catch (...) {
-            std::lock_guard relock(mutex_);
-            --created_;
-            throw;
-        }
-    }
     available_.wait(lock, [this] { return !idle_.empty(); });
     std::unique_ptr<Database> db = std::move(idle_.back());
     idle_.pop_back();

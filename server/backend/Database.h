@@ -66,15 +66,19 @@ class Database {
 public:
     static constexpr int SCHEMA_VERSION = 1;
 
-    // Opens (creating) the file and migrates it; throws DatabaseError when the file cannot be
-    // opened or holds a newer schema than this build knows.
-    explicit Database(const std::filesystem::path& file);
+    enum class Open { Migrate, AsIs };
+    // Opens (creating) the file and, unless told otherwise, migrates it; throws DatabaseError when
+    // the file cannot be opened or holds a newer schema than this build knows. The connections
+    // opened after the first take the file as it is: migrating takes the write lock.
+    explicit Database(const std::filesystem::path& file, Open open = Open::Migrate);
     ~Database();
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
 
     Query Prepare(std::string_view sql);
     void Exec(const char* sql);
+    // The same without failing (a rollback after a failure).
+    void TryExec(const char* sql) noexcept;
     std::int64_t Changes() const;
     int SchemaVersion();
 
@@ -102,7 +106,8 @@ private:
     std::unordered_map<std::string, sqlite3_stmt*> statements_;
 };
 
-// The connections of the service: one per request being served at a time.
+// The reading connections of the service, one per request being served at a time, all opened at
+// start (the first migrates the file).
 class DatabasePool {
 public:
     DatabasePool(std::filesystem::path file, int size);
@@ -128,8 +133,6 @@ private:
     std::mutex mutex_;
     std::condition_variable available_;
     std::vector<std::unique_ptr<Database>> idle_;
-    int size_;
-    int created_ = 0;
 };
 
 } // namespace server

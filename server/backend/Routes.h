@@ -20,6 +20,12 @@ struct Call {
 
     // The account of the session ticket (never a field of the body).
     std::string Account() { return core.Authenticate(*db, http); }
+    // Runs a change on the writer's connection; returns once it is on the disk.
+    template <class Job>
+    nlohmann::json Write(Job&& job)
+    {
+        return core.writes().Run(std::forward<Job>(job));
+    }
 };
 
 using Handler = std::function<nlohmann::json(Call&)>;

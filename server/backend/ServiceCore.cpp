@@ -25,7 +25,7 @@ int HttpCodeOf(ErrorNumber number)
 }
 
 ServiceCore::ServiceCore(ServiceConfig config)
-    : config_(std::move(config)), pool_(config_.databaseFile, std::max(1, config_.threads))
+    : config_(std::move(config)), pool_(config_.databaseFile, std::max(1, config_.threads)), writes_(config_.databaseFile)
 {
     if (sodium_init() < 0) throw DatabaseError("the cryptography library could not start");
     auto db = pool_.Acquire();

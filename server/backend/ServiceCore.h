@@ -6,6 +6,7 @@
 
 #include "platform/backend/BackendProtocol.h"
 #include "server/backend/Database.h"
+#include "server/backend/WriteQueue.h"
 
 #include <nlohmann/json.hpp>
 
@@ -28,7 +29,7 @@ struct ServiceConfig {
     std::filesystem::path databaseFile;
     std::string bindAddress = "127.0.0.1";
     int port = 0; // 0: any free port
-    int threads = 8;
+    int threads = 64; // connections served at once (each client keeps one)
     // Content files served by key: first the uploaded ones in the database, then
     // <contentDirectory>/<key>, then the fixed map (the game's shipped tables when embedded).
     std::optional<std::filesystem::path> contentDirectory;
@@ -60,6 +61,7 @@ public:
 
     const ServiceConfig& config() const { return config_; }
     DatabasePool& pool() { return pool_; }
+    WriteQueue& writes() { return writes_; }
 
     // The account of the request's session ticket; NotAuthenticated when it is missing, unknown
     // or expired, AccountBanned when the account was banned since.
@@ -70,6 +72,7 @@ public:
 private:
     ServiceConfig config_;
     DatabasePool pool_;
+    WriteQueue writes_;
 };
 
 // ---- Small helpers ----

@@ -23,31 +23,30 @@ nlohmann::json SocialLogin(Call& call)
     }
     nlohmann::json permissions = nlohmann::json::array({"public_profile"});
 
-    Database& db = *call.db;
-    Database::Transaction transaction(db);
-    std::string userId;
-    {
-        Query known = db.Prepare("SELECT id FROM social_users WHERE identity_hash = ?");
-        known.BindBlob(1, Sha256(identity));
-        if (known.Step()) userId = known.Text(0);
-    }
-    if (userId.empty()) {
-        userId = RandomHex(8);
-        db.Prepare("INSERT INTO social_users(id, identity_hash, first_name) VALUES(?, ?, ?)")
-            .Bind(1, userId)
-            .BindBlob(2, Sha256(identity))
-            .Bind(3, firstName)
+    return call.Write([&](Database& db) {
+        std::string userId;
+        {
+            Query known = db.Prepare("SELECT id FROM social_users WHERE identity_hash = ?");
+            known.BindBlob(1, Sha256(identity));
+            if (known.Step()) userId = known.Text(0);
+        }
+        if (userId.empty()) {
+            userId = RandomHex(8);
+            db.Prepare("INSERT INTO social_users(id, identity_hash, first_name) VALUES(?, ?, ?)")
+                .Bind(1, userId)
+                .BindBlob(2, Sha256(identity))
+                .Bind(3, firstName)
+                .Run();
+        }
+        const std::string token = RandomHex(32);
+        const std::int64_t expires = NowSeconds() + call.core.config().socialTokenLifetime.count();
+        db.Prepare("INSERT INTO social_tokens(token_hash, social_user_id, expires) VALUES(?, ?, ?)")
+            .BindBlob(1, Sha256(token))
+            .Bind(2, userId)
+            .Bind(3, expires)
             .Run();
-    }
-    const std::string token = RandomHex(32);
-    const std::int64_t expires = NowSeconds() + call.core.config().socialTokenLifetime.count();
-    db.Prepare("INSERT INTO social_tokens(token_hash, social_user_id, expires) VALUES(?, ?, ?)")
-        .BindBlob(1, Sha256(token))
-        .Bind(2, userId)
-        .Bind(3, expires)
-        .Run();
-    transaction.Commit();
-    return {{"access_token", token}, {"user_id", userId}, {"expires", expires}, {"permissions", permissions}};
+        return nlohmann::json{{"access_token", token}, {"user_id", userId}, {"expires", expires}, {"permissions", permissions}};
+    });
 }
 
 } // namespace

@@ -60,44 +60,43 @@ nlohmann::json UpdateStatistics(Call& call)
         Refuse(ErrorNumber::InvalidParams, "Field requestId: letters, digits, '-' and '_'.");
     }
 
-    Database& db = *call.db;
-    Database::Transaction transaction(db);
-    bool duplicate = false;
-    if (requestId) {
-        // A request id counts once: a retry of a request already applied changes nothing.
-        db.Prepare("INSERT INTO statistic_requests(account_id, request_id, created) VALUES(?, ?, ?) "
-                   "ON CONFLICT(account_id, request_id) DO NOTHING")
-            .Bind(1, accountId)
-            .Bind(2, *requestId)
-            .Bind(3, NowSeconds())
-            .Run();
-        duplicate = db.Changes() == 0;
-    }
-    nlohmann::json stored = nlohmann::json::array();
-    for (const Change& change : changes) {
-        if (!duplicate) {
-            std::int64_t value = change.value;
-            if (change.rule.aggregation == StatisticRule::Aggregation::Sum) {
-                value = StoredValue(db, accountId, change.name, 0) + change.value;
-                if (value < 0) {
-                    throw ApiError{ErrorNumber::StatisticTotalBelowZero, fmt::format("{0} cannot go below 0.", change.name),
-                                   {{"statisticName", {change.name}}}};
-                }
-            }
-            db.Prepare("INSERT INTO statistics(account_id, name, value, updated) VALUES(?1, ?2, ?3, ?4) "
-                       "ON CONFLICT(account_id, name) DO UPDATE SET value = excluded.value, updated = excluded.updated "
-                       "WHERE ?5 OR excluded.value > statistics.value")
+    return call.Write([&](Database& db) {
+        bool duplicate = false;
+        if (requestId) {
+            // A request id counts once: a retry of a request already applied changes nothing.
+            db.Prepare("INSERT INTO statistic_requests(account_id, request_id, created) VALUES(?, ?, ?) "
+                       "ON CONFLICT(account_id, request_id) DO NOTHING")
                 .Bind(1, accountId)
-                .Bind(2, change.name)
-                .Bind(3, value)
-                .Bind(4, NowMicroseconds())
-                .Bind(5, change.rule.aggregation == StatisticRule::Aggregation::Sum ? 1 : 0)
+                .Bind(2, *requestId)
+                .Bind(3, NowSeconds())
                 .Run();
+            duplicate = db.Changes() == 0;
         }
-        stored.push_back({{"statisticName", change.name}, {"value", StoredValue(db, accountId, change.name, 0)}});
-    }
-    transaction.Commit();
-    return {{"statistics", stored}, {"duplicate", duplicate}};
+        nlohmann::json stored = nlohmann::json::array();
+        for (const Change& change : changes) {
+            if (!duplicate) {
+                std::int64_t value = change.value;
+                if (change.rule.aggregation == StatisticRule::Aggregation::Sum) {
+                    value = StoredValue(db, accountId, change.name, 0) + change.value;
+                    if (value < 0) {
+                        throw ApiError{ErrorNumber::StatisticTotalBelowZero, fmt::format("{0} cannot go below 0.", change.name),
+                                       {{"statisticName", {change.name}}}};
+                    }
+                }
+                db.Prepare("INSERT INTO statistics(account_id, name, value, updated) VALUES(?1, ?2, ?3, ?4) "
+                           "ON CONFLICT(account_id, name) DO UPDATE SET value = excluded.value, updated = excluded.updated "
+                           "WHERE ?5 OR excluded.value > statistics.value")
+                    .Bind(1, accountId)
+                    .Bind(2, change.name)
+                    .Bind(3, value)
+                    .Bind(4, NowMicroseconds())
+                    .Bind(5, change.rule.aggregation == StatisticRule::Aggregation::Sum ? 1 : 0)
+                    .Run();
+            }
+            stored.push_back({{"statisticName", change.name}, {"value", StoredValue(db, accountId, change.name, 0)}});
+        }
+        return nlohmann::json{{"statistics", stored}, {"duplicate", duplicate}};
+    });
 }
 
 int RowCount(const nlohmann::json& body)

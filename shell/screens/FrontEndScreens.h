@@ -31,11 +31,16 @@ public:
 
 class ControlsUI : public UIScreen {
 public:
+    // The pause menu's buttons lead right to it.
+    engine::Ref<ui::Slider> ControllerDeadZoneSlider;
     void Show(bool state) { ApplyShow(state); }
 };
 
 class AppSettingsUI : public UIScreen {
 public:
+    // Interactable only with internet and while no social login is under way (the top bar).
+    engine::Ref<ui::Button> LoginWithFacebookButton;
+    bool IsConnectingToFacebook = false;
     void Show(bool state) { ApplyShow(state); }
 };
 
@@ -50,6 +55,7 @@ public:
     CareerUIMode CurrentUIMode = CareerUIMode::CareerMenu;
     GameConstants::CarTypes CurrentCareerCupTypeSelected = GameConstants::CarTypes::SuperLateModel;
     void Show(bool state, bool /*showMap*/) { ApplyShow(state); }
+    void ShowInMode(CareerUIMode mode) { CurrentUIMode = mode; }
     void ShowCareerMap(GameConstants::CarTypes cup)
     {
         CurrentCareerCupTypeSelected = cup;

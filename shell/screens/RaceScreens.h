@@ -6,12 +6,17 @@
 
 class InGameScreenUI : public UIScreen {
 public:
+    // The personal best lap of the track and class, in seconds (0: none).
+    float PlayerFastestLapTimeOverall = 0.0f;
     void Show(bool state) { ApplyShow(state); }
 };
 
 class EndOfRaceUI : public UIScreen {
 public:
+    // The personal best lap of the track and class, in seconds (0: none).
+    float PersonalBestTime = 0.0f;
     void Show(bool state) { ApplyShow(state); }
+    void RefreshPersonalBestTime(float time) { PersonalBestTime = time; }
     // Clears the two-press step flags of the results screen.
     void ResetAfterAFK() {}
 };

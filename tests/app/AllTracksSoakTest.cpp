@@ -1,4 +1,4 @@
-// A short soak of twenty-car computer races: the full one (every track, five laps) is the
+// A short soak of full computer fields (21 cars): the full one (every track, five laps) is the
 // command `zorvex race --all-tracks --laps 5 --seed 1`.
 
 #include "app/AllTracksCommand.h"
@@ -23,21 +23,22 @@ std::vector<app::ComputerRaceReport> RunShortSoak()
     return reports;
 }
 
-TEST(AllTracksSoak, TwentyComputerCarsFinishCleanlyAndTheSameSeedGivesTheSameRaces)
+TEST(AllTracksSoak, FullFieldsFinishCleanlyAndTheSameSeedGivesTheSameRaces)
 {
     const std::vector<app::ComputerRaceReport> first = RunShortSoak();
     for (const app::ComputerRaceReport& report : first) {
         SCOPED_TRACE(report.track);
         ASSERT_TRUE(report.loaded);
-        EXPECT_EQ(report.order.size(), 20u);
-        EXPECT_EQ(report.Finished(), 20);
+        EXPECT_EQ(report.order.size(), 21u);
+        EXPECT_EQ(report.Finished(), 21);
         EXPECT_EQ(report.nonFiniteInputs, 0);
         EXPECT_TRUE(report.orderMatchesTimes);
         EXPECT_GT(report.positionChanges, 0);
         // No lap the lap counter would refuse as too short to be real.
         EXPECT_GE(report.fastestLap, report.minLapTime);
     }
-    EXPECT_EQ(app::SoakProblem(first), "") << app::SummaryLine(first);
+    // (The lap band is judged on five-lap races.)
+    EXPECT_EQ(app::FieldProblem(first), "") << app::SummaryLine(first);
 
     const std::vector<app::ComputerRaceReport> second = RunShortSoak();
     ASSERT_EQ(second.size(), first.size());
@@ -52,6 +53,9 @@ TEST(AllTracksSoak, TheSoakRulesNameTheFirstBrokenOne)
     report.track = "ZVM";
     report.loaded = true;
     report.positionChanges = 3;
+    report.minLapTime = 10.0f;
+    report.fastestLap = 12.0f;
+    report.medianLap = 13.0f;
     for (int k = 0; k < 4; ++k) {
         app::FinishedCar car;
         car.finished = true;
@@ -75,6 +79,16 @@ TEST(AllTracksSoak, TheSoakRulesNameTheFirstBrokenOne)
     app::ComputerRaceReport broken = report;
     broken.nonFiniteInputs = 2;
     EXPECT_EQ(app::SoakProblem({broken}), "ZVM: 2 steps with a value that is not finite");
+
+    // The verdict covers the lap band too, after the field's own rules; the field is clean.
+    app::ComputerRaceReport slow = report;
+    slow.medianLap = 14.5f;
+    EXPECT_EQ(app::SoakProblem({report, slow}), "ZVM: fastest lap 1.200 x, median lap 1.450 x MIN_LAP_TIME, outside 1.1 - 1.4 x");
+    EXPECT_EQ(app::FieldProblem({report, slow}), "");
+    EXPECT_NE(app::SummaryLine({report, slow}).find("laps in 1.1 - 1.4 x on 1/2 tracks, clean field: yes: FAIL (ZVM: fastest"),
+              std::string::npos)
+        << app::SummaryLine({report, slow});
+    EXPECT_EQ(app::SoakProblem({}), "no track raced");
 }
 
 TEST(AllTracksSoak, TheLapBandIsJudgedOnThePrintedMultiplesOfTheMinimumLap)

@@ -9,21 +9,32 @@
 #include "race/TavroCarControllerAI.h"
 #include "race/TavroStatistics.h"
 #include "racescene/PlayerAPI.h"
+#include "shell/AudioManager.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-TEST(QuickRace, TheKeyboardDrivesThePlayersCarPastTheChaseCamera)
-{
+// `--headless --quick-race ElbowsUp --time SunSet`, loaded.
+class QuickRace : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        app::Options options;
+        options.headless = true;
+        options.quickRace = "ElbowsUp";
+        options.timeOfDay = "SunSet";
+        presentation = std::make_unique<app::Presentation>(options, false);
+        ASSERT_TRUE(presentation->Problem().empty()) << presentation->Problem();
+        ASSERT_TRUE(presentation->LoadQuickRace());
+    }
+
     engine::TestWorld world;
-    app::Options options;
-    options.headless = true;
-    options.quickRace = "ElbowsUp";
-    options.timeOfDay = "SunSet";
-    app::Presentation presentation(options, false);
-    ASSERT_TRUE(presentation.Problem().empty()) << presentation.Problem();
-    ASSERT_TRUE(presentation.LoadQuickRace());
+    std::unique_ptr<app::Presentation> presentation;
+};
+
+TEST_F(QuickRace, TheKeyboardDrivesThePlayersCarPastTheChaseCamera)
+{
     world.RunFrame();
 
     TavroStatistics* standings = TavroStatistics::instance();
@@ -49,6 +60,25 @@ TEST(QuickRace, TheKeyboardDrivesThePlayersCarPastTheChaseCamera)
     const engine::Vector3 toCamera = camera->transform().position() - car.position();
     EXPECT_LT(engine::Vector3::Dot(toCamera, car.forward()), 0.0f);
     EXPECT_LT(toCamera.magnitude(), 12.0f);
+}
+
+TEST_F(QuickRace, RunsAtTheTrackScenesRateWithTheGamesSound)
+{
+    EXPECT_EQ(engine::Application::targetFrameRate(), 60);
+    AudioManager* sound = AudioManager::Instance();
+    ASSERT_NE(sound, nullptr);
+    audio::Mixer& mixer = sound->AudioMixerInstance->GetMixer();
+    const audio::GroupId music = mixer.FindMatchingGroups("Music").front();
+
+    // The menu music plays as the track starts; the player's car fades it out and pauses it,
+    // and fades the cars' and the effects' channels in to the stored levels.
+    world.RunFor(0.5f);
+    EXPECT_GT(mixer.GroupRms(music), 0.0f);
+    EXPECT_LT(*mixer.GetFloat("VehicleSounds"), -10.0f);
+    world.RunFor(6.0f);
+    EXPECT_EQ(mixer.GroupRms(music), 0.0f);
+    EXPECT_NEAR(*mixer.GetFloat("VehicleSounds"), -0.04f, 1e-4f);
+    EXPECT_NEAR(*mixer.GetFloat("SFX"), -0.04f, 1e-4f);
 }
 
 } // namespace

@@ -6,6 +6,8 @@
 
 #include <array>
 #include <cstdio>
+#include <filesystem>
+#include <unistd.h>
 #include <string>
 
 namespace {
@@ -18,13 +20,18 @@ struct RunResult {
 RunResult RunZorvex(const std::string& arguments)
 {
     RunResult run;
-    std::string command = std::string(ZORVEX_BINARY) + " " + arguments + " 2>/dev/null";
+    // A data folder of its own, never the player's (the game writes its files and its backend's there).
+    std::string folder = (std::filesystem::temp_directory_path() / "zorvex-binary-XXXXXX").string();
+    if (!::mkdtemp(folder.data())) return run;
+    std::string command = "ZORVEX_DATA_DIR='" + folder + "' " + std::string(ZORVEX_BINARY) + " " + arguments + " 2>/dev/null";
     FILE* pipe = ::popen(command.c_str(), "r");
     if (!pipe) return run;
     std::array<char, 256> buffer{};
     while (size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe)) run.out.append(buffer.data(), n);
     int status = ::pclose(pipe);
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
     return run;
 }
 
@@ -72,4 +79,28 @@ TEST(CommandLine, ParsesValuesInlineOrSeparateAndRejectsBadCounts)
     }
     EXPECT_TRUE(app::ParseCommandLine({"--headless"}).headless);
     EXPECT_TRUE(app::ParseCommandLine({"-h"}).help);
+}
+
+TEST(CommandLine, TheWindowSizeIsWidthByHeightWithinReason)
+{
+    struct Case {
+        std::string value;
+        std::optional<std::pair<int, int>> size;
+    };
+    for (const Case& c : std::vector<Case>{{"1600x900", std::pair{1600, 900}},
+                                           {"1920x1080", std::pair{1920, 1080}},
+                                           {"320x240", std::pair{320, 240}},
+                                           {"319x240", std::nullopt},
+                                           {"1600", std::nullopt},
+                                           {"1600x", std::nullopt},
+                                           {"x900", std::nullopt},
+                                           {"1600x900x2", std::nullopt},
+                                           {"-1600x900", std::nullopt},
+                                           {"99999x900", std::nullopt}}) {
+        EXPECT_EQ(app::ParseWindowSize(c.value), c.size) << c.value;
+        app::Options options = app::ParseCommandLine({"--window", c.value});
+        EXPECT_EQ(options.window, c.size) << c.value;
+        EXPECT_EQ(options.error.has_value(), !c.size.has_value()) << c.value;
+    }
+    EXPECT_TRUE(app::ParseCommandLine({"--gallery"}).gallery);
 }

@@ -69,7 +69,8 @@ TEST(SoundAssets, LoopsAreSeamless)
     const nlohmann::json manifest = Manifest();
     std::vector<std::string> loops = manifest["playlists"]["RoomsMusicLoops"]["files"];
     for (const auto& [name, file] : manifest["clips"].items()) {
-        loops.push_back(file);
+        // (The car's one-shots are played once, not looped.)
+        if (std::string(file).find("/oneshots/") == std::string::npos) loops.push_back(file);
     }
     loops.push_back(manifest["soundGroups"]["crowd"]["files"][0]);
     ASSERT_GE(loops.size(), 2u + 5u + 1u);

@@ -133,6 +133,14 @@ TEST_F(BalanceTablesTest, DriverSettingsTableCases)
     }
 }
 
+TEST_F(BalanceTablesTest, ACellForAFieldOfNoHandledTypeIsRefusedByName)
+{
+    BalanceTables tables;
+    DriversSettings record;
+    tables.ConvertAIValue(record, "driverName", "Ann", 1, 1);
+    EXPECT_EQ(errors, std::vector<std::string>{"ImportSpreadsheet: Type not handled. driverName"});
+}
+
 TEST_F(BalanceTablesTest, SettingsLookupLogsTheSlotAndHandsOutTheStoredRecord)
 {
     BalanceTables tables;

@@ -2,6 +2,9 @@
 #include "foundation/PlayerPreferencesFile.h"
 #include "tests/foundation/StoredStateTestSupport.h"
 
+#include <functional>
+#include <vector>
+
 namespace {
 
 using GameConstants::CarTypes;
@@ -195,6 +198,44 @@ TEST_F(PlayerPreferencesFileTest, ASessionInAnOlderFileMovesToTheProtectedStore)
     EXPECT_EQ(again.Settings.FacebookSessionJson, "OLD-SECRET");
 }
 
+// An older file's session must survive a store that is damaged or cannot be written: a damaged
+// key gives way to a new one and the session moves into the store; a store that cannot take it
+// leaves the session where it was.
+TEST_F(PlayerPreferencesFileTest, TheFileKeepsItsSessionUntilTheStoreHoldsIt)
+{
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path& key)> damage;
+        bool storeTakesIt;
+    };
+    const std::vector<Case> cases = {
+        {"damaged key", [](const fs::path& key) { WriteAll(key, "not a key"); }, true},
+        {"store that cannot be written", [](const fs::path& key) { fs::create_directory(key); }, false},
+    };
+    for (const Case& c : cases) {
+        for (const char* name : {"PlayerPrefs.json", "Credentials.key", "Credentials.bin", "Credentials.key.bak"}) {
+            fs::remove_all(folder / name);
+        }
+        PlayerPreferences prefs;
+        std::string older = PlayerPreferencesExtension::Serialize(prefs);
+        const std::string blank = R"("FacebookSessionJson":null)";
+        older.replace(older.find(blank), blank.size(), R"("FacebookSessionJson":"OLD-SECRET")");
+        WriteAll(Path(), older);
+        c.damage(folder / "Credentials.key");
+
+        PlayerPreferences read;
+        ASSERT_EQ(File().Read(read), PlayerPreferencesFile::ReadResult::Loaded) << c.name;
+        ASSERT_FALSE(File().Save(read).empty()) << c.name;
+        EXPECT_EQ(ReadAll(Path()).find("OLD-SECRET") == std::string::npos, c.storeTakesIt) << c.name;
+        PlayerPreferences again;
+        File().Read(again);
+        EXPECT_EQ(again.Settings.FacebookSessionJson, "OLD-SECRET") << c.name;
+        if (c.storeTakesIt) {
+            EXPECT_EQ(ReadAll(folder / "Credentials.key.bak"), "not a key");
+        }
+    }
+}
+
 // Each bad file gives the defaults (or keeps every usable value), a log line, and a .bak copy of
 // exactly what was there; nothing throws.
 TEST_F(PlayerPreferencesFileTest, BadFilesFallBackAndAreKeptAsBackup)
@@ -220,6 +261,9 @@ TEST_F(PlayerPreferencesFileTest, BadFilesFallBackAndAreKeptAsBackup)
         {"null record", R"({"Cars":null,"Tracks":{"HotLapsTrack":"ZVM"}})", PlayerPreferencesFile::ReadResult::Loaded, "Cars"},
         {"null skin", R"({"Cars":{"CarTypeSkin":[null]},"Tracks":{"HotLapsTrack":"ZVM"}})",
          PlayerPreferencesFile::ReadResult::Loaded, "Cars.CarTypeSkin[0]"},
+        {"deeply nested", R"({"Cars":)" + std::string(200000, '[') + std::string(200000, ']') +
+                              R"(,"Tracks":{"HotLapsTrack":"ZVM"}})",
+         PlayerPreferencesFile::ReadResult::Unreadable, "nested"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -21,12 +21,20 @@ public:
     int ticks = 0;
 };
 
-TEST(TimingHelpers, HandleWithoutValueIsLeftAlone)
+TEST(TimingHelpers, HandleWithoutValueIsLeftAloneAndKillsNothing)
 {
     engine::TestWorld world;
+    Ticker& ticker = engine::GameObject::Create("Ticker").AddComponent<Ticker>();
+    const engine::Coroutine running = ticker.StartCoroutine(ticker.Count(100));
+    world.RunFrames(2);
     std::optional<engine::Coroutine> routine;
     CleanlyKillCoroutine(routine);
     EXPECT_FALSE(routine.has_value());
+    // The owner's other routine runs on.
+    const int ticks = ticker.ticks;
+    world.RunFrames(3);
+    EXPECT_TRUE(running.IsRunning());
+    EXPECT_EQ(ticker.ticks, ticks + 3);
 }
 
 TEST(TimingHelpers, KillsARunningRoutineAndClearsTheHandle)

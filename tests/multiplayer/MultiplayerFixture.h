@@ -43,8 +43,8 @@ protected:
     void Boot()
     {
         engine::Log::SetHandler([this](engine::LogType, const std::string& message) { log.push_back(message); });
-        RegisterShellScenes(ZORVEX_ASSETS_DIR, true, {}, [this](engine::GameObject& managers) {
-            online::AddMultiplayer(managers, {"127.0.0.1", relay.port()});
+        RegisterShellScenes(ZORVEX_ASSETS_DIR, true, {}, [this](BootSceneParts& parts) {
+            online::AddMultiplayer(parts, {"127.0.0.1", relay.port()});
         });
         for (const auto& track : zorvex::EnumMembers<GameConstants::Tracks>()) {
             engine::SceneManager::RegisterScene(std::string(track.name), [](engine::Scene&) { engine::GameObject::Create("TrackStandIn"); });

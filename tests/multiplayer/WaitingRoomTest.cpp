@@ -95,8 +95,8 @@ TEST_F(MultiplayerTest, TheWaitingRoomOrdersPlayersByRankAndCountsTowardsARanked
     EXPECT_EQ(rows[1].status, "Ready") << "the host shows as ready without publishing it";
     EXPECT_EQ(rows[2].status, "Ready");
     EXPECT_EQ(rows[0].status, "Not ready");
-    EXPECT_EQ(waitingRoom().WaitingRoomElements()[1]->WifiTargetColor, engine::Color(0, 1, 0, 1)) << "149 ms";
-    EXPECT_EQ(waitingRoom().WaitingRoomElements()[0]->WifiTargetColor, engine::Color(1, 0, 0, 1)) << "250 ms";
+    EXPECT_EQ(waitingRoom().WaitingRoomElements()[1]->WifiIconAlpha->TargetColor, engine::Color(0, 1, 0, 1)) << "149 ms";
+    EXPECT_EQ(waitingRoom().WaitingRoomElements()[0]->WifiIconAlpha->TargetColor, engine::Color(1, 0, 0, 1)) << "250 ms";
     EXPECT_TRUE(Sent("PingStatusGreen"));
     EXPECT_TRUE(Sent("PingStatusRed"));
     EXPECT_EQ(*ui::TestDriver::ReadText(ROOM + "WaitingRoomInfo/MPRankedTextButton"), "Not ranked: 1 more player needed");

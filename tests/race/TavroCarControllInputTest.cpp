@@ -59,23 +59,26 @@ TEST_F(HubFixture, APhysicsStepMeasuresTheSpeedAndCopiesThePedals)
 
 TEST_F(HubFixture, SettersClampAndPropertiesDoNot)
 {
+    // Plain functions rather than pointers to members: GCC 12's alignment check misreads a call
+    // through a member-function pointer (clang's sanitizers find nothing here).
+    using Hub = TavroCarControllInput;
     struct Case {
-        void (TavroCarControllInput::*set)(float);
+        void (*set)(Hub&, float);
         float in;
-        float TavroCarControllInput::*field;
+        float (*field)(const Hub&);
         float expected;
     };
     const Case cases[] = {
-        {&TavroCarControllInput::setSteerInput, 2.0f, &TavroCarControllInput::inputSteer, 1.0f},
-        {&TavroCarControllInput::setSteerInput, -3.0f, &TavroCarControllInput::inputSteer, -1.0f},
-        {&TavroCarControllInput::setBrakeInput, -0.5f, &TavroCarControllInput::_brake, 0.0f},
-        {&TavroCarControllInput::setThrottleInput, 1.5f, &TavroCarControllInput::_inputTorque, 1.0f},
-        {&TavroCarControllInput::setHandBrakeInput, 7.0f, &TavroCarControllInput::handbrake, 1.0f},
-        {&TavroCarControllInput::setClutchInput, -1.0f, &TavroCarControllInput::inputClutch, 0.0f},
+        {[](Hub& h, float v) { h.setSteerInput(v); }, 2.0f, [](const Hub& h) { return h.inputSteer; }, 1.0f},
+        {[](Hub& h, float v) { h.setSteerInput(v); }, -3.0f, [](const Hub& h) { return h.inputSteer; }, -1.0f},
+        {[](Hub& h, float v) { h.setBrakeInput(v); }, -0.5f, [](const Hub& h) { return h._brake; }, 0.0f},
+        {[](Hub& h, float v) { h.setThrottleInput(v); }, 1.5f, [](const Hub& h) { return h._inputTorque; }, 1.0f},
+        {[](Hub& h, float v) { h.setHandBrakeInput(v); }, 7.0f, [](const Hub& h) { return h.handbrake; }, 1.0f},
+        {[](Hub& h, float v) { h.setClutchInput(v); }, -1.0f, [](const Hub& h) { return h.inputClutch; }, 0.0f},
     };
     for (const Case& c : cases) {
-        (hub->*c.set)(c.in);
-        EXPECT_FLOAT_EQ(hub->*c.field, c.expected) << c.in;
+        c.set(*hub, c.in);
+        EXPECT_FLOAT_EQ(c.field(*hub), c.expected) << c.in;
     }
 }
 

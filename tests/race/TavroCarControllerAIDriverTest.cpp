@@ -242,6 +242,18 @@ TEST_F(LineFixture, AimsOneLookAheadAlongTheLineMovedTowardsTheCarsSide)
     }
 }
 
+TEST_F(LineFixture, OnTheHopIntoWaypointZeroTheCarAimsAtWaypointZeroItself)
+{
+    // The hop from the last waypoint into waypoint 0: the distance table falls by the lap there.
+    Car car = MakeCar({0, 0, -8.0f}, 10.0f);
+    car.ai->lookAheadDistance = 10.0f;
+    car.nav->currentWaypoint = 0;
+    car.nav->previousWaypointSteer = kWaypoints - 1;
+    car.nav->RelativeWaypointPosition = {0, 0, -8.0f};
+    car.ai->GetTargetPoint(line[0]->position(), line[kWaypoints - 1]->position(), {-1, -1, -1}, true, false);
+    EXPECT_NEAR(car.ai->currentWaypointTransform->position().z, 0.0f, 1e-4f);
+}
+
 TEST_F(LineFixture, SteeringIsTheBearingPlusTheDriftCounterSteer)
 {
     Car car = MakeCar({0, 0, 0}, 10.0f);
@@ -442,6 +454,31 @@ TEST_F(LineFixture, ClosingFastBrakesFullyClosingSlowlyOnlyCutsTheThrottle)
         Remove(mine);
         Remove(theirs);
     }
+}
+
+TEST_F(LineFixture, ACarAheadAtRestAddsNothingToTheBrakeTermWhileACrawlingOneAddsItsSpeed)
+{
+    // The same gap to a car at rest and to one crawling at 0.5 m/s: the term of the car at rest
+    // is its speed, 0, so its throttle cut is the milder one.
+    std::vector<float> throttles;
+    for (const float vj : {0.0f, 0.5f}) {
+        Car mine = MakeCar({0, 0, 0}, 12.0f);
+        Car theirs = MakeCar({0, 0, 12.0f}, vj);
+        mine.nav->currentWaypointS = 1;
+        theirs.nav->currentWaypointS = 13;
+        theirs.ai->myDistance = -12.0f;
+        mine.ai->OpponentsVar = {theirs.ai};
+        mine.ai->UpdateOppQuantity();
+        const auto o = mine.ai->GetOpponentsAvoidance();
+        EXPECT_EQ(o[0], 0) << vj;
+        mine.ai->_throttle = 1.0f;
+        const float brake = mine.ai->CollisionPreventBrakeFilter(0.0f, o);
+        EXPECT_TRUE(std::isfinite(brake) && std::isfinite(mine.ai->_throttle)) << vj;
+        throttles.push_back(mine.ai->_throttle);
+        Remove(mine);
+        Remove(theirs);
+    }
+    EXPECT_GT(throttles[0], throttles[1]);
 }
 
 TEST_F(LineFixture, NoOneWithinTheWatchedRangeLeavesTheScanEmpty)

@@ -3,6 +3,7 @@
 
 #include "race/TavroCarControllerAI.h"
 
+#include "foundation/TuningTables.h"
 #include "platform/engine/TestWorld.h"
 #include "race/TavroCarControllInput.h"
 #include "race/TavroStatistics.h"
@@ -89,6 +90,37 @@ TEST_F(RecordFixture, ALapUnderTheMinimumCountsButIsNeverTheFastest)
         EXPECT_NEAR(record->fastestLapTime, s.fastest, 0.05f) << "after a lap of " << s.lap;
         EXPECT_NEAR(record->GetTotalTime(), total, 0.05f);
         EXPECT_EQ(record->GetLap(), lap);
+    }
+}
+
+TEST_F(RecordFixture, ALapLineNamesTheCarTheLapAndTheRacesClassTrackAndMode)
+{
+    GameConstants::SetSelectedRaceQuery([] {
+        return GameConstants::SelectedRace{GameConstants::Tracks::ElbowsUp, GameConstants::CarTypes::StreetStock,
+                                           GameConstants::RaceType::Career};
+    });
+    std::vector<std::pair<engine::LogType, std::string>> lines;
+    engine::Log::SetHandler([&lines](engine::LogType type, const std::string& text) { lines.emplace_back(type, text); });
+    record->SetStartTime(engine::Time::timeSinceLevelLoad());
+    Lap(5.0f);  // under ElbowsUp's 9.15 s for the class
+    Lap(10.0f);
+    engine::Log::SetHandler({});
+    GameConstants::SetSelectedRaceQuery({});
+
+    struct Line {
+        engine::LogType type;
+        std::string start, end;
+    } const expected[] = {
+        {engine::LogType::Warning, "Ignoring SuperLateModelAI(Clone) registered a faster lap time of 5",
+         " on lap 2 with StreetStock at ElbowsUp in mode: Career"},
+        {engine::LogType::Log, "SuperLateModelAI(Clone) registered a faster lap time of 10",
+         " on lap 3 with StreetStock at ElbowsUp in mode: Career"},
+    };
+    ASSERT_EQ(lines.size(), std::size(expected));
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        EXPECT_EQ(lines[i].first, expected[i].type) << lines[i].second;
+        EXPECT_TRUE(lines[i].second.starts_with(expected[i].start) && lines[i].second.ends_with(expected[i].end))
+            << lines[i].second;
     }
 }
 

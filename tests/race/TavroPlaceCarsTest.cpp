@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -98,9 +99,9 @@ struct ClampCase {
 
 TEST_F(TavroPlaceCarsTest, TheCarCountIsClampedToTheGridTheNamesAndTheCarsWanted)
 {
-    // RichmondRaceway has 20 grid slots.
+    // RichmondRaceway has 21 grid slots.
     const ClampCase cases[] = {
-        {19, 19, false, 20, 19}, {30, 30, false, 20, 19}, {30, 30, true, 20, 20},
+        {19, 19, false, 20, 19}, {30, 30, false, 21, 20}, {30, 30, true, 21, 21}, {20, 20, false, 21, 20},
         {5, 19, false, 6, 5},    {5, 0, false, 1, 0},     {0, 0, false, 1, 0},
     };
     for (const ClampCase& c : cases) {
@@ -118,6 +119,46 @@ TEST_F(TavroPlaceCarsTest, TheCarCountIsClampedToTheGridTheNamesAndTheCarsWanted
     EXPECT_NE(std::find_if(warnings.begin(), warnings.end(),
                            [](const std::string& w) { return w.starts_with("You are trying to spawn 5AI cars"); }),
               warnings.end());
+}
+
+TEST_F(TavroPlaceCarsTest, ConfigurationFaultsAreLoggedInTheirOwnWords)
+{
+    struct Case {
+        const char* name;
+        std::function<void(TavroLevelLoadVariables&)> configure;
+        bool withGrid;
+        std::string warning;
+    };
+    const std::vector<Case> cases = {
+        {"computer cars without names", [](TavroLevelLoadVariables& s) { s.driversNames.clear(); }, true,
+         "You are trying to spawn 19AI cars, but the drivers names list is empty, no car would be spawned if the drivers "
+         "names list is empty"},
+        {"a scene without grid slots", [](TavroLevelLoadVariables&) {}, false,
+         "Tha maximum cars is equal to 0, this means that either there is no Grid positions setup or if the pits stop is "
+         "active, there is not enough pits stops defined for all the cars"},
+        {"drivers who would not move",
+         [](TavroLevelLoadVariables& s) {
+             s.driverSettings.front().CorneringSpeedFactorMin = 0.0f;
+             s.driverSettings.front().CorneringSpeedFactorMax = 0.0f;
+         },
+         true,
+         "The cornering speed factor on the AI settings is 0, this makes the AI cars to not move, please use a higher value "
+         "that zero"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetComputerCars(19);
+        settings->driverSettings = {DriversSettings{}};
+        c.configure(*settings);
+        warnings.clear();
+        if (c.withGrid) {
+            Load();
+        } else {
+            engine::GameObject::Create("TavroPlaceCars").AddComponent<TavroPlaceCars>();
+        }
+        EXPECT_NE(std::find(warnings.begin(), warnings.end(), c.warning), warnings.end());
+        world.RunFrame();
+    }
 }
 
 TEST_F(TavroPlaceCarsTest, AFixedGridPutsThePlayerOnItsSlotAndASlotOutOfRangeOnPole)

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <sstream>
 
 namespace {
@@ -88,6 +89,27 @@ TEST(TrackFile, InconsistentFilesAreRefusedNamingTheField)
         EXPECT_NE(loaded.error.find("Brownstown.json"), std::string::npos) << loaded.error;
         EXPECT_NE(loaded.error.find(std::string("'") + c.field + "'"), std::string::npos)
             << "expected field " << c.field << " in: " << loaded.error;
+    }
+}
+
+// Texts that are JSON in form but hold a number no reader can take, or are no JSON at all: each
+// is refused with the file named, never thrown.
+TEST(TrackFile, NumbersOutOfRangeAndMalformedTextsAreRefused)
+{
+    using nlohmann::json;
+    json good = json::parse(ReadText(TrackFilePath(kAssets, "Brownstown")));
+    json hugeCount = good;
+    hugeCount["numSegments"] = std::numeric_limits<std::uint64_t>::max();
+    json hugeIndex = good;
+    hugeIndex["currentWaypointLeft1"][0] = std::uint64_t{1} << 40;
+    for (const std::string& text : {std::string(R"({"track":1e400})"), std::string(R"([-1e400])"),
+                                    std::string("1e400"), std::string(R"({"track":"\ud800"})"),
+                                    std::string(4096, '['),
+                                    R"({"track":)" + std::string(200000, '[') + std::string(200000, ']') + "}", std::string("\xff\xfe"), hugeCount.dump(),
+                                    hugeIndex.dump()}) {
+        const TrackFileResult loaded = ParseTrackJson(text, "Broken.json");
+        EXPECT_FALSE(loaded) << text.substr(0, 60);
+        EXPECT_NE(loaded.error.find("Broken.json"), std::string::npos) << loaded.error;
     }
 }
 

@@ -10,13 +10,16 @@ namespace {
 
 struct RunResult {
     int exitCode = -1;
-    std::string out; // standard output only
+    std::string out; // standard output, or standard error only
 };
 
-RunResult RunZorvex(const std::string& arguments)
+enum class Stream { Out, Err };
+
+RunResult RunZorvex(const std::string& arguments, Stream stream = Stream::Out)
 {
     RunResult run;
-    const std::string command = std::string(ZORVEX_BINARY) + " " + arguments + " 2>/dev/null";
+    const std::string command =
+        std::string(ZORVEX_BINARY) + " " + arguments + (stream == Stream::Out ? " 2>/dev/null" : " 2>&1 >/dev/null");
     FILE* pipe = ::popen(command.c_str(), "r");
     if (!pipe) return run;
     std::array<char, 256> buffer{};
@@ -50,11 +53,36 @@ TEST(RaceCommand, ASeededRaceClassifiesEveryCarAndRepeatsByteForByte)
 TEST(RaceCommand, RefusesBadArgumentsWithoutRacing)
 {
     for (const char* arguments : {"race --track Nowhere", "race --track ZVM --laps 0", "race --track ZVM --car Bus",
-                                  "race --track ZVM --ai -1", "race --track ZVM --start flying", "race --laps 3"}) {
+                                  "race --track ZVM --ai -1", "race --track ZVM --ai 21", "race --track ZVM --start flying",
+                                  "race --laps 3", "race --all-tracks --tracks ''", "race --all-tracks --tracks ZVM,,TheClip"}) {
         const RunResult run = RunZorvex(arguments);
         EXPECT_EQ(run.exitCode, 2) << arguments;
         EXPECT_TRUE(run.out.empty()) << arguments;
     }
+    EXPECT_NE(RunZorvex("race --track ZVM --ai 21", Stream::Err).out.find("--ai needs a whole number from 0 to 20"),
+              std::string::npos);
+}
+
+TEST(RaceCommand, TwentyComputerCarsAndThePlayerFillTheGrid)
+{
+    const RunResult run = RunZorvex("race --track ElbowsUp --ai 20 --laps 1 --seed 3");
+    ASSERT_EQ(run.exitCode, 0) << run.out;
+    EXPECT_NE(run.out.find(", 21 cars,"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("\n21   "), std::string::npos) << "21 cars classified:\n" << run.out;
+}
+
+} // namespace
+
+namespace {
+
+TEST(RaceCommand, APackageFieldFinishesUprightWithEveryValueFinite)
+{
+    const RunResult run = RunZorvex("race --vehicle package --track RichmondRaceway --car SuperLateModel --ai 3 --laps 2 --seed 1");
+    ASSERT_EQ(run.exitCode, 0) << run.out;
+    EXPECT_NE(run.out.find("\n4    "), std::string::npos) << run.out;
+    EXPECT_EQ(Count(run.out, "DNF"), 0) << run.out;
+    EXPECT_NE(run.out.find("package cars: 4 of 4 upright, every value finite"), std::string::npos) << run.out;
+    EXPECT_EQ(RunZorvex("race --track ZVM --vehicle bus").exitCode, 2);
 }
 
 } // namespace

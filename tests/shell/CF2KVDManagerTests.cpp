@@ -53,11 +53,16 @@ TEST(CF2KVDManagerTables, GlyphsPerControllerFamily)
     EXPECT_EQ(CF2KVDManager::SpriteNameForNavigation(ControllerType::None, Key::A), "");
 }
 
-// The boot scene's screens with the input manager beside them.
+// The boot scene's screens with an input manager of the test's own beside them, made after the
+// boot (the boot scene's own goes first), so that each test sees its first contact.
 struct ManagerFixture : ShellTest {
     void SetUp() override
     {
         ShellTest::SetUp();
+        if (CF2KVDManager* booted = CF2KVDManager::Instance()) {
+            engine::Destroy(booted->gameObject());
+            world.RunFrame();
+        }
         engine::Log::SetHandler([this](engine::LogType, const std::string& message) { lines.push_back(message); });
         engine::GameObject& object = engine::GameObject::Create("Input");
         manager = &BuildInputManager(object);
@@ -65,7 +70,6 @@ struct ManagerFixture : ShellTest {
             analytics.push_back(name + p.dump());
         };
         manager->neighbours.pauseRace = [this] { ++pauses; };
-        manager->neighbours.resumeRace = [this] { ++resumes; };
         manager->neighbours.nextCamera = [this] { ++cameraChanges; };
         manager->neighbours.redrawControlsScreen = [this] { ++redraws; };
         manager->neighbours.playerCarExists = [this] { return carExists; };
@@ -91,7 +95,6 @@ struct ManagerFixture : ShellTest {
     std::vector<std::string> analytics;
     std::vector<std::string> lines;
     int pauses = 0;
-    int resumes = 0;
     int cameraChanges = 0;
     int redraws = 0;
     int statusChanges = 0;
@@ -240,10 +243,12 @@ TEST_F(ManagerFixture, InARaceThePadPausesResumesAndChangesTheCameraAndBackDoesN
     script.TapButton(1, SDL_CONTROLLER_BUTTON_BACK);
     world.RunFrames(3);
     EXPECT_EQ(pauses, 1);
+    app().SetIsPaused(true);
     screens().ShowUI(UIManager::UIScreen::PauseMenu);
     script.TapButton(1, SDL_CONTROLLER_BUTTON_B);
     world.RunFrames(3);
-    EXPECT_EQ(resumes, 1);
+    EXPECT_FALSE(app().IsPaused());
+    EXPECT_EQ(screens().CurrentUIScreen(), UIManager::UIScreen::InGame);
 }
 
 TEST_F(ManagerFixture, BackInTheMenusClosesThePopupOrStaysHomeOrGoesBackOneScreen)
@@ -422,7 +427,10 @@ protected:
         movedAction = binding.actionId;
         map->CreateElementMap(binding);
         std::string ids;
-        for (int id : game.actionIds) ids += (ids.empty() ? "" : ",") + std::to_string(id);
+        for (int id : game.actionIds) {
+            if (!ids.empty()) ids += ',';
+            ids += std::to_string(id);
+        }
         nlohmann::json prefs;
         prefs["Settings"]["PlayerName"] = "Tester";
         prefs["Controls"]["ControlMaps"] = nlohmann::json::array({{{"ControlMap", map->ToXmlString()}, {"ActionIds", ids}}});

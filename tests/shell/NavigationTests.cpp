@@ -236,11 +236,24 @@ protected:
 
 TEST_F(News, TheNewsPanelShowsAtTheFirstHomeScreenOnlyAndItsIdIsStored)
 {
+    const std::string close = "UIManager/PopupsCanvas/NewsParentPanel/NewsBox/CloseButton";
     ASSERT_TRUE(screens().NewsParentPanel);
     EXPECT_TRUE(screens().NewsParentPanel->gameObject().activeSelf());
     EXPECT_EQ(prefs().Prefs.Settings.LastSeenNewsId, std::optional<std::string>("7SkinStoreRelease"));
     EXPECT_NE(ui::TestDriver::Click("UIManager/ScreensCanvas/HomeScreenUI/Background/HotLapButton").find("covered"), std::string::npos);
-    ASSERT_EQ(ui::TestDriver::Click("UIManager/PopupsCanvas/NewsParentPanel/NewsBox/CloseButton"), "");
+    // It can be closed only after 1.5 s; then the hint shows.
+    world.RunFor(1.4f);
+    EXPECT_NE(ui::TestDriver::Click(close).find("disabled"), std::string::npos);
+    EXPECT_FALSE(ui::TestDriver::IsShown("UIManager/PopupsCanvas/NewsParentPanel/NewsBox/TapToCloseText"));
+    world.RunFor(0.2f);
+    EXPECT_TRUE(ui::TestDriver::IsShown("UIManager/PopupsCanvas/NewsParentPanel/NewsBox/TapToCloseText"));
+    ASSERT_EQ(ui::TestDriver::Click(close), "");
+    world.RunFrame();
+    EXPECT_FALSE(screens().NewsParentPanel);
+    // The focus goes back to the home screen's first button, not to the top bar.
+    ui::TestDriver::Navigate(ui::MoveDirection::Down);
+    EXPECT_EQ(ui::TestDriver::SelectedPath(), "UIManager/ScreensCanvas/HomeScreenUI/Background/HotLapButton");
+
     screens().ShowUI(UIManager::UIScreen::GarageScreen);
     screens().ShowUI(UIManager::UIScreen::HomeScreen);
     world.RunFrame();

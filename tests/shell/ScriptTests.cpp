@@ -20,8 +20,8 @@ struct ScriptRun {
 enum class DataFolder { Empty, ReturningPlayer };
 
 // Runs the game binary on a script with a fresh data folder: empty (a first start), or holding
-// the test preferences of a returning player.
-ScriptRun RunScript(const fs::path& script, DataFolder folder = DataFolder::ReturningPlayer)
+// the test preferences of a returning player; with further options.
+ScriptRun RunScript(const fs::path& script, DataFolder folder = DataFolder::ReturningPlayer, const std::string& options = {})
 {
     fs::path data = fs::temp_directory_path() / ("zorvex-script-" + std::to_string(::getpid()));
     fs::remove_all(data);
@@ -29,8 +29,8 @@ ScriptRun RunScript(const fs::path& script, DataFolder folder = DataFolder::Retu
     if (folder == DataFolder::ReturningPlayer) {
         fs::copy_file(fs::path(ZORVEX_TEST_DATA_DIR) / "PlayerPrefs.json", data / "PlayerPrefs.json");
     }
-    std::string command = "ZORVEX_DATA_DIR='" + data.string() + "' " + ZORVEX_BINARY + " --headless --script '" +
-                          script.string() + "' 2>/dev/null";
+    std::string command = "ZORVEX_DATA_DIR='" + data.string() + "' " + ZORVEX_BINARY + " --headless " + options +
+                          " --script '" + script.string() + "' 2>/dev/null";
     ScriptRun run;
     FILE* pipe = ::popen(command.c_str(), "r");
     if (pipe) {
@@ -56,7 +56,7 @@ TEST(Script, BootsRacesHotLapsAndASingleRaceRestartsOneAndLeavesBothToTheMenus)
 {
     ScriptRun run = RunScript(fs::path(ZORVEX_TEST_DATA_DIR) / "ReturningPlayerRaces.script");
     EXPECT_EQ(run.exitCode, 0) << run.out;
-    EXPECT_NE(run.out.find("all 49 actions held"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("all 50 actions held"), std::string::npos) << run.out;
     // Every screen shown is printed, in order; the restart's loading screen is shown without
     // the screen change, and the in-race screen follows every track start.
     EXPECT_EQ(run.out.find("screen: HomeScreen\nscreen: RaceSetup\nscreen: LoadingScreen\nscreen: InGame\n"
@@ -103,4 +103,77 @@ TEST(Script, AFailedExpectationAndAnUnknownActionNameTheirLine)
     fs::remove(failing);
     fs::remove(unknown);
     fs::remove(covered);
+}
+
+TEST(Script, FromTheHomeScreenOnAnEmptyDataFolderTheKeysMovePressAndGoBack)
+{
+    const std::string home = "UIManager/ScreensCanvas/HomeScreenUI/Background/";
+    fs::path script = WriteScript("keys", "wait-screen HomeScreen 20\n"
+                                          // The first direction starts at the screen's first button.
+                                          "navigate down\nexpect-selected " + home + "HotLapButton\n"
+                                          "navigate down\nexpect-selected " + home + "CareerButton\n"
+                                          "navigate right 2\nexpect-selected " + home + "ControlsButton\n"
+                                          "navigate down\nexpect-selected " + home + "SettingsButton\n"
+                                          // Up to the bar's driver button: never onto the backdrop or the
+                                          // bar's Back, disabled on the home screen.
+                                          "navigate up 4\nexpect-selected UIManager/BarsCanvas/TopBarUI/Bar/PlayerAvatarButton\n"
+                                          "expect-disabled UIManager/BarsCanvas/TopBarUI/Bar/BackButton\n"
+                                          "select " + home + "GarageButton\nsubmit\nexpect-screen CarSelection\n"
+                                          "expect-interactable UIManager/BarsCanvas/TopBarUI/Bar/BackButton\n"
+                                          "back\nexpect-screen HomeScreen\n"
+                                          // Back on the home screen stays there.
+                                          "back\nexpect-screen HomeScreen\n"
+                                          "click " + home + "SettingsButton\nexpect-selected " + home + "SettingsButton\n"
+                                          "expect-screen AppSettingsScreen\nback\nexpect-screen HomeScreen\n");
+    ScriptRun run = RunScript(script, DataFolder::Empty);
+    EXPECT_EQ(run.exitCode, 0) << run.out;
+    EXPECT_NE(run.out.find("all 25 actions held"), std::string::npos) << run.out;
+    fs::remove(script);
+}
+
+TEST(Script, TypesDragsMovesSlidersAndUsesTheOnScreenKeyboardInTheGallery)
+{
+    fs::path script = WriteScript("gallery", "wait 0.2\n"
+                                             "type Gallery/NameField Zoë\nexpect-text Gallery/NameField Zoë\n"
+                                             "slider Gallery/Volume 30\nexpect-value Gallery/Volume 30\n"
+                                             "drag Gallery/Sensitivity -1000 0\nexpect-value Gallery/Sensitivity 0.1\n"
+                                             "expect-disabled Gallery/DeadZone\n"
+                                             "click Gallery/KeyboardButton\nexpect-keyboard\n"
+                                             "keyboard-type Ávila\nkeyboard-done\nexpect-no-keyboard\n"
+                                             "expect-text Gallery/NameField ZoëÁvila\n"
+                                             // A refused action names why.
+                                             "slider Gallery/DeadZone 3\n");
+    ScriptRun run = RunScript(script, DataFolder::Empty, "--gallery");
+    EXPECT_EQ(run.exitCode, 1) << run.out;
+    EXPECT_NE(run.out.find("line 15: cannot move 'Gallery/DeadZone': it is disabled"), std::string::npos) << run.out;
+    fs::remove(script);
+}
+
+TEST(Script, WaitsAreFiniteAndBoundedAndAFolderIsNoScript)
+{
+    struct Case {
+        std::string text;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"wait inf\n", "line 1: wait needs a number of seconds from 0 to 3600, not 'inf'"},
+        {"wait nan\n", "line 1: wait needs a number of seconds from 0 to 3600, not 'nan'"},
+        {"wait 1\nwait 7200\n", "line 2: wait needs a number of seconds from 0 to 3600, not '7200'"},
+        {"wait-screen HomeScreen inf\n", "line 1: wait-screen waits at most a number of seconds from 0 to 3600, not 'inf'"},
+        {"navigate sideways\n", "line 1: navigate goes up, down, left or right, not 'sideways'"},
+    };
+    for (const Case& c : cases) {
+        fs::path script = WriteScript("bounded", c.text);
+        ScriptRun run = RunScript(script);
+        EXPECT_EQ(run.exitCode, 2) << c.text;
+        EXPECT_NE(run.out.find(c.message), std::string::npos) << run.out;
+        EXPECT_EQ(run.out.find("screen:"), std::string::npos) << "nothing ran: " << run.out;
+        fs::remove(script);
+    }
+    const fs::path folder = fs::temp_directory_path() / ("zorvex-script-folder-" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    ScriptRun run = RunScript(folder);
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_NE(run.out.find("is a folder, not a file of actions"), std::string::npos) << run.out;
+    fs::remove_all(folder);
 }

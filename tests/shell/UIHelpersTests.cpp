@@ -48,3 +48,17 @@ TEST_F(UIHelpers, NotchedScreensMoveFullScreenPanelsInAndFitTheLoadingBackground
     GameConstants::FitLoadingBackgroundScreen(fitter);
     EXPECT_EQ(fitter.aspectMode, ui::AspectRatioFitter::AspectMode::FitInParent);
 }
+
+TEST_F(UIHelpers, TheControllerScrollsAListByAFortiethOfItsValueAFrameWithinItsEnds)
+{
+    engine::GameObject& canvas = Build::CanvasRoot("Lists");
+    ui::ScrollRect& list = Build::AddScrollView(canvas, "Rows", {0, 0}, {400, 200}, false);
+    struct Case {
+        float from, value, to;
+    };
+    for (const Case& c : {Case{1.0f, 1.0f, 0.975f}, Case{0.5f, -2.0f, 0.55f}, Case{0.01f, 1.0f, 0.0f}, Case{0.99f, -1.0f, 1.0f}}) {
+        list.SetVerticalNormalizedPosition(c.from);
+        KVD::Util::Helpers::ScrollHelpers::UpdateScroll(list, c.value);
+        EXPECT_NEAR(list.verticalNormalizedPosition(), c.to, 1e-6f) << c.from << " by " << c.value;
+    }
+}

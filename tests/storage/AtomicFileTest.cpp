@@ -2,6 +2,8 @@
 #include "platform/storage/DataFolder.h"
 #include "tests/storage/TestSupport.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdlib>
 #include <optional>
@@ -54,6 +56,24 @@ TEST(DataFolder, PrefersOverrideThenXdgThenHomeAndCreatesIt)
         EXPECT_EQ(storage::DataFolder(), temp.Path() / "home" / ".local" / "share" / "zorvex2");
         EXPECT_TRUE(fs::is_directory(temp.Path() / "home" / ".local" / "share" / "zorvex2"));
     }
+}
+
+// The folder holds the credential key: only its user may list or enter it. Folders above it that
+// had to be made keep the ordinary rights.
+TEST(DataFolder, IsCreatedPrivate)
+{
+    TempFolder temp;
+    ScopedEnv data("ZORVEX_DATA_DIR", (temp.Path() / "parent" / "data").c_str());
+    const mode_t oldMask = ::umask(022);
+    ASSERT_EQ(storage::DataFolder(), temp.Path() / "parent" / "data");
+    EXPECT_EQ(fs::status(temp.Path() / "parent" / "data").permissions(), fs::perms::owner_all);
+    EXPECT_NE(fs::status(temp.Path() / "parent").permissions() & fs::perms::others_read, fs::perms::none);
+
+    // A write that finds the folder gone makes it again the same way.
+    fs::remove_all(temp.Path() / "parent" / "data");
+    ASSERT_TRUE(WriteFileAtomic(temp.Path() / "parent" / "data" / "PlayerPrefs.json", "{}"));
+    EXPECT_EQ(fs::status(temp.Path() / "parent" / "data").permissions(), fs::perms::owner_all);
+    ::umask(oldMask);
 }
 
 TEST(AtomicWrite, ReplacesTheFileAndLeavesNoTemporary)
@@ -169,6 +189,21 @@ TEST(ReadTextFile, AnUnreadableFileFails)
     WriteAll(file, "{}");
     fs::permissions(file, fs::perms::none);
     EXPECT_EQ(storage::ReadTextFile(file).status, ReadOutcome::Status::Failed);
+}
+
+// A folder where the file should be (made by hand, or left by a broken copy) is reported, not
+// thrown, and can be moved aside like a file that cannot be opened.
+TEST(ReadTextFile, AFolderInPlaceOfTheFileFailsAndIsMovedAside)
+{
+    TempFolder temp;
+    fs::create_directory(temp / "Data.json");
+    storagetest::LogCapture log;
+    ReadOutcome read = storage::ReadTextFile(temp / "Data.json");
+    EXPECT_EQ(read.status, ReadOutcome::Status::Failed);
+    EXPECT_NE(read.error.find("Data.json"), std::string::npos) << read.error;
+    EXPECT_TRUE(storage::KeepAsBackup(temp / "Data.json"));
+    EXPECT_TRUE(fs::is_directory(temp / "Data.json.bak"));
+    EXPECT_FALSE(fs::exists(temp / "Data.json"));
 }
 
 TEST(KeepAsBackup, CopiesTheFileAndReplacesAnOlderBackup)

@@ -70,4 +70,28 @@ TEST(CredentialStore, ATamperedOrForeignStoreReadsAsEmptyWithALogLine)
     EXPECT_EQ(store.Get("k"), "w");
 }
 
+// A damaged key cannot open the old store, but it must not stop the store from working: the
+// damaged key (and the store it sealed) is kept for recovery by hand, private, and a new key
+// takes over at the next value stored.
+TEST(CredentialStore, ADamagedKeyIsKeptAsBackupAndANewKeyTakesOver)
+{
+    TempFolder temp;
+    CredentialStore store(temp.Path());
+    ASSERT_TRUE(store.Set("k", "old"));
+    const std::string sealed = ReadAll(store.StorePath());
+    storagetest::WriteAll(store.KeyPath(), "short");
+    ::chmod(store.KeyPath().c_str(), 0600);
+
+    storagetest::LogCapture log;
+    EXPECT_FALSE(store.Get("k"));
+    ASSERT_TRUE(store.Set("k", "new"));
+    EXPECT_EQ(CredentialStore(temp.Path()).Get("k"), "new");
+    EXPECT_TRUE(log.Contains("damaged"));
+
+    EXPECT_EQ(ReadAll(storage::BackupPath(store.KeyPath())), "short");
+    EXPECT_EQ(ModeOf(storage::BackupPath(store.KeyPath())), 0600u);
+    EXPECT_EQ(ReadAll(storage::BackupPath(store.StorePath())), sealed);
+    EXPECT_EQ(ModeOf(storage::BackupPath(store.StorePath())), 0600u);
+}
+
 } // namespace

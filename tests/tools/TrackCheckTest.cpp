@@ -22,7 +22,7 @@ TEST(TrackCheck, ShippedTrackPasses)
 {
     const trackgen::TrackReport report = trackgen::CheckTrack(Shipped("CushinPushin"));
     EXPECT_EQ(report.problem, "");
-    EXPECT_NE(report.summary.find("grid slots 20"), std::string::npos) << report.summary;
+    EXPECT_NE(report.summary.find("grid slots 21"), std::string::npos) << report.summary;
 }
 
 TEST(TrackCheck, BrokenInvariantsAreFound)
@@ -39,7 +39,7 @@ TEST(TrackCheck, BrokenInvariantsAreFound)
         {"grid slot 3 is not behind", [](TrackData& t) { t.gridSlots[3].position = t.racingLine[4].position; }},
         {"outside the limits",
          [](TrackData& t) { t.gridSlots[1].position.z -= 15.0f; }}, // the front straight runs along +x
-        {"grid slots", [](TrackData& t) { t.gridSlots.resize(19); }},
+        {"grid slots", [](TrackData& t) { t.gridSlots.resize(20); }},
         {"lapCounterWidth", [](TrackData& t) { t.lapCounterWidth = 200.0f; }},
         {"apart", [](TrackData& t) { t.racingLine[10].position.z += 2.0f; }},
         {"nearest-limit", [](TrackData& t) { t.currentWaypointLeft1[3] = 0; }},

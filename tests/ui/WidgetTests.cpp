@@ -89,7 +89,7 @@ TEST(Layout, AnchorsPivotAndOffsetsGiveTheScreenRectangle)
     engine::GameObject& content = Build::Element(view, "Content");
     Build::Rect(content).sizeDelta = {200, 0};
     auto& list = content.AddComponent<VerticalLayoutGroup>();
-    list.fitHeightToContent = true;
+    content.AddComponent<ContentSizeFitter>().verticalFit = ContentSizeFitter::FitMode::PreferredSize;
     list.spacing = 10;
     for (int i = 0; i < 4; ++i) Build::Place(Build::Element(content, "Row" + std::to_string(i)), {0, 0}, {50, 40});
     auto& scroll = view.AddComponent<ScrollRect>();

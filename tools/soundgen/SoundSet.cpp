@@ -2,6 +2,7 @@
 
 #include "foundation/GameConstants.h"
 #include "shell/SoundNames.h"
+#include "tools/soundgen/CarLayers.h"
 #include "tools/soundgen/Effects.h"
 #include "tools/soundgen/EngineLoops.h"
 #include "tools/soundgen/MusicLoops.h"
@@ -58,6 +59,13 @@ SoundSet BuildSoundSet()
         const std::string path = fmt::format("engines/{0}.wav", car.name);
         manifest["clips"][fmt::format("Engine/{0}", car.name)] = path;
         set.files.push_back({path, EngineLoop(car.value)});
+    }
+    // The car's one-shots sit apart from its loops.
+    for (CarLayerClip& clip : CarLayerClips()) {
+        const std::string path =
+            fmt::format("car/{0}{1}.wav", clip.loops ? "" : "oneshots/", clip.name.substr(clip.name.find('/') + 1));
+        manifest["clips"][clip.name] = path;
+        set.files.push_back({path, std::move(clip.signal)});
     }
     return set;
 }

@@ -170,7 +170,8 @@ std::string AISettingsTable(const CorneringOffsets& offsets)
     }
     const DifficultyRange& cornering = kDifficultyRanges.front();
     for (const auto& field : DriversSettings::FloatFields()) {
-        text += "\n" + std::string(field.name);
+        text += '\n';
+        text += field.name;
         for (int slot = 0; slot < BalanceTables::SLOT_COUNT; ++slot) {
             const int level = slot % GameConstants::AIDIFFICULTY_LENGTH;
             float value = defaults.*field.member;

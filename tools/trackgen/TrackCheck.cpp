@@ -17,8 +17,9 @@ namespace trackgen {
 
 namespace {
 
-constexpr int kRequiredGridSlots = 20;
-constexpr int kRequiredPitStalls = 20;
+// A race holds every computer car and the player.
+constexpr int kRequiredGridSlots = GameConstants::MAX_NUM_OF_AI_CARS + 1;
+constexpr int kRequiredPitStalls = GameConstants::MAX_NUM_OF_AI_CARS + 1;
 constexpr float kMinimumStallLength = 5.0f;
 
 float Distance(const engine::Vector3& a, const engine::Vector3& b)

@@ -62,9 +62,9 @@ struct GeneratorParameters {
     float bankTransition = 15.0f;   // metres of banking ramp beyond each turn
     float gridFirstRow = 8.0f;      // metres behind waypoint 0
     float gridRowSpacing = 7.0f;
-    int gridSlots = 20;
+    int gridSlots = GameConstants::MAX_NUM_OF_AI_CARS + 1; // every computer car and the player
     float pitStallLength = 5.5f;
-    int pitStalls = 20;
+    int pitStalls = GameConstants::MAX_NUM_OF_AI_CARS + 1;
     float wallOffset = 1.0f;        // outer wall beyond the right limit
     float wallHeight = 1.2f;
     float wallThickness = 0.5f;

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Chooses tools/trackgen/CorneringOffsets.csv: races every class at every difficulty on every
-# track (20 cars, 5 laps) with the cornering factors of all slots moved by each offset of
+# track (21 cars, 5 laps) with the cornering factors of all slots moved by each offset of
 # OFFSETS, on each seed of SEEDS, and keeps per class and track the offsets whose races land
 # best inside 1.1-1.4 x MIN_LAP_TIME (trackgen --choose-offsets). Then writes the balance
 # tables from them and re-measures the time-trial laps. About a minute per offset and seed:

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Re-measures tools/trackgen/MeasuredLaps.csv: the best-lap quartiles of a 20-car field of each
+# Re-measures tools/trackgen/MeasuredLaps.csv: the best-lap quartiles of a full field of each
 # class at each difficulty on every track (5 laps, seed 1), which `trackgen --tables` turns into
 # the shipped time-trial ranges. Run it after changing the drivers, the cars or the tracks:
 #   tools/trackgen/measure_laps.sh && build/tools/trackgen/trackgen --tables
@@ -13,8 +13,9 @@ classes=(SuperLateModel AMod CrateLateModel BMod StreetStock)
 levels=(Easy Medium Hard Insane)
 for car in "${classes[@]}"; do
     for level in "${levels[@]}"; do
+        # A verdict of FAIL (a lap band missed) still measures; the clean-field check below decides.
         "$zorvex" race --all-tracks --laps 5 --seed 1 --car "$car" --difficulty "$level" \
-            >"$work/$car-$level.txt" 2>/dev/null &
+            >"$work/$car-$level.txt" 2>/dev/null || true &
         while (( $(jobs -r | wc -l) >= ${JOBS:-6} )); do wait -n; done
     done
 done
@@ -24,7 +25,7 @@ wait
     echo "Car,Track,Difficulty,BestLapQ1,BestLapMedian,BestLapQ3"
     for car in "${classes[@]}"; do
         for level in "${levels[@]}"; do
-            grep -q ': PASS$' "$work/$car-$level.txt" || { echo "soak failed: $car $level" >&2; exit 1; }
+            grep -q 'clean field: yes' "$work/$car-$level.txt" || { echo "soak failed: $car $level" >&2; exit 1; }
         done
         # One row per track and difficulty, tracks in the race order, difficulties easiest first.
         for level in "${levels[@]}"; do

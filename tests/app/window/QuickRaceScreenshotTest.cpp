@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 
@@ -121,6 +122,62 @@ TEST(QuickRaceScreenshot, HeadlessRunRefusesToPretendItWroteOne)
     EXPECT_EQ(RunZorvex("--headless --frames 3 --quick-race NoSuchTrack"), 2);
     EXPECT_EQ(RunZorvex("--headless --frames 3 --quick-race ElbowsUp --time Noon"), 2);
     std::filesystem::remove_all(shot.parent_path());
+}
+
+// Mean luminance of a rectangle of the picture (x, y from its top-left corner, in pixels).
+double MeanLuminance(const render::Image& image, int x0, int y0, int x1, int y1, double* deviation = nullptr)
+{
+    double sum = 0.0, squares = 0.0;
+    int n = 0;
+    for (int y = y0; y < y1; ++y) {
+        for (int x = x0; x < x1; ++x) {
+            const std::uint8_t* p = &image.pixels[(static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width) + static_cast<std::size_t>(x)) * 4];
+            const double l = (0.2126 * p[0] + 0.7152 * p[1] + 0.0722 * p[2]) / 255.0;
+            sum += l;
+            squares += l * l;
+            ++n;
+        }
+    }
+    const double mean = sum / n;
+    if (deviation) *deviation = std::sqrt(std::max(0.0, squares / n - mean * mean));
+    return mean;
+}
+
+TEST(QuickRaceScreenshot, TheDeveloperOverlayOverARaceDimsItAndShowsItsPanel)
+{
+    const std::filesystem::path overlay = TempFile("overlay.png");
+    const std::filesystem::path race = TempFile("race.png");
+    const std::filesystem::path script = TempFile("overlay.script");
+    std::ofstream(script) << "wait-screen HomeScreen 20\n"
+                             "click UIManager/ScreensCanvas/HomeScreenUI/Background/HotLapButton\n"
+                             "computer-drives\n"
+                             "launch\n"
+                             "wait-screen InGame 20\n"
+                             "wait 2\n"
+                             "key F12\n"
+                             "screenshot " << overlay.string() << "\n"
+                             "key F12\n"
+                             "screenshot " << race.string() << "\n";
+    // A small window: software drawing of the splash, the boot and the race is the test's time.
+    const int exitCode = RunZorvex("--window 640x360 --developer --script " + script.string());
+    if (exitCode == app::NoWindowExitCode || !std::filesystem::exists(overlay)) {
+        GTEST_SKIP() << "no window could be opened (no display or no OpenGL 3.3)";
+    }
+    ASSERT_EQ(exitCode, 0);
+    const auto withOverlay = render::ReadImage(overlay);
+    const auto without = render::ReadImage(race);
+    ASSERT_TRUE(withOverlay && without);
+    ASSERT_EQ(withOverlay->width, 640);
+    // The panel (3/4 of the width, 7/9 of the height, in the middle): an even dark face between
+    // the read-out and the buttons.
+    double deviation = 0.0;
+    EXPECT_LT(MeanLuminance(*withOverlay, 300, 115, 500, 165, &deviation), 0.12);
+    EXPECT_LT(deviation, 0.03);
+    // Its buttons and labels: lighter than the face.
+    EXPECT_GT(MeanLuminance(*withOverlay, 100, 183, 540, 300), 0.12);
+    // Around the panel the race shows dimmed: well darker than the same strip a frame after closing.
+    EXPECT_LT(MeanLuminance(*withOverlay, 0, 0, 75, 360), 0.6 * MeanLuminance(*without, 0, 0, 75, 360));
+    std::filesystem::remove_all(overlay.parent_path());
 }
 
 } // namespace

@@ -1,0 +1,222 @@
+#include "online/OnlineServices.h"
+
+#include "foundation/ImportSpreadSheetDataManager.h"
+#include "foundation/PlayerPreferencesManager.h"
+#include "foundation/PlayerStatisticsManager.h"
+#include "online/AdvertyManager.h"
+#include "online/AnalyticsManager.h"
+#include "online/AnzuManager.h"
+#include "online/BidstackManager.h"
+#include "online/FacebookManager.h"
+#include "online/LeaderboardManager.h"
+#include "online/LocalNotificationManager.h"
+#include "online/LoginManager.h"
+#include "online/MultiplayerBoot.h"
+#include "online/PhotonManager.h"
+#include "online/PlayFabManager.h"
+#include "online/RateAppManager.h"
+#include "shell/ApplicationManager.h"
+#include "shell/BootScene.h"
+#include "shell/DebugUIManager.h"
+#include "shell/UIManager.h"
+#include "shell/screens/Popups.h"
+#include "shell/screens/RaceScreens.h"
+
+#include <fmt/format.h>
+
+namespace {
+
+// The balance tables' refresh through the backend client and the web client.
+class BackendBalanceTables : public BalanceTableBackend {
+public:
+    explicit BackendBalanceTables(OnlineServices& services) : services_(services) {}
+
+    bool IsLoggedIn() const override { return services_.client.IsClientLoggedIn(); }
+    std::string ApplicationVersion() const override { return std::string(ApplicationManager::APPLICATION_VERSION); }
+    void GetContentDownloadUrl(const std::string& key, std::function<void(const std::string& url)> onSuccess,
+                               std::function<void(const std::string& error)> onError) override
+    {
+        services_.client.GetContentDownloadUrl(key, std::move(onSuccess), [onError](const backend::Error& error) {
+            if (onError) onError(error.Report());
+        });
+    }
+    std::shared_ptr<const ContentDownload> Get(const std::string& url) override
+    {
+        auto download = std::make_shared<ContentDownload>();
+        web::Request request;
+        request.url = url;
+        services_.web.Send(std::move(request), [download](const web::Response& response) {
+            download->headers = response.headers;
+            download->text = response.body;
+            if (!response.Ok()) {
+                download->error = response.error.empty() ? fmt::format("HTTP {0}", response.status) : response.error;
+            }
+            download->isDone = true;
+        });
+        return download;
+    }
+
+private:
+    OnlineServices& services_;
+};
+
+services::ProviderSocialLogin::Settings SocialSettings(const OnlineSettings& settings)
+{
+    services::ProviderSocialLogin::Settings social;
+    social.providerUrl = settings.backendUrl;
+    social.firstName = settings.socialFirstName;
+    social.dialogCancels = settings.socialDialogCancels;
+    return social;
+}
+
+// The advertising, notification and review managers and their services.
+void AddDeviceServiceManagers(engine::GameObject& managers, OnlineServices& services)
+{
+    const auto child = [&managers](const char* name) -> engine::GameObject& {
+        return engine::GameObject::Create(name, &managers.transform());
+    };
+    // The boot scene's own objects of the two switchable advertising managers, when it has them.
+    const auto existing = [&child, &managers](const char* name) -> engine::GameObject& {
+        engine::Transform* found = managers.transform().Find(name);
+        return found ? found->gameObject() : child(name);
+    };
+    engine::GameObject& periods = child("BidstackManager");
+    periods.AddComponent<services::SessionAdManager>().SetEnabled(false);
+    periods.AddComponent<BidstackManager>().SetServices(services);
+    child("InitializeAdvertySDK").AddComponent<InitializeAdvertySDK>().SetServices(services);
+    existing("AdvertyManager").AddComponent<AdvertyManager>().SetServices(services);
+    engine::GameObject& metrics = existing("AnzuManager");
+    metrics.AddComponent<services::MetricAdComponent>();
+    metrics.AddComponent<AnzuManager>().SetServices(services);
+
+    child("LocalNotificationManager").AddComponent<AndroidLocalNotificationManager>().SetServices(services);
+    child("RateAppManager").AddComponent<RateAppManager>().SetServices(services);
+    // The store's prompt shows as the game's own popup.
+    services.review.SetPresenter([](const std::string& title, const std::string& message) {
+        UIManager* screens = UIManager::Instance();
+        GenericWarningUI* popup = screens ? screens->GenericWarningUIInstance.get() : nullptr;
+        if (!popup) return;
+        popup->ShowGenericWarning();
+        if (popup->TitleText) popup->TitleText->text = title;
+        if (popup->CentreText) popup->CentreText->text = message;
+    });
+}
+
+} // namespace
+
+OnlineServices::OnlineServices(OnlineSettings onlineSettings, const std::filesystem::path& dataFolder)
+    : settings(std::move(onlineSettings)),
+      client(web, {settings.backendUrl, settings.titleId}),
+      credentials(dataFolder),
+      analytics(dataFolder),
+      social(std::make_unique<services::ProviderSocialLogin>(web, credentials, SocialSettings(settings))),
+      reachability(
+          [this](std::function<void(bool)> onDone) { client.CheckHealth(std::move(onDone)); },
+          settings.offline || settings.backendUrl.empty()),
+      notifications(dataFolder),
+      review(dataFolder)
+{
+}
+
+std::shared_ptr<BalanceTableBackend> OnlineServices::BalanceTables() { return std::make_shared<BackendBalanceTables>(*this); }
+
+void AddOnlineManagers(engine::GameObject& managers, OnlineServices& services)
+{
+    const auto child = [&managers](const char* name) -> engine::GameObject& {
+        return engine::GameObject::Create(name, &managers.transform());
+    };
+    child("AnalyticsManager").AddComponent<AnalyticsManager>().SetServices(services);
+    auto& backend = child("PlayFabManager").AddComponent<PlayFabManager>();
+    backend.SetServices(services);
+    backend.EditNeighbours().initAdvertising = [] {
+        if (BidstackManager* ads = BidstackManager::Instance()) ads->InitBidstack();
+    };
+    child("LoginManager").AddComponent<LoginManager>().SetServices(services);
+    child("FacebookManager").AddComponent<FacebookManager>().SetServices(services);
+    child("GameCenterManager").AddComponent<GameCenterManager>();
+    auto& boards = child("LeaderboardManager").AddComponent<LeaderboardManager>();
+    boards.SetServices(services);
+    boards.refreshPersonalBestTime = [](float time) {
+        UIManager* screens = UIManager::Instance();
+        if (screens && screens->EndOfRaceUIInstance) screens->EndOfRaceUIInstance->RefreshPersonalBestTime(time);
+    };
+    AddDeviceServiceManagers(managers, services);
+}
+
+namespace online {
+
+namespace {
+
+// The multiplayer manager on the backend account's logins (each hands it the token it was
+// given), analytics and the rank-point leaderboard.
+void LinkMultiplayer(BootSceneParts& parts, OnlineServices& services)
+{
+    PhotonManager& photon = AddMultiplayer(parts, services.settings.relay);
+    photon.neighbours.sendCustomEvent = [](std::string_view name, const PhotonManager::EventParameters& parameters) {
+        if (AnalyticsManager* analytics = AnalyticsManager::Instance()) analytics->SendCustomEvent(name, parameters);
+    };
+    photon.neighbours.addLeaderboardRankXP = [](int delta) {
+        if (LeaderboardManager* boards = LeaderboardManager::Instance()) boards->AddLeaderboardRankXP(delta);
+    };
+    if (PlayFabManager* backend = PlayFabManager::Instance()) {
+        backend->EditNeighbours().connectToMultiplayer = [](const std::string& account, const std::string& token) {
+            if (PhotonManager* manager = PhotonManager::Instance()) manager->ConnectToPhoton(account, token);
+        };
+        backend->EditNeighbours().removeRankPointsCheck = [] {
+            if (PhotonManager* manager = PhotonManager::Instance()) manager->RemoveRankPointsCheck();
+        };
+    }
+    if (FacebookManager* social = FacebookManager::Instance()) {
+        social->EditNeighbours().isMultiplayerConnected = [] {
+            const PhotonManager* manager = PhotonManager::Instance();
+            return manager && manager->IsConnected();
+        };
+        social->EditNeighbours().disconnectFromMultiplayer = [] {
+            if (PhotonManager* manager = PhotonManager::Instance()) manager->DisconnectFromPhoton();
+        };
+    }
+}
+
+} // namespace
+
+// Wires the boot scene to the online layer (passed to RegisterShellScenes by the entry point).
+void LinkBootScene(BootSceneParts& parts, OnlineServices& services)
+{
+    AddOnlineManagers(parts.managers, services);
+    LinkMultiplayer(parts, services);
+
+    ApplicationManager::Neighbours& app = parts.application.neighbours;
+    OnlineServices* online = &services;
+    app.hasInternet = [online] { return online->reachability.HasVerifiedInternet(); };
+    app.currentAdvertNetwork = [] {
+        PlayFabManager* backend = PlayFabManager::Instance();
+        return backend ? backend->CurrentAdvertNetwork() : GameConstants::AdNetwork::None;
+    };
+    app.sendRaceAnalytics = [](bool quitEarly, bool completed) {
+        if (AnalyticsManager* analytics = AnalyticsManager::Instance()) analytics->SendRaceAnalytics(quitEarly, completed);
+    };
+    app.sendCustomEvent = [](const std::string& name) {
+        if (AnalyticsManager* analytics = AnalyticsManager::Instance()) analytics->SendCustomEvent(name);
+    };
+    parts.preferences.EditNeighbours().sendAnalyticsEvent = [](const std::string& name, const nlohmann::json& parameters) {
+        if (AnalyticsManager* analytics = AnalyticsManager::Instance()) analytics->SendCustomEvent(name, parameters);
+    };
+
+    PlayerStatisticsManager::Neighbours& statistics = parts.statistics.neighbours;
+    statistics.isLoggedIn = [online] { return online->client.IsClientLoggedIn(); };
+    statistics.updateUserData = [online](const std::map<std::string, std::string>& data, std::function<void()> onSuccess,
+                                         std::function<void(const std::string&)> onError) {
+        online->client.UpdateUserData(data, "Public", std::move(onSuccess), [onError](const backend::Error& error) {
+            if (onError) onError(error.Report());
+        });
+    };
+    parts.tables.backend = services.BalanceTables();
+
+    DebugUIManager::Neighbours& overlay = parts.overlay.neighbours;
+    overlay.addLeaderboardRankXP = [](int points) {
+        if (LeaderboardManager* boards = LeaderboardManager::Instance()) boards->AddLeaderboardRankXP(points);
+    };
+    overlay.forceNoInternet = [online] { online->reachability.ForceNotReachable(); };
+}
+
+} // namespace online

@@ -1,0 +1,33 @@
+#include "shell/ShellCalls.h"
+
+#include "platform/ui/EventSystem.h"
+#include "shell/ApplicationManager.h"
+#include "shell/AudioManager.h"
+
+#include <string>
+
+namespace shell {
+
+void PlaySound(SoundNames sound)
+{
+    if (AudioManager* audio = AudioManager::Instance()) audio->PlaySound(sound);
+}
+
+void SendCustomEvent(std::string_view name)
+{
+    ApplicationManager* app = ApplicationManager::Instance();
+    if (app && app->neighbours.sendCustomEvent) app->neighbours.sendCustomEvent(std::string(name));
+}
+
+void UpdateSelectedObject(engine::GameObject* target, float delay)
+{
+    if (ApplicationManager* app = ApplicationManager::Instance()) app->UpdateSelectedObject(target, delay);
+}
+
+engine::GameObject* SelectedObject()
+{
+    ui::EventSystem* events = ui::EventSystem::current();
+    return events ? events->currentSelectedGameObject() : nullptr;
+}
+
+} // namespace shell

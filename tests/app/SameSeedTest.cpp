@@ -1,0 +1,101 @@
+// A seeded race in a process that has already raced is the race of a fresh process: what a
+// scripted session or the menus do, one track scene after another.
+#include "app/ComputerRace.h"
+
+#include "foundation/EnumReflection.h"
+#include "foundation/TuningTables.h"
+#include "platform/engine/TestWorld.h"
+#include "race/TavroCarControllerAI.h"
+#include "race/TavroLevelLoadVariables.h"
+#include "race/TavroStatistics.h"
+#include "racescene/PlayerAPI.h"
+#include "racescene/RaceScene.h"
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+struct Race {
+    GameConstants::Tracks track;
+    std::uint32_t seed;
+};
+
+// Every car's laps and times, and where it stands and how it moves at the end, to the bit.
+std::string Bits(float value)
+{
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    return fmt::format("{:08x}", bits);
+}
+
+// Runs one seeded three-car race of two laps on the loaded engine, after whatever ran before.
+std::string RunRace(const Race& race)
+{
+    engine::Random::Shared().Seed(race.seed);
+    engine::Random::InitState(race.seed);
+    GameConstants::SetSelectedRaceQuery([track = race.track] {
+        return GameConstants::SelectedRace{track, GameConstants::CarTypes::AMod};
+    });
+    TavroStatistics::canRace = false;
+    auto* settings = engine::FindObjectOfType<TavroLevelLoadVariables>();
+    if (!settings) {
+        engine::GameObject& holder = engine::GameObject::Create("TavroLevelLoadVariables");
+        settings = &holder.AddComponent<TavroLevelLoadVariables>();
+        engine::DontDestroyOnLoad(holder);
+    }
+    app::ConfigureComputerRace(*settings, {race.track, GameConstants::CarTypes::AMod, GameConstants::AIDifficulty::Hard, 2, 2,
+                                           TavroLevelLoadVariables::RaceStartType::Standing});
+    engine::SceneManager::LoadScene(std::string(zorvex::EnumName(race.track)));
+    TavroStatistics* standings = TavroStatistics::instance();
+    if (!standings) return "no track scene";
+    if (PlayerAPI* demo = PlayerAPI::Instance()) {
+        demo->CarControllerAiInstance->onRaceEnd.Add([] { TavroStatistics::canRace = true; });
+    }
+    const auto finished = [standings] {
+        for (const engine::Ref<TavroCarControllerAI>& car : standings->OpponentsVar) {
+            if (!car->_endRace) return false;
+        }
+        return true;
+    };
+    for (int frame = 0; frame < 60 * 120 && !finished(); ++frame) engine::Engine::RunFrame();
+    std::string text;
+    for (const engine::Ref<TavroCarControllerAI>& car : standings->OpponentsVar) {
+        const engine::Vector3 at = car->transform().position();
+        text += fmt::format("{} {} total {} fastest {} at {} {} {}\n", car->driverName, car->carNumber, Bits(car->_totalTime),
+                            Bits(car->fastestLapTime), Bits(at.x), Bits(at.y), Bits(at.z));
+    }
+    return text;
+}
+
+std::string FreshRace(const Race& race)
+{
+    engine::TestWorld world;
+    RegisterRaceScenes(ZORVEX_ASSETS_DIR);
+    return RunRace(race);
+}
+
+TEST(SameSeed, ThreeRacesInOneProcessAreEachTheRaceOfAFreshOne)
+{
+    const Race races[] = {{GameConstants::Tracks::ElbowsUp, 3}, {GameConstants::Tracks::SlideJobCity, 5},
+                          {GameConstants::Tracks::ElbowsUp, 3}};
+    std::vector<std::string> fresh;
+    for (const Race& race : races) fresh.push_back(FreshRace(race));
+
+    engine::TestWorld world;
+    RegisterRaceScenes(ZORVEX_ASSETS_DIR);
+    // Menus run between the races, at their own frame rate.
+    engine::SceneManager::RegisterScene("Menus", [](engine::Scene&) {});
+    for (std::size_t i = 0; i < std::size(races); ++i) {
+        SCOPED_TRACE(zorvex::EnumName(races[i].track));
+        EXPECT_EQ(RunRace(races[i]), fresh[i]);
+        engine::Application::SetTargetFrameRate(30);
+        engine::SceneManager::LoadScene("Menus");
+        engine::Engine::RunFrames(7);
+        engine::Application::SetTargetFrameRate(60);
+    }
+}
+
+} // namespace
