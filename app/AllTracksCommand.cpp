@@ -1,5 +1,6 @@
 #include "app/AllTracksCommand.h"
 #include "app/AssetsFolder.h"
+#include "app/ParallelRaces.h"
 #include "app/Stopping.h"
 
 #include "app/ComputerRace.h"
@@ -339,6 +340,7 @@ std::optional<long long> ParseWhole(const std::string& text)
 int RunAllTracksCommand(const std::vector<std::string>& arguments)
 {
     ComputerRaceRequest base;
+    int jobs = DefaultRaceJobs();
     std::vector<GameConstants::Tracks> tracks;
     for (const auto& member : zorvex::EnumMembers<GameConstants::Tracks>()) tracks.push_back(member.value);
     for (std::size_t i = 0; i < arguments.size(); ++i) {
@@ -365,6 +367,10 @@ int RunAllTracksCommand(const std::vector<std::string>& arguments)
             const auto level = zorvex::EnumFromName<GameConstants::AIDifficulty>(value);
             if (!level) error = "unknown difficulty '" + value + "'";
             else base.difficulty = *level;
+        } else if (name == "--jobs") {
+            const auto n = ParseWhole(value);
+            if (!n || *n < 1 || *n > 256) error = "--jobs needs a whole number from 1 to 256";
+            else jobs = static_cast<int>(*n);
         } else if (name == "--tracks") {
             tracks.clear();
             std::stringstream list(value);
@@ -393,22 +399,27 @@ int RunAllTracksCommand(const std::vector<std::string>& arguments)
     std::printf("all tracks: %zu tracks, %s, %s drivers, %d cars, %d laps, seed %u\n", tracks.size(),
                 std::string(zorvex::EnumName(base.car)).c_str(), std::string(zorvex::EnumName(base.difficulty)).c_str(),
                 base.cars, base.laps, base.seed);
-    std::vector<ComputerRaceReport> reports;
+    std::fflush(stdout);
+    std::vector<ComputerRaceRequest> requests;
     for (const GameConstants::Tracks track : tracks) {
         ComputerRaceRequest request = base;
         request.track = track;
-        const auto wallStart = std::chrono::steady_clock::now();
-        reports.push_back(RunComputerRace(request));
-        if (StopExitCode()) {
-            engine::Engine::Shutdown();
-            std::fprintf(stderr, "zorvex race --all-tracks: stopped on %s\n", reports.back().track.c_str());
-            return StopExitCode();
-        }
-        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
-        std::fputs(reports.back().Text().c_str(), stdout);
+        requests.push_back(request);
+    }
+    // Each track's block as soon as it and every track before it have raced.
+    std::vector<ComputerRaceReport> reports;
+    const auto show = [&reports](const ComputerRaceReport& report, double wall) {
+        reports.push_back(report);
+        std::fputs(report.Text().c_str(), stdout);
         std::fflush(stdout);
-        std::fprintf(stderr, "%s: simulated %.1f s in %.2f s (%.1f x real time)\n", reports.back().track.c_str(),
-                     reports.back().simulatedSeconds, wall, wall > 0.0 ? reports.back().simulatedSeconds / wall : 0.0);
+        std::fprintf(stderr, "%s: simulated %.1f s in %.2f s (%.1f x real time)\n", report.track.c_str(),
+                     report.simulatedSeconds, wall, wall > 0.0 ? report.simulatedSeconds / wall : 0.0);
+    };
+    const int stopped = RunComputerRaces(requests, jobs, show);
+    if (stopped != 0) {
+        engine::Engine::Shutdown();
+        std::fprintf(stderr, "zorvex race --all-tracks: stopped after %zu of %zu tracks\n", reports.size(), requests.size());
+        return stopped;
     }
     std::fputs(SummaryLine(reports).c_str(), stdout);
     std::fflush(stdout);

@@ -1,9 +1,9 @@
 #pragma once
 
-// `zorvex race --all-tracks [--laps L] [--seed S] [--car C] [--difficulty D] [--tracks A,B,..]`:
-// one race of a full field (twenty computer cars and the demonstration car in the player's slot)
-// on every track in turn, each from a fresh engine so that a track's race is the same whichever
-// tracks run before it. Standard output carries only what the seed decides; the machine's
+// `zorvex race --all-tracks [--laps L] [--seed S] [--car C] [--difficulty D] [--tracks A,B,..]
+// [--jobs N]`: one race of a full field (twenty computer cars and the demonstration car in the
+// player's slot) on every track, each from a fresh engine so that a track's race is the same
+// whichever tracks run before it; N races at a time, each in a process of its own (app/ParallelRaces.h). Standard output carries only what the seed decides; the machine's
 // timings go to standard error. The verdict, and the exit code, fail when the field misbehaves
 // (a car does not finish, a value reaching a vehicle is not finite, too many respawns, an order
 // that disagrees with the total times, a track without a pass) or a track's laps miss the band.

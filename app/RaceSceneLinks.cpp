@@ -1,6 +1,5 @@
 #include "app/RaceSceneLinks.h"
 
-#include "online/PhotonManager.h"
 #include "race/TavroCarControllerAI.h"
 #include "race/TavroLevelLoadVariables.h"
 #include "race/TavroRaceCar.h"
@@ -79,16 +78,6 @@ void LinkOverlayToRaceScene(DebugUIManager& overlay)
         for (engine::MeshCollider* body : engine::FindObjectsOfType<engine::MeshCollider>()) {
             if (!lastName.empty() && body->gameObject().name == lastName) body->gameObject().layer = layer;
         }
-    };
-}
-
-void LinkMultiplayerToRaceScene()
-{
-    PhotonManager* photon = PhotonManager::Instance();
-    if (!photon) return;
-    photon->neighbours.isCurrentRaceMpRanked = [] {
-        const PlayerAPI* player = PlayerAPI::Instance();
-        return player && player->IsCurrentRaceMpRanked();
     };
 }
 

@@ -10,7 +10,5 @@ namespace app {
 void LinkRaceScene(ApplicationManager& application);
 // Points the developer overlay's auto-pilot at the player's car.
 void LinkOverlayToRaceScene(DebugUIManager& overlay);
-// Tells the multiplayer manager whether the player's race is a ranked online race.
-void LinkMultiplayerToRaceScene();
 
 } // namespace app

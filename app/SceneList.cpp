@@ -1,8 +1,10 @@
 #include "app/SceneList.h"
 #include "app/AssetsFolder.h"
 
+#include "app/MultiplayerLinks.h"
 #include "app/RaceSceneLinks.h"
 
+#include "frontend/FrontEnd.h"
 #include "online/OnlineServices.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/Time.h"
@@ -14,16 +16,18 @@ namespace app {
 
 void RegisterScenes(OnlineServices* online, bool developerActions)
 {
-    // "SplashScreen", "Bootstrap", "Empty" and "EndOfCareer", then one scene per track with its
-    // race parts.
+    // "SplashScreen", "Bootstrap" (with the menus), "Empty" and "EndOfCareer", then one scene
+    // per track with its race parts.
     const auto linkBoot = [online, developerActions](BootSceneParts& parts) {
         parts.overlay.DeveloperActionsAllowed = developerActions;
         LinkOverlayToRaceScene(parts.overlay);
         if (!online) return;
         online::LinkBootScene(parts, *online);
-        LinkMultiplayerToRaceScene();
+        LinkMultiplayer();
     };
-    RegisterShellScenes(AssetsFolder(), engine::Application::isHeadless(), LinkRaceScene, linkBoot);
+    RegisterShellScenes(AssetsFolder(), engine::Application::isHeadless(), LinkRaceScene, linkBoot, frontend::LinkFrontEnd);
+    // In the place of the shell's empty first-time flow frames.
+    frontend::RegisterFrontEndTemplates();
     RegisterRaceScenes(AssetsFolder());
 }
 

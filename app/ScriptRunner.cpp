@@ -285,19 +285,6 @@ public:
         }
         ApplicationManager* application = ApplicationManager::Instance();
         if (!application) return "the application has not booted yet";
-        if (a.verb == "create-race") {
-            size_t space = a.argument.find(' ');
-            const std::string password = a.argument.substr(0, space);
-            const std::string name = space == std::string::npos ? std::string() : Trim(a.argument.substr(space + 1));
-            PlayerPreferencesManager* prefs = PlayerPreferencesManager::Instance();
-            if (!application->neighbours.createMultiplayerRoom || !prefs) return "there is no multiplayer manager";
-            application->neighbours.createMultiplayerRoom({name, password == "-" ? std::string() : password, prefs->GetLastPlayedTrack(),
-                                                           prefs->GetPreferredCar(), prefs->GetTimeOfDay(), prefs->GetNumberOfLaps(),
-                                                           20});
-            if (UIManager* screens = UIManager::Instance()) screens->ShowUI(UIManager::UIScreen::MultiPlayerWaitingRoom);
-            RunFrame();
-            return std::nullopt;
-        }
         if (a.verb == "computer-drives") {
             // Stands in for a player at the wheel: the computer drives the player's car in the races that follow.
             if (application->TavroLoader) application->TavroLoader->AIcarDemo = true;
@@ -449,7 +436,7 @@ bool KnownVerb(const std::string& verb)
           "expect-shown", "expect-hidden", "expect-selected", "expect-interactable", "expect-disabled",
           "expect-keyboard", "expect-no-keyboard", "expect-scene", "wait-scene", "screenshot", "launch", "pause",
           "restart", "exit-race", "computer-drives", "wait-login", "expect-board", "key", "background",
-          "foreground", "create-race", "wait-text", "wait-shown"}) {
+          "foreground", "wait-text", "wait-shown"}) {
         if (verb == known) return true;
     }
     return false;

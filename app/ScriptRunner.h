@@ -33,9 +33,6 @@
 //     restart                        restart the current race, as the pause menu's and the
 //                                    results screen's Restart do
 //     exit-race                      leave the race for the menus
-//     create-race 4821 Jo's Race     what the race set-up's Create Race does in multiplayer
-//                                    mode, with the stored choices (a password, or - for a
-//                                    public race)
 //     wait-text 120 PATH = Some text run at the game's own pace (real time) until the text
 //                                    shows, at most 120 s: for what other players do
 //     wait-shown 120 PATH            the same until the object shows

@@ -51,8 +51,10 @@ private:
 
 } // namespace zorvex::detail
 
-template <typename T>
-class KVDSingleton : public zorvex::detail::SceneSingleton<T, engine::MonoBehaviour> {
+// Base: the behaviour class the singleton derives from, when a lower layer knows the component
+// by a base of its own (the shell knows the showroom as its Showroom).
+template <typename T, typename Base = engine::MonoBehaviour>
+class KVDSingleton : public zorvex::detail::SceneSingleton<T, Base> {
 protected:
     KVDSingleton() = default;
 };

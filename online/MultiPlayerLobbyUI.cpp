@@ -242,7 +242,7 @@ engine::Routine MultiPlayerLobbyUI::JoinRandomRoom()
 void MultiPlayerLobbyUI::OnCreateRaceShortcutButtonClicked()
 {
     if (UIManager* screens = UIManager::Instance()) {
-        if (screens->RaceSetupUIInstance) screens->RaceSetupUIInstance->CurrentUIMode = RaceSetupUI::RaceSetupUIMode::Multiplayer;
+        if (screens->RaceSetupUIInstance) screens->RaceSetupUIInstance->CurrentUIMode = RaceSetupScreen::RaceSetupUIMode::Multiplayer;
         screens->ShowUI(Screen::RaceSetup);
     }
     PlaySound(SoundNames::click);

@@ -94,7 +94,7 @@ void MultiPlayerWaitingRoomUI::ShowWaitingRoomStatus(bool isWaiting)
     RefreshRaceName();
     if (!_joinedRaceRoom) return;
     const KVDRaceRoom& room = *_joinedRaceRoom;
-    if (CarRenderTexture* showroom = CarRenderTexture::Instance()) showroom->Show(true);
+    if (Showroom* showroom = Showroom::Find()) showroom->Show(true);
     if (CarModelRawImage) CarModelRawImage->sprite = "CarRenderTexture/" + Described(room.Car);
     if (CarModelText) CarModelText->text = OnlineScreens::CarName(room.Car);
     if (UIManager* screens = UIManager::Instance()) {

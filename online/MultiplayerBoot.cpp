@@ -116,18 +116,6 @@ PhotonManager& AddMultiplayer(BootSceneParts& parts, const net::RelayClient::Set
         return ApplicationManager::Neighbours::OnlineCounts{manager->IsConnectedAndReady(), counts.rooms, counts.playersInRooms,
                                                             counts.playersNotInRooms};
     };
-    app.multiplayerConnectedAndReady = [] { return PhotonManager::Instance() && PhotonManager::Instance()->IsConnectedAndReady(); };
-    app.defaultMultiplayerRaceName = [] {
-        return PhotonManager::Instance() ? PhotonManager::Instance()->DefaultMultiplayerRaceName() : std::string();
-    };
-    app.generateRandomPassword = [] {
-        return PhotonManager::Instance() ? PhotonManager::Instance()->GenerateRandomPassword() : std::string();
-    };
-    app.createMultiplayerRoom = [](const ApplicationManager::Neighbours::MultiplayerRoom& room) {
-        if (PhotonManager* manager = PhotonManager::Instance()) {
-            manager->CreateRoom(room.name, room.password, room.track, room.car, room.time, room.laps, room.maxPlayers);
-        }
-    };
     return photon;
 }
 

@@ -436,7 +436,7 @@ void PhotonManager::OnCreateRoomFailed(net::Code code, const std::string& messag
 {
     engine::Log::Message("Failed creating room -  {0}{1}", static_cast<int>(code), message);
     if (UIManager* screens = UIManager::Instance(); screens && screens->RaceSetupUIInstance) {
-        screens->RaceSetupUIInstance->CurrentUIMode = RaceSetupUI::RaceSetupUIMode::Multiplayer;
+        screens->RaceSetupUIInstance->CurrentUIMode = RaceSetupScreen::RaceSetupUIMode::Multiplayer;
     }
     ShowScreen(Screen::FailedJoinRoomWarning);
     SendCustomEvent("FailedCreatingMPRace");

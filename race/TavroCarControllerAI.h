@@ -89,11 +89,13 @@ public:
     engine::Ref<TavroWPManager> waypointscharged;
     float _ca = 0.0f;
     int _opponentsQty = 0;
-    std::vector<bool> _opponentInFront, _opponentInRight, _opponentInLeft, _opponentColl;
+    // One byte per flag: the scan reads and writes them for every pair of cars every step.
+    using Flags = std::vector<unsigned char>;
+    Flags _opponentInFront, _opponentInRight, _opponentInLeft, _opponentColl;
     engine::Ref<TavroCarControllInput> _carInputs;
     bool _overrideAutoBrake = false;
     std::vector<float> _frontDistance, _width, _oppSpeed;
-    std::vector<bool> _overTakeOP;
+    Flags _overTakeOP;
     bool _opponentToOvertake = false;
     float _gravity = 9.81f;
     float _currentSpeedSqr = 0.0f;
@@ -376,10 +378,18 @@ private:
 
     bool _overlapSideways = false; // set by the overtaking step for its final clamp
     // What an opponent scan computes once for all the cars it checks; empty outside a scan.
-    std::optional<engine::Vector3> _scanWidthAxis;
-    std::optional<engine::Quaternion> _scanWheelsTurn;
-    std::optional<engine::WorldToLocal> _scanCentreFrame;
-    std::optional<engine::Vector3> _scanPosition;
-    // The centre's world position and forward axis, when its frame neither scales nor shears.
-    std::optional<std::pair<engine::Vector3, engine::Vector3>> _scanCentreAxis;
+    // Nothing a check changes moves this car, its centre or its waypoint, nor the clock.
+    struct ScanFrame {
+        engine::Vector3 position;
+        engine::Transform* centre = nullptr;
+        std::optional<engine::WorldToLocal> centreFrame;
+        // The centre's world position and forward axis, when its frame neither scales nor shears.
+        std::optional<std::pair<engine::Vector3, engine::Vector3>> centreAxis;
+        std::optional<engine::Vector3> widthAxis;
+        std::optional<engine::Quaternion> wheelsTurn;
+        float now = 0.0f;
+        float lap = 0.0f;
+        float speed = 0.0f;
+    };
+    std::optional<ScanFrame> _scan;
 };

@@ -60,48 +60,48 @@ std::array<int, 3> TavroCarControllerAI::GetOpponentsAvoidance()
     float nearestAhead = kLargest;
     float nearestSide = kLargest;
     float bestOvertake = kLargest;
-    // Nothing the checks change moves this car or its waypoint: share their frame.
     struct ScanScope {
         TavroCarControllerAI& car;
-        ~ScanScope()
-        {
-            car._scanWidthAxis.reset();
-            car._scanWheelsTurn.reset();
-            car._scanCentreFrame.reset();
-            car._scanPosition.reset();
-            car._scanCentreAxis.reset();
-        }
-    } scan{*this};
-    if (_navigateToWaypoints) _scanWidthAxis = WidthAxis();
-    _scanPosition = transform().position();
-    if (engine::Transform* centre = GetCenter()) {
-        _scanCentreFrame.emplace(*centre);
-        if (centre->lossyScale() == engine::Vector3::one) _scanCentreAxis.emplace(centre->position(), centre->forward());
+        ~ScanScope() { car._scan.reset(); }
+    } scope{*this};
+    ScanFrame& scan = _scan.emplace();
+    if (_navigateToWaypoints) scan.widthAxis = WidthAxis();
+    scan.position = transform().position();
+    scan.centre = GetCenter();
+    if (scan.centre) {
+        scan.centreFrame.emplace(*scan.centre);
+        if (scan.centre->lossyScale() == engine::Vector3::one) scan.centreAxis.emplace(scan.centre->position(), scan.centre->forward());
     }
+    scan.now = engine::Time::timeSinceLevelLoad();
+    scan.lap = LapLength();
+    scan.speed = v;
     for (int i = 0; i < static_cast<int>(OpponentsVar.size()); ++i) {
         CheckOpponentState(i);
-        if (!InRange(_opponentInFront, i) || !OpponentsVar[At(i)]) continue;
-        const TavroCarControllerAI& other = *OpponentsVar[At(i)];
+        if (!InRange(_opponentInFront, i)) continue;
+        const TavroCarControllerAI* otherCar = OpponentsVar[At(i)].get();
+        if (!otherCar) continue;
+        const TavroCarControllerAI& other = *otherCar;
+        const auto slot = At(i);
         const float vj = other.GetCarSpeed();
         const float vjSafe = vj == 0.0f ? 0.001f : vj;
-        if (_opponentInFront[At(i)] && _opponentColl[At(i)] && _frontDistance[At(i)] < nearestAhead) {
-            nearestAhead = _frontDistance[At(i)];
+        if (_opponentInFront[slot] && _opponentColl[slot] && _frontDistance[slot] < nearestAhead) {
+            nearestAhead = _frontDistance[slot];
             result[0] = i;
         }
-        if ((_opponentInRight[At(i)] || _opponentInLeft[At(i)]) && std::abs(_catchdist[At(i)]) < nearestSide) {
-            nearestSide = std::abs(_catchdist[At(i)]);
+        if ((_opponentInRight[slot] || _opponentInLeft[slot]) && std::abs(_catchdist[slot]) < nearestSide) {
+            nearestSide = std::abs(_catchdist[slot]);
             result[1] = i;
         }
-        if (_opponentInFront[At(i)] && _overTakeOP[At(i)] && !yellowFlag) {
-            const float score = vjSafe / (v + 1.0f) * _frontDistance[At(i)];
+        if (_opponentInFront[slot] && _overTakeOP[slot] && !yellowFlag) {
+            const float score = vjSafe / (v + 1.0f) * _frontDistance[slot];
             if (score < bestOvertake) {
                 bestOvertake = score;
                 result[2] = i;
                 _opponentToOvertake = true;
             }
         }
-        if (blueFlag && !_opponentInFront[At(i)] && _overTakeOP[At(i)] && other._lapIndex > _lapIndex) {
-            const float score = (v + 1.0f) / vjSafe * _frontDistance[At(i)];
+        if (blueFlag && !_opponentInFront[slot] && _overTakeOP[slot] && other._lapIndex > _lapIndex) {
+            const float score = (v + 1.0f) / vjSafe * _frontDistance[slot];
             if (score < bestOvertake) {
                 bestOvertake = score;
                 result[2] = i;
@@ -121,11 +121,12 @@ engine::Vector3 TavroCarControllerAI::WidthAxis() const
 
 void TavroCarControllerAI::GetOpponentWidth(int i)
 {
-    if (!InRange(OpponentsVar, i) || !OpponentsVar[At(i)] || !InRange(_width, i)) return;
-    const TavroCarControllerAI& other = *OpponentsVar[At(i)];
-    const engine::Vector3 along = _scanWidthAxis ? *_scanWidthAxis : WidthAxis();
-    const float d = std::abs(engine::Vector3::Dot(along, other.transform().forward()));
-    _width[At(i)] = std::abs(d * other._carWidth + (1.0f - d) * other._carDepth);
+    if (!InRange(OpponentsVar, i) || !InRange(_width, i)) return;
+    const TavroCarControllerAI* other = OpponentsVar[At(i)].get();
+    if (!other) return;
+    const engine::Vector3 along = _scan && _scan->widthAxis ? *_scan->widthAxis : WidthAxis();
+    const float d = std::abs(engine::Vector3::Dot(along, other->transform().forward()));
+    _width[At(i)] = std::abs(d * other->_carWidth + (1.0f - d) * other->_carDepth);
 }
 
 void TavroCarControllerAI::CheckOpponentState(int i)
@@ -135,41 +136,42 @@ void TavroCarControllerAI::CheckOpponentState(int i)
     _opponentColl[slot] = _opponentInLeft[slot] = _opponentInRight[slot] = false;
     _opponentInFront[slot] = _overTakeOP[slot] = false;
 
-    const auto& otherRef = OpponentsVar[slot];
-    if (!otherRef) return;
+    const TavroCarControllerAI* otherCar = OpponentsVar[slot].get();
+    if (!otherCar) return;
+    const TavroCarControllerAI& other = *otherCar;
     // Cars farther apart than either watched range (and their lengths) cannot pass the range
     // test below: leave them before the transforms.
-    const float watched = std::max(frontCollDist, backCollDist) + _carDepth + otherRef->_carDepth;
-    const engine::Vector3 here = _scanPosition ? *_scanPosition : transform().position();
-    if ((otherRef->transform().position() - here).sqrMagnitude() > watched * watched) return;
-    engine::Transform* mine = GetCenter();
-    engine::Transform* theirs = otherRef ? otherRef->GetCenter() : nullptr;
-    if (!otherRef || !mine || !theirs || !_navigateToWaypoints) return;
-    const TavroCarControllerAI& other = *otherRef;
+    const float watched = std::max(frontCollDist, backCollDist) + _carDepth + other._carDepth;
+    const engine::Vector3 here = _scan ? _scan->position : transform().position();
+    if ((other.transform().position() - here).sqrMagnitude() > watched * watched) return;
+    engine::Transform* mine = _scan ? _scan->centre : GetCenter();
+    engine::Transform* theirs = other.GetCenter();
+    const TavroNavigateTWaypoints* nav = _navigateToWaypoints.get();
+    if (!mine || !theirs || !nav) return;
     const engine::Vector3 theirCentre = theirs->position();
     // A car clearly behind and beyond the rear range fails the range test below: in a frame
     // that does not scale, its distance and side are those of the offset, to far less than the
     // centimetre of slack.
-    if (_scanCentreAxis) {
-        const engine::Vector3 offset = theirCentre - _scanCentreAxis->first;
+    if (_scan && _scan->centreAxis) {
+        const engine::Vector3 offset = theirCentre - _scan->centreAxis->first;
         const float rear = backCollDist + 0.01f;
-        if (engine::Vector3::Dot(offset, _scanCentreAxis->second) < -0.01f && offset.sqrMagnitude() > rear * rear) return;
+        if (engine::Vector3::Dot(offset, _scan->centreAxis->second) < -0.01f && offset.sqrMagnitude() > rear * rear) return;
     }
     const float t0 = lastOvertakeTime[slot];
-    const float now = engine::Time::timeSinceLevelLoad();
+    const float now = _scan ? _scan->now : engine::Time::timeSinceLevelLoad();
 
     const float length = other._carDepth * 0.5f + halfCarDepth;
-    const engine::Vector3 r = _scanCentreFrame ? _scanCentreFrame->Point(theirCentre) : mine->InverseTransformPoint(theirCentre);
+    const engine::Vector3 r = _scan && _scan->centreFrame ? _scan->centreFrame->Point(theirCentre) : mine->InverseTransformPoint(theirCentre);
     const float sd = r.z < 0.0f ? -r.magnitude() : r.magnitude();
 
     // The gap along the lap, the shorter way round, positive ahead.
-    const float lap = LapLength();
+    const float lap = _scan ? _scan->lap : LapLength();
     const TavroNavigateTWaypoints* otherNav = other._navigateToWaypoints.get();
     float f = sd;
     if (otherNav) {
         float x;
         float y;
-        if (_navigateToWaypoints->currentWaypointS < otherNav->currentWaypointS) {
+        if (nav->currentWaypointS < otherNav->currentWaypointS) {
             x = myDistance - other.myDistance;
             y = lap + other.myDistance - myDistance;
         } else {
@@ -177,7 +179,7 @@ void TavroCarControllerAI::CheckOpponentState(int i)
             y = other.myDistance - myDistance;
         }
         f = y < x ? -y : x;
-        if (otherNav->currentTrack != _navigateToWaypoints->currentTrack) f = sd;
+        if (otherNav->currentTrack != nav->currentTrack) f = sd;
     }
     if (!_onTrack) f = sd;
 
@@ -185,7 +187,7 @@ void TavroCarControllerAI::CheckOpponentState(int i)
     if (!(f > -backCollDist && f < frontCollDist)) return;
 
     const float vj = other.GetCarSpeed();
-    const float v = GetCarSpeed();
+    const float v = _scan ? _scan->speed : GetCarSpeed();
     _sidedist[slot] = r.x;
     _oppSpeed[slot] = vj;
     const engine::Vector3 n = r.magnitude() > 0.0f ? r / r.magnitude() : engine::Vector3::zero;
@@ -199,10 +201,9 @@ void TavroCarControllerAI::CheckOpponentState(int i)
     const float closingRange = (_currentSpeedSqr - vj * vj) / (2.0f * _c) + k * LENGTH_MARGIN;
     const bool closing = f > 0.0f && (f < closingRange || f < margin);
     if (closing) {
-        const auto* theirNav = other._navigateToWaypoints.get();
-        const int theirS = theirNav ? theirNav->currentWaypointS : 0;
+        const int theirS = otherNav ? otherNav->currentWaypointS : 0;
         const float limitThere = InRange(maxSpeed, theirS) ? maxSpeed[At(theirS)] : kLargest;
-        const int mySteer = _navigateToWaypoints->currentWaypoint;
+        const int mySteer = nav->currentWaypoint;
         const float limitHere = InRange(maxSpeed, mySteer) ? maxSpeed[At(mySteer)] : kLargest;
         const bool worth = vj <= limitThere || need <= v || (_carInputs->actualInputTorque < 0.9f && limitHere > v);
         if (worth) {
@@ -216,8 +217,13 @@ void TavroCarControllerAI::CheckOpponentState(int i)
 
     if (f >= -halfCarDepth) {
         _opponentInFront[slot] = true;
-        if (!_scanWheelsTurn) _scanWheelsTurn = engine::Quaternion::Euler(0.0f, -(_steering * _maxSteerLock), 0.0f);
-        const engine::Quaternion wheels = *_scanWheelsTurn;
+        engine::Quaternion wheels;
+        if (_scan) {
+            if (!_scan->wheelsTurn) _scan->wheelsTurn = engine::Quaternion::Euler(0.0f, -(_steering * _maxSteerLock), 0.0f);
+            wheels = *_scan->wheelsTurn;
+        } else {
+            wheels = engine::Quaternion::Euler(0.0f, -(_steering * _maxSteerLock), 0.0f);
+        }
         const engine::Vector3 turned = RotateAroundPoint(r, engine::Vector3::zero, wheels);
         if (n.z > 0.0f && std::abs(turned.x) < halfCarWidth + _width[slot] / 2.0f) {
             _frontDistance[slot] = sd - length;

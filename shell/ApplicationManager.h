@@ -59,22 +59,6 @@ public:
             int playersNotInRooms = 0;
         };
         std::function<OnlineCounts()> onlineCounts;
-        // The multiplayer manager's side of the race set-up's multiplayer mode (PhotonManager):
-        // connected and ready for a room, the default race name, a private room's code, and
-        // CreateRoom with the set-up's choices.
-        struct MultiplayerRoom {
-            std::string name;
-            std::string password; // empty for a public room
-            GameConstants::Tracks track = GameConstants::Tracks::CushinPushin;
-            GameConstants::CarTypes car = GameConstants::CarTypes::SuperLateModel;
-            GameConstants::DayNight time = GameConstants::DayNight::Day;
-            int laps = 10;
-            std::uint8_t maxPlayers = 20;
-        };
-        std::function<bool()> multiplayerConnectedAndReady;
-        std::function<std::string()> defaultMultiplayerRaceName;
-        std::function<std::string()> generateRandomPassword;
-        std::function<void(const MultiplayerRoom&)> createMultiplayerRoom;
         std::function<bool()> careerStatusInRaces;
         std::function<CareerRace()> currentCareerRace;
     };

@@ -57,7 +57,7 @@ void BuildSplashScene(const std::filesystem::path& assetsDir)
 
 void BuildBootScene(const std::filesystem::path& assetsDir, bool headless,
                     const std::function<void(ApplicationManager&)>& linkRaceScene,
-                    const std::function<void(BootSceneParts&)>& linkOnline)
+                    const std::function<void(BootSceneParts&)>& linkOnline, const LinkFrontEnd& linkFrontEnd)
 {
     // Creation order matters: the preferences manager builds its record before the statistics
     // and the application state read it.
@@ -144,12 +144,6 @@ void BuildBootScene(const std::filesystem::path& assetsDir, bool headless,
     statistics.neighbours.currentRaceMode = [] { return ApplicationManager::Instance()->CurrentRaceMode; };
     statistics.neighbours.currentRaceWeekendPhase = [] { return ApplicationManager::Instance()->CurrentRaceWeekendPhase; };
 
-    GameObject& showroom = child("CarRenderTexture");
-    auto& cars = showroom.AddComponent<CarRenderTexture>();
-    GameObject& showroomCars = GameObject::Create("ShowroomCars", &showroom.transform());
-    showroomCars.SetActive(false);
-    cars.Parent = &showroomCars;
-
     GameObject& events = child("EventSystem");
     events.AddComponent<ui::EventSystem>();
     events.AddComponent<ui::InputModule>();
@@ -196,9 +190,12 @@ void BuildBootScene(const std::filesystem::path& assetsDir, bool headless,
                                                            application.CurrentAIDifficulty};
     };
 
+    ScreenBuilders screenBuilders;
+    if (linkFrontEnd) linkFrontEnd(prefs, screenBuilders);
+
     GameObject& uiObject = GameObject::Create("UIManager");
     UIManager& screens = uiObject.AddComponent<UIManager>();
-    BuildShellScreens(uiObject);
+    BuildShellScreens(uiObject, screenBuilders);
     // Its control-mapping toggle reaches the input manager's window once that exists.
     DebugUIManager& overlay = BuildDebugOverlay(uiObject);
     // The backend login as the statistics' backend copy sees it (the online layer sets that).
@@ -221,14 +218,14 @@ void BuildBootScene(const std::filesystem::path& assetsDir, bool headless,
 
 void RegisterShellScenes(const std::filesystem::path& assetsDir, bool headless,
                          std::function<void(ApplicationManager&)> linkRaceScene,
-                         std::function<void(BootSceneParts&)> linkOnline)
+                         std::function<void(BootSceneParts&)> linkOnline, LinkFrontEnd linkFrontEnd)
 {
     RegisterShellTemplates();
     engine::SceneManager::RegisterScene(std::string(SceneConstants::SceneName(SceneConstants::BuildSceneName::SplashScreen)),
                                         [assetsDir](engine::Scene&) { BuildSplashScene(assetsDir); });
     engine::SceneManager::RegisterScene(std::string(SceneConstants::SceneName(SceneConstants::BuildSceneName::Bootstrap)),
-                                        [assetsDir, headless, linkRaceScene, linkOnline](engine::Scene&) {
-                                            BuildBootScene(assetsDir, headless, linkRaceScene, linkOnline);
+                                        [assetsDir, headless, linkRaceScene, linkOnline, linkFrontEnd](engine::Scene&) {
+                                            BuildBootScene(assetsDir, headless, linkRaceScene, linkOnline, linkFrontEnd);
                                         });
     engine::SceneManager::RegisterScene(std::string(SceneConstants::SceneName(SceneConstants::BuildSceneName::Empty)),
                                         [](engine::Scene&) {});

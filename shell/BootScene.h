@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/ShellScreens.h"
+
 #include <filesystem>
 #include <functional>
 
@@ -23,12 +25,17 @@ struct BootSceneParts {
     DebugUIManager& overlay; // the developer overlay, not yet created: set its fields before it wakes
 };
 
+// The front-end menus' part of the boot scene, run before the screens are built: adds the
+// showroom, wires the preferences to it and sets the builders of the menus' screens.
+using LinkFrontEnd = std::function<void(PlayerPreferencesManager& preferences, ScreenBuilders& builders)>;
+
 // Registers the shell's scenes: "SplashScreen" (logo, tip, the held load of the boot scene),
 // "Bootstrap" (the persistent managers and screens), "Empty" (the scene under the menus between
 // races) and "EndOfCareer". assetsDir holds the sounds, tables and localisation.
 // linkRaceScene, when given, wires the application state to the race scene's parts (the
-// player's car, the standings, the track manager) as the boot scene is built; linkOnline, when
-// given, runs last, once the managers and screens exist.
+// player's car, the standings, the track manager) as the boot scene is built; linkFrontEnd, when
+// given, builds the menus (without it their screens are empty frames and there is no showroom);
+// linkOnline, when given, runs last, once the managers and screens exist.
 void RegisterShellScenes(const std::filesystem::path& assetsDir, bool headless,
                          std::function<void(ApplicationManager&)> linkRaceScene = {},
-                         std::function<void(BootSceneParts&)> linkOnline = {});
+                         std::function<void(BootSceneParts&)> linkOnline = {}, LinkFrontEnd linkFrontEnd = {});

@@ -158,7 +158,7 @@ bool CF2KVDManager::DispatchToMenuScreen(const ControllerFrame& frame, bool keyb
     case Screen::MultiPlayerWaitingRoom: Call(calls.scrollWaitingRoom, frame.listScrollValue); break;
     case Screen::LeaderboardsScreen: Call(calls.scrollLeaderboards, frame.listScrollValue); break;
     case Screen::CareerScreen:
-        if (!ui.CareerUIInstance || ui.CareerUIInstance->CurrentUIMode != CareerUI::CareerUIMode::CareerMap) break;
+        if (!ui.CareerUIInstance || ui.CareerUIInstance->CurrentUIMode != CareerScreen::CareerUIMode::CareerMap) break;
         if (help && ui.HelpPopupInstance) ui.HelpPopupInstance->Show();
         Call(calls.scrollCareerRankings, frame.listScrollValue);
         break;

@@ -59,8 +59,8 @@ void HomeScreenUI::OnHotLapButtonClicked()
 {
     Pressed(HotLapButton);
     SetRaceMode(GameConstants::RaceType::HotLaps);
-    Screens().RaceSetupUIInstance->CurrentUIMode = RaceSetupUI::RaceSetupUIMode::HotLap;
-    Screens().TrackSelectionUIInstance->CurrentUIMode = TrackSelectionUI::TrackSelectionUIMode::RaceSetup;
+    Screens().RaceSetupUIInstance->CurrentUIMode = RaceSetupScreen::RaceSetupUIMode::HotLap;
+    Screens().TrackSelectionUIInstance->SetCurrentUIMode(TrackSelectionScreen::TrackSelectionUIMode::RaceSetup);
     Screens().ShowUI(UIManager::UIScreen::RaceSetup);
     Click();
 }
@@ -69,8 +69,8 @@ void HomeScreenUI::OnSingleRaceButtonClicked()
 {
     Pressed(SingleRaceButton);
     SetRaceMode(GameConstants::RaceType::SinglePlayer);
-    Screens().RaceSetupUIInstance->CurrentUIMode = RaceSetupUI::RaceSetupUIMode::SingleRace;
-    Screens().TrackSelectionUIInstance->CurrentUIMode = TrackSelectionUI::TrackSelectionUIMode::RaceSetup;
+    Screens().RaceSetupUIInstance->CurrentUIMode = RaceSetupScreen::RaceSetupUIMode::SingleRace;
+    Screens().TrackSelectionUIInstance->SetCurrentUIMode(TrackSelectionScreen::TrackSelectionUIMode::RaceSetup);
     Screens().ShowUI(UIManager::UIScreen::RaceSetup);
     Click();
 }
@@ -79,7 +79,7 @@ void HomeScreenUI::OnMultiplayerButtonClicked()
 {
     Pressed(MultiplayerButton);
     SetRaceMode(GameConstants::RaceType::MultiPlayer);
-    Screens().TrackSelectionUIInstance->CurrentUIMode = TrackSelectionUI::TrackSelectionUIMode::RaceSetup;
+    Screens().TrackSelectionUIInstance->SetCurrentUIMode(TrackSelectionScreen::TrackSelectionUIMode::RaceSetup);
     Screens().ShowUI(UIManager::UIScreen::MultiPlayerMenu);
     Click();
 }
@@ -95,7 +95,7 @@ void HomeScreenUI::OnCareerButtonClicked()
 void HomeScreenUI::OnGarageButtonClicked()
 {
     Pressed(GarageButton);
-    Screens().CarSelectionUIInstance->CurrentUIMode = CarSelectionUI::CarSelectionUIMode::Garage;
+    Screens().CarSelectionUIInstance->CurrentUIMode = CarSelectionScreen::CarSelectionUIMode::Garage;
     Screens().ShowUI(UIManager::UIScreen::CarSelection);
     Click();
 }
@@ -110,7 +110,7 @@ void HomeScreenUI::OnControlsButtonClicked()
 void HomeScreenUI::OnLeaderboardButtonClicked()
 {
     Pressed(LeaderboardButton);
-    Screens().TrackSelectionUIInstance->CurrentUIMode = TrackSelectionUI::TrackSelectionUIMode::Leaderboards;
+    Screens().TrackSelectionUIInstance->SetCurrentUIMode(TrackSelectionScreen::TrackSelectionUIMode::Leaderboards);
     Screens().ShowUI(UIManager::UIScreen::TrackSelection);
     Click();
 }

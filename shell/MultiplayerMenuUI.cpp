@@ -47,7 +47,7 @@ void MultiplayerMenuUI::OnJoinGameButtonClicked()
 void MultiplayerMenuUI::OnCreateNewGameButtonClicked()
 {
     FirstSelectedGo = CreateNewGameButton ? &CreateNewGameButton->gameObject() : nullptr;
-    UIManager::Instance()->RaceSetupUIInstance->CurrentUIMode = RaceSetupUI::RaceSetupUIMode::Multiplayer;
+    UIManager::Instance()->RaceSetupUIInstance->CurrentUIMode = RaceSetupScreen::RaceSetupUIMode::Multiplayer;
     UIManager::Instance()->ShowUI(UIManager::UIScreen::RaceSetup);
     Click();
 }

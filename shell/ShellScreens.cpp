@@ -10,7 +10,7 @@
 namespace Build = ui::Build;
 using engine::GameObject;
 
-void BuildShellScreens(GameObject& object)
+void BuildShellScreens(GameObject& object, const ScreenBuilders& builders)
 {
     Build::Rect(object).Stretch();
     UIManager& screens = *object.GetComponent<UIManager>();
@@ -21,19 +21,14 @@ void BuildShellScreens(GameObject& object)
 
     GameObject& canvas = Build::CanvasRoot("ScreensCanvas", 10, &object.transform());
     screens.HomeScreenUIInstance = &screens::BuildHomeScreen(canvas);
-    screens.CarSelectionUIInstance = &screens::BuildCarSelection(canvas);
-    screens.TrackSelectionUIInstance = &screens::BuildTrackSelection(canvas);
-    screens.RaceSetupUIInstance = &screens::BuildRaceSetup(canvas);
+    if (builders.frontend) {
+        builders.frontend(screens, canvas);
+    } else {
+        screens::BuildMenuFrames(screens, canvas);
+    }
     screens.InGameScreenUIInstance = &screens::BuildInGameScreen(canvas);
-    screens.ControlsUIInstance = &screens::BuildControls(canvas);
-    screens.AppSettingsUIInstance = &screens::BuildAppSettings(canvas);
     screens.EndOfRaceUIInstance = &screens::BuildEndOfRace(canvas);
     screens.LinkErrorUInstance = &screens::BuildLinkError(canvas);
-    screens.LeaderboardsUInstance = &screens::BuildLeaderboards(canvas);
-    screens.CareerUIInstance = &screens::BuildCareer(canvas);
-    screens.GarageUIInstance = &screens::BuildGarage(canvas);
-    screens.StoreUIInstance = &screens::BuildStore(canvas);
-    screens.StatisticsUIInstance = &screens::BuildStatistics(canvas);
     screens.MultiplayerMenuUIInstance = &screens::BuildMultiplayerMenu(canvas);
     for (auto [id, placeholder] : {std::pair{UIManager::UIScreen::MultiPlayerLobby, &screens::BuildLobby(canvas)},
                                    std::pair{UIManager::UIScreen::MultiPlayerWaitingRoom, &screens::BuildWaitingRoom(canvas)}}) {
@@ -66,10 +61,10 @@ void RegisterShellTemplates()
 {
     engine::Templates::Register("UI/FTUEUI", [](GameObject& root) {
         Build::Rect(root).Stretch();
-        root.AddComponent<FTUEUI>();
+        root.AddComponent<FirstTimeFlowScreen>();
     });
     engine::Templates::Register("UI/FTUEPopup", [](GameObject& root) {
         Build::Rect(root).Stretch();
-        root.AddComponent<FTUEPopup>();
+        root.AddComponent<FirstVisitPopup>();
     });
 }

@@ -6,9 +6,21 @@
 
 #include "platform/engine/GameObject.h"
 
+#include <functional>
+
+class UIManager;
+
+// What the folders above the shell build into the screen set. Unset: the empty frames.
+struct ScreenBuilders {
+    // The front-end menus (frontend/): builds their screens under the screens canvas, in the
+    // place of the empty frames, and sets the manager's references to them.
+    std::function<void(UIManager& manager, engine::GameObject& screensCanvas)> frontend;
+};
+
 // Builds the canvases, the menu chrome and every screen as children of the manager's object
 // and sets the manager's references; the manager component itself is added by the caller.
-void BuildShellScreens(engine::GameObject& uiManagerObject);
+void BuildShellScreens(engine::GameObject& uiManagerObject, const ScreenBuilders& builders = {});
 
-// Registers the templates of the first-time flow screen and its introduction popup.
+// Registers the templates of the first-time flow screen and its introduction popup as empty
+// frames (the menus register their own in their place).
 void RegisterShellTemplates();

@@ -47,28 +47,31 @@ void UIManager::Awake()
     CheckChildComponentExists(*this, DirtOnScreenCanvas);
     CheckChildComponentExists(*this, HomeScreenUIInstance);
     CheckChildComponentExists(*this, BottomBarUIInstance);
-    CheckChildComponentExists(*this, CarSelectionUIInstance);
-    CheckChildComponentExists(*this, TrackSelectionUIInstance);
-    CheckChildComponentExists(*this, RaceSetupUIInstance);
     CheckChildComponentExists(*this, LoadingScreenUIInstance);
     CheckChildComponentExists(*this, InGameScreenUIInstance);
     CheckChildComponentExists(*this, PauseMenuUIInstance);
-    CheckChildComponentExists(*this, ControlsUIInstance);
     CheckChildComponentExists(*this, EndOfRaceUIInstance);
     CheckChildComponentExists(*this, VersionErrorUIInstance);
     CheckChildComponentExists(*this, LinkErrorUInstance);
-    CheckChildComponentExists(*this, LeaderboardsUInstance);
     CheckChildComponentExists(*this, MultiplayerMenuUIInstance);
+    // The lobby and the waiting room: the online layer's, or the shell's stand-ins.
     Helpers::MonobehaviourHelpers::CheckReferenceSet(*this, MultiPlayerLobbyUIInstance.get());
     Helpers::MonobehaviourHelpers::CheckReferenceSet(*this, MultiPlayerWaitingRoomUIInstance.get());
-    CheckChildComponentExists(*this, CareerUIInstance);
-    CheckChildComponentExists(*this, GarageUIInstance);
-    CheckChildComponentExists(*this, StoreUIInstance);
-    CheckChildComponentExists(*this, StatisticsUIInstance);
     CheckChildComponentExists(*this, TopBarUIInstance);
-    CheckChildComponentExists(*this, AppSettingsUIInstance);
     CheckChildComponentExists(*this, HelpPopupInstance);
     Helpers::MonobehaviourHelpers::CheckReferenceSet(*this, GenericWarningUIInstance.get());
+    // The front-end menus' screens, set by their builders.
+    using Helpers::MonobehaviourHelpers::CheckReferenceSet;
+    CheckReferenceSet(*this, CarSelectionUIInstance.get());
+    CheckReferenceSet(*this, TrackSelectionUIInstance.get());
+    CheckReferenceSet(*this, RaceSetupUIInstance.get());
+    CheckReferenceSet(*this, ControlsUIInstance.get());
+    CheckReferenceSet(*this, AppSettingsUIInstance.get());
+    CheckReferenceSet(*this, LeaderboardsUInstance.get());
+    CheckReferenceSet(*this, CareerUIInstance.get());
+    CheckReferenceSet(*this, GarageUIInstance.get());
+    CheckReferenceSet(*this, StoreUIInstance.get());
+    CheckReferenceSet(*this, StatisticsUIInstance.get());
     engine::DontDestroyOnLoad(gameObject());
 }
 
@@ -183,9 +186,9 @@ std::string UIManager::TitleKey() const
     auto raceSetupTitle = [this]() -> std::string {
         if (!RaceSetupUIInstance) return {};
         switch (RaceSetupUIInstance->CurrentUIMode) {
-        case RaceSetupUI::RaceSetupUIMode::HotLap: return "HotLapTitleKey";
-        case RaceSetupUI::RaceSetupUIMode::SingleRace: return "SingleRaceTitleKey";
-        case RaceSetupUI::RaceSetupUIMode::Multiplayer: return "MultiplayerTitleKey";
+        case RaceSetupScreen::RaceSetupUIMode::HotLap: return "HotLapTitleKey";
+        case RaceSetupScreen::RaceSetupUIMode::SingleRace: return "SingleRaceTitleKey";
+        case RaceSetupScreen::RaceSetupUIMode::Multiplayer: return "MultiplayerTitleKey";
         }
         return {};
     };
@@ -193,11 +196,11 @@ std::string UIManager::TitleKey() const
     case Screen::HomeScreen: return "HomeTitleKey";
     case Screen::CarSelection:
         if (!CarSelectionUIInstance) return {};
-        if (CarSelectionUIInstance->CurrentUIMode == CarSelectionUI::CarSelectionUIMode::Garage) return "GarageTitleKey";
+        if (CarSelectionUIInstance->CurrentUIMode == CarSelectionScreen::CarSelectionUIMode::Garage) return "GarageTitleKey";
         return raceSetupTitle();
     case Screen::TrackSelection:
         if (!TrackSelectionUIInstance) return {};
-        if (TrackSelectionUIInstance->CurrentUIMode == TrackSelectionUI::TrackSelectionUIMode::Leaderboards) {
+        if (TrackSelectionUIInstance->CurrentUIMode() == TrackSelectionScreen::TrackSelectionUIMode::Leaderboards) {
             return "LeaderboardTitleKey";
         }
         return raceSetupTitle();
@@ -244,7 +247,7 @@ void UIManager::ShowUI(Screen uiscreen)
     OnScreenShown.Invoke(uiscreen);
 
     bool refreshTip = true;
-    CarRenderTexture* showroom = CarRenderTexture::Instance();
+    Showroom* showroom = Showroom::Find();
     auto showShowroom = [showroom] {
         if (showroom) showroom->Show(true);
     };
@@ -401,7 +404,7 @@ void UIManager::ShowHomeScreenWork()
 void UIManager::HideAllUI()
 {
     GenericWarningUIInstance->ShowAFK(false);
-    if (CarRenderTexture* showroom = CarRenderTexture::Instance()) showroom->Show(false);
+    if (Showroom* showroom = Showroom::Find()) showroom->Show(false);
     RaceSetupUIInstance->Show(false);
     HomeScreenUIInstance->Show(false);
     CarSelectionUIInstance->Show(false);
@@ -468,8 +471,8 @@ void UIManager::ShowFTUE()
 {
     engine::GameObject& flow = engine::Instantiate(FTUEUITemplate, &transform());
     flow.transform().SetSiblingIndex(transform().childCount() - 1);
-    _ftueUiInstance = flow.GetComponent<FTUEUI>();
-    if (!_ftueUiInstance) _ftueUiInstance = &flow.AddComponent<FTUEUI>();
+    _ftueUiInstance = flow.GetComponent<FirstTimeFlowScreen>();
+    if (!_ftueUiInstance) _ftueUiInstance = &flow.AddComponent<FirstTimeFlowScreen>();
 }
 
 void UIManager::ShowFTUEPopup()
@@ -483,8 +486,8 @@ void UIManager::ShowFTUEPopup()
     if (!_ftuePopupInstance) {
         engine::GameObject& popup = engine::Instantiate(FTUEPopupTemplate, &transform());
         popup.transform().SetSiblingIndex(transform().childCount() - 1);
-        _ftuePopupInstance = popup.GetComponent<FTUEPopup>();
-        if (!_ftuePopupInstance) _ftuePopupInstance = &popup.AddComponent<FTUEPopup>();
+        _ftuePopupInstance = popup.GetComponent<FirstVisitPopup>();
+        if (!_ftuePopupInstance) _ftuePopupInstance = &popup.AddComponent<FirstVisitPopup>();
     }
     _ftuePopupInstance->Show();
 }

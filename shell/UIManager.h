@@ -6,8 +6,8 @@
 #include "shell/HomeScreenUI.h"
 #include "shell/LoadingScreenUI.h"
 #include "shell/MultiplayerMenuUI.h"
-#include "shell/screens/FrontEndScreens.h"
 #include "shell/screens/MenuBars.h"
+#include "shell/screens/MenuScreens.h"
 #include "shell/screens/OnlineScreens.h"
 #include "shell/screens/Popups.h"
 #include "shell/screens/RaceScreens.h"
@@ -46,26 +46,27 @@ public:
     static constexpr std::string_view DC_PLAYER_APPEND = "_DC";
     static constexpr std::string_view NEWS_ID = "7SkinStoreRelease";
 
-    // Screen references: set by the scene, or found among the descendants when created.
+    // Screen references: set by the scene, or found among the descendants when created. The
+    // front-end menus' screens are set by their builders (shell/screens/MenuScreens.h).
     engine::Ref<HomeScreenUI> HomeScreenUIInstance;
     engine::Ref<TopBarUI> TopBarUIInstance;
     engine::Ref<BottomBarUI> BottomBarUIInstance;
-    engine::Ref<CarSelectionUI> CarSelectionUIInstance;
-    engine::Ref<TrackSelectionUI> TrackSelectionUIInstance;
-    engine::Ref<RaceSetupUI> RaceSetupUIInstance;
+    engine::Ref<CarSelectionScreen> CarSelectionUIInstance;
+    engine::Ref<TrackSelectionScreen> TrackSelectionUIInstance;
+    engine::Ref<RaceSetupScreen> RaceSetupUIInstance;
     engine::Ref<LoadingScreenUI> LoadingScreenUIInstance;
     engine::Ref<InGameScreenUI> InGameScreenUIInstance;
     engine::Ref<PauseMenuUI> PauseMenuUIInstance;
-    engine::Ref<ControlsUI> ControlsUIInstance;
-    engine::Ref<AppSettingsUI> AppSettingsUIInstance;
+    engine::Ref<ControlsScreen> ControlsUIInstance;
+    engine::Ref<AppSettingsScreen> AppSettingsUIInstance;
     engine::Ref<EndOfRaceUI> EndOfRaceUIInstance;
     engine::Ref<VersionErrorUI> VersionErrorUIInstance;
     engine::Ref<LinkErrorUI> LinkErrorUInstance;
-    engine::Ref<LeaderboardsUI> LeaderboardsUInstance;
-    engine::Ref<CareerUI> CareerUIInstance;
-    engine::Ref<GarageUI> GarageUIInstance;
-    engine::Ref<StoreUI> StoreUIInstance;
-    engine::Ref<StatisticsUI> StatisticsUIInstance;
+    engine::Ref<MenuScreen> LeaderboardsUInstance;
+    engine::Ref<CareerScreen> CareerUIInstance;
+    engine::Ref<MenuScreen> GarageUIInstance;
+    engine::Ref<MenuScreen> StoreUIInstance;
+    engine::Ref<MenuScreen> StatisticsUIInstance;
     engine::Ref<MultiplayerMenuUI> MultiplayerMenuUIInstance;
     // The lobby and the waiting room belong to online/, which registers them at boot.
     engine::Ref<::UIScreen> MultiPlayerLobbyUIInstance;
@@ -85,9 +86,9 @@ public:
     std::vector<std::string> ScreenDirtSprites;
     std::string DirtTemplate;
 
-    FTUEPopup* FtuePopupInstance() const { return _ftuePopupInstance.get(); }
+    FirstVisitPopup* FtuePopupInstance() const { return _ftuePopupInstance.get(); }
     bool IsFTUEPopupShown = false;
-    FTUEUI* FtueUiInstance() const { return _ftueUiInstance.get(); }
+    FirstTimeFlowScreen* FtueUiInstance() const { return _ftueUiInstance.get(); }
 
     void Awake() override;
     void Start() override;
@@ -141,8 +142,8 @@ private:
         std::function<void(bool)> show;
     };
     std::map<UIScreen, RegisteredScreen> _registeredScreens;
-    engine::Ref<FTUEPopup> _ftuePopupInstance;
-    engine::Ref<FTUEUI> _ftueUiInstance;
+    engine::Ref<FirstVisitPopup> _ftuePopupInstance;
+    engine::Ref<FirstTimeFlowScreen> _ftueUiInstance;
     std::vector<UIScreen> _navigationHistory;
     bool _isNewsShown = false;
     std::optional<engine::Coroutine> _cleanScreenDirtRoutineHandle;

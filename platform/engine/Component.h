@@ -53,9 +53,9 @@ public:
     virtual void Start() {}
     // The empty per-frame callbacks note that they ran, so that the frame loop calls them no
     // more: an override must not call them.
-    virtual void FixedUpdate() { idleCallbacks_ |= kIdleFixedUpdate; }
-    virtual void Update() { idleCallbacks_ |= kIdleUpdate; }
-    virtual void LateUpdate() { idleCallbacks_ |= kIdleLateUpdate; }
+    virtual void FixedUpdate() { NoteIdle(kIdleFixedUpdate); }
+    virtual void Update() { NoteIdle(kIdleUpdate); }
+    virtual void LateUpdate() { NoteIdle(kIdleLateUpdate); }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnApplicationPause(bool /*paused*/) {}
@@ -71,6 +71,9 @@ private:
     static constexpr unsigned char kIdleFixedUpdate = 1;
     static constexpr unsigned char kIdleUpdate = 2;
     static constexpr unsigned char kIdleLateUpdate = 4;
+    // Sets the bit and tells the frame loop, which then drops the component from that
+    // callback's list.
+    void NoteIdle(unsigned char callback);
     GameObject* gameObject_ = nullptr;
     unsigned char idleCallbacks_ = 0; // the kIdle bits of the per-frame callbacks not overridden
     bool awoken_ = false;

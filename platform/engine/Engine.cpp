@@ -90,7 +90,7 @@ void RunPendingStarts()
 void RunCallback(void (Component::*callback)(), unsigned char idle)
 {
     World& world = GetWorld();
-    const auto components = detail::ActiveComponents();
+    const auto components = detail::CallbackComponents(idle);
     // Every collected component sits in an active hierarchy until the hierarchy changes, so
     // until then only its own flags need checking.
     const std::uint64_t collectedAt = world.hierarchyVersion;

@@ -25,7 +25,7 @@ std::unique_ptr<GameObject> HierarchyAccess::Detach(GameObject& go)
     std::unique_ptr<GameObject> owned = std::move(*it);
     list.erase(it);
     go.transform_->parent_ = nullptr;
-    ++go.transform_->version_;
+    go.transform_->Changed();
     go.rootScene_ = nullptr;
     detail::HierarchyChanged();
     return owned;

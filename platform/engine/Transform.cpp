@@ -46,14 +46,35 @@ Quaternion Transform::InverseLocalRotation() const
     return inverse_;
 }
 
-Vector3 Transform::position() const { return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_; }
+void Transform::ForgetWorldPose(GameObject& below)
+{
+    Transform& t = below.transform();
+    if (!t.positionKnown_ && !t.rotationKnown_) return;
+    t.positionKnown_ = t.rotationKnown_ = false;
+    for (const auto& child : t.children_) ForgetWorldPose(*child);
+}
+
+Vector3 Transform::position() const
+{
+    if (!parent_) return localPosition_;
+    if (!positionKnown_) {
+        if (parent_->parent_) parent_->position(); // the parent keeps its own first
+        worldPosition_ = parent_->TransformPoint(localPosition_);
+        positionKnown_ = true;
+    }
+    return worldPosition_;
+}
 
 Quaternion Transform::rotation() const
 {
     if (!parent_) return localRotation_;
-    const Quaternion above = parent_->rotation();
-    const bool aboveTurned = !(above.x == 0.0f && above.y == 0.0f && above.z == 0.0f && above.w == 1.0f);
-    return (aboveTurned ? above * localRotation_ : localRotation_).normalized();
+    if (!rotationKnown_) {
+        const Quaternion above = parent_->rotation();
+        const bool aboveTurned = !(above.x == 0.0f && above.y == 0.0f && above.z == 0.0f && above.w == 1.0f);
+        worldRotation_ = (aboveTurned ? above * localRotation_ : localRotation_).normalized();
+        rotationKnown_ = true;
+    }
+    return worldRotation_;
 }
 
 Vector3 Transform::lossyScale() const
@@ -64,7 +85,7 @@ Vector3 Transform::lossyScale() const
 void Transform::SetPosition(Vector3 worldPosition)
 {
     localPosition_ = parent_ ? parent_->InverseTransformPoint(worldPosition) : worldPosition;
-    ++version_;
+    Changed();
 }
 
 void Transform::SetRotation(Quaternion worldRotation)
@@ -104,6 +125,17 @@ PoseStamp::PoseStamp(const Transform& transform)
         levels_[i++] = {t, t->version_};
     }
     complete_ = true;
+}
+
+bool PoseStamp::Matches(const Transform& transform) const
+{
+    if (!complete_) return PoseStamp(transform) == *this;
+    std::size_t i = 0;
+    for (const Transform* t = &transform; t; t = t->parent_, ++i) {
+        if (i == kMaxLevels || levels_[i].transform != t || levels_[i].version != t->version_) return false;
+    }
+    // A complete stamp's levels past its chain are empty.
+    return i == kMaxLevels || levels_[i].transform == nullptr;
 }
 
 WorldToLocal::WorldToLocal(const Transform& transform)
@@ -224,7 +256,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays)
     std::unique_ptr<GameObject> owned = HierarchyAccess::Detach(go);
     if (newParent) {
         parent_ = newParent;
-        ++version_;
+        Changed();
         newParent->children_.push_back(std::move(owned));
     } else {
         HierarchyAccess::RootScene(go) = &scene;
@@ -236,7 +268,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays)
         SetPosition(worldPosition);
         SetRotation(worldRotation);
         localScale_ = parent_ ? SafeInverseScale(worldScale, parent_->lossyScale()) : worldScale;
-        ++version_;
+        Changed();
     }
 
     bool nowActive = go.activeInHierarchy();

@@ -28,13 +28,13 @@ public:
     void SetLocalPosition(Vector3 p)
     {
         localPosition_ = p;
-        ++version_;
+        Changed();
     }
     void SetLocalRotation(Quaternion q) { StoreRotation(q.normalized()); }
     void SetLocalScale(Vector3 s)
     {
         localScale_ = s;
-        ++version_;
+        Changed();
     }
     void SetLocalEulerAngles(Vector3 e) { StoreRotation(Quaternion::Euler(e)); }
 
@@ -109,8 +109,18 @@ private:
     {
         localRotation_ = q;
         turned_ = !(q.x == 0.0f && q.y == 0.0f && q.z == 0.0f && q.w == 1.0f);
-        ++version_;
+        Changed();
     }
+
+    // The local pose or the parent changed: the world pose of this transform and of everything
+    // below it has to be worked out again.
+    void Changed()
+    {
+        ++version_;
+        positionKnown_ = rotationKnown_ = false;
+        for (const auto& child : children_) ForgetWorldPose(*child);
+    }
+    static void ForgetWorldPose(GameObject& below);
 
     // Inverse(localRotation_), kept for the rotation it was worked out from: inverse
     // transforms of points run every frame on transforms that rarely turn.
@@ -128,6 +138,14 @@ private:
     bool turned_ = false;
     // Counts the changes of the local pose and of the parent, for PoseStamp.
     std::uint32_t version_ = 0;
+    // The world pose as last worked out, exactly as position() and rotation() compute it: many
+    // callers ask for the same still transforms (a car's centre, by every other car) each step.
+    // A transform below the root keeps one only while its parent keeps one too, so forgetting
+    // can stop at the first transform that knows neither.
+    mutable Vector3 worldPosition_;
+    mutable Quaternion worldRotation_;
+    mutable bool positionKnown_ = false;
+    mutable bool rotationKnown_ = false;
     std::vector<std::unique_ptr<GameObject>> children_;
 };
 
@@ -139,6 +157,8 @@ public:
     PoseStamp() = default;
     explicit PoseStamp(const Transform& transform);
     friend bool operator==(const PoseStamp&, const PoseStamp&) = default;
+    // PoseStamp(transform) == *this, without taking a stamp.
+    bool Matches(const Transform& transform) const;
 
 private:
     static constexpr std::size_t kMaxLevels = 8;

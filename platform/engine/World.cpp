@@ -29,6 +29,21 @@ RoutineState::~RoutineState()
     if (root) root.destroy();
 }
 
+} // namespace engine::detail
+
+namespace engine {
+
+void Component::NoteIdle(unsigned char callback)
+{
+    if ((idleCallbacks_ & callback) != 0) return;
+    idleCallbacks_ |= callback;
+    ++detail::GetWorld().idleVersion;
+}
+
+} // namespace engine
+
+namespace engine::detail {
+
 void SafeCall(Component& component, void (Component::*callback)())
 {
     BusyScope busy;
@@ -159,6 +174,25 @@ std::shared_ptr<const std::vector<Component*>> ActiveComponents()
         world.activeComponentsVersion = world.hierarchyVersion;
     }
     return world.activeComponents;
+}
+
+std::shared_ptr<const std::vector<Component*>> CallbackComponents(unsigned char idleBit)
+{
+    World& world = GetWorld();
+    const int slot = idleBit == ComponentAccess::kIdleFixedUpdate ? 0 : idleBit == ComponentAccess::kIdleUpdate ? 1 : 2;
+    World::CallbackList& list = world.callbackLists[slot];
+    if (!list.components || list.hierarchyVersion != world.hierarchyVersion || list.idleVersion != world.idleVersion) {
+        const auto all = ActiveComponents();
+        auto filtered = std::make_shared<std::vector<Component*>>();
+        filtered->reserve(all->size());
+        for (Component* c : *all) {
+            if (!ComponentAccess::Idle(*c, idleBit)) filtered->push_back(c);
+        }
+        list.components = std::move(filtered);
+        list.hierarchyVersion = world.hierarchyVersion;
+        list.idleVersion = world.idleVersion;
+    }
+    return list.components;
 }
 
 void CollectActiveComponents(std::vector<Component*>& out)

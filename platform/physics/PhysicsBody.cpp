@@ -1,6 +1,7 @@
 #include "platform/physics/PhysicsBody.h"
 
 #include "platform/engine/Log.h"
+#include "platform/physics/GridTriangleMeshShape.h"
 #include "platform/physics/MeshRayIndex.h"
 #include "platform/physics/PhysicsWorld.h"
 
@@ -95,7 +96,7 @@ void BuildShape(ColliderEntry& entry)
             static_cast<int>(d.mesh->indices.size() / 3), const_cast<int*>(d.mesh->indices.data()),
             static_cast<int>(3 * sizeof(int)), static_cast<int>(d.mesh->vertices.size()),
             const_cast<btScalar*>(d.mesh->vertices[0].m_floats), static_cast<int>(sizeof(btVector3)));
-        auto shape = std::make_unique<btBvhTriangleMeshShape>(data.get(), true);
+        auto shape = std::make_unique<GridTriangleMeshShape>(data.get());
         if (d.scale != btVector3(1, 1, 1)) {
             shape->setLocalScaling(d.scale);
         }

@@ -25,6 +25,7 @@ PhysicsScene::PhysicsScene() : world_(std::make_unique<physics::World>())
         colliders_.clear();
         bodies_.clear();
         ownBodies_.clear();
+        materials_.clear();
         queriesHitTriggers = true;
         world_ = std::make_unique<physics::World>();
     });
@@ -46,6 +47,7 @@ void PhysicsScene::StartFreshWorld()
     colliders_.clear();
     bodies_.clear();
     ownBodies_.clear();
+    materials_.clear();
     world_ = std::move(fresh);
 }
 
@@ -64,11 +66,14 @@ void PhysicsScene::AddCollider(Collider& collider)
     if (collider.ownBody() != nullptr) {
         ownBodies_.emplace_back(&collider);
     }
+    std::erase_if(materials_, [id = collider.colliderId()](const AppliedMaterial& m) { return m.id == id; });
+    materials_.push_back({collider.colliderId(), Ref<Collider>(&collider), collider.BulletMaterial()});
 }
 
 void PhysicsScene::RemoveCollider(physics::ColliderId id)
 {
     colliders_.erase(id);
+    std::erase_if(materials_, [id](const AppliedMaterial& m) { return m.id == id; });
 }
 
 Collider* PhysicsScene::Find(physics::ColliderId id) const
@@ -103,11 +108,10 @@ void PhysicsScene::SyncIn()
             body.SetLayer(layer);
         }
         const Transform& t = rb.transform();
-        const PoseStamp stamp(t);
-        if (stamp == rb.lastStamp_) {
+        if (rb.lastStamp_.Matches(t)) {
             continue;
         }
-        rb.lastStamp_ = stamp;
+        rb.lastStamp_ = PoseStamp(t);
         const Vector3 position = t.position();
         const Quaternion rotation = t.rotation();
         if (position == rb.lastPosition_ && rotation == rb.lastRotation_) {
@@ -129,11 +133,10 @@ void PhysicsScene::SyncIn()
             body.SetLayer(c.gameObject().layer);
         }
         const Transform& t = c.transform();
-        const PoseStamp stamp(t);
-        if (stamp == c.lastStamp_) {
+        if (c.lastStamp_.Matches(t)) {
             continue;
         }
-        c.lastStamp_ = stamp;
+        c.lastStamp_ = PoseStamp(t);
         const Vector3 position = t.position();
         const Quaternion rotation = t.rotation();
         if (position == c.lastPosition_ && rotation == c.lastRotation_) {
@@ -148,22 +151,23 @@ void PhysicsScene::SyncIn()
         c.lastRotation_ = rotation;
     }
     // Materials are shared and may be changed at any time (wall friction by race type).
-    for (const auto& [id, ref] : colliders_) {
-        Collider* c = ref.get();
+    for (AppliedMaterial& applied : materials_) {
+        const Collider* c = applied.collider.get();
         if (c == nullptr) {
             continue;
         }
-        physics::Body* body = world_->FindBody(id);
-        const physics::ColliderEntry* entry = body != nullptr ? body->FindCollider(id) : nullptr;
+        const physics::Material m = c->BulletMaterial();
+        if (m.dynamicFriction == applied.material.dynamicFriction && m.staticFriction == applied.material.staticFriction &&
+            m.bounciness == applied.material.bounciness && m.tyreGrip == applied.material.tyreGrip) {
+            continue;
+        }
+        physics::Body* body = world_->FindBody(applied.id);
+        const physics::ColliderEntry* entry = body != nullptr ? body->FindCollider(applied.id) : nullptr;
         if (entry == nullptr) {
             continue;
         }
-        const physics::Material m = c->BulletMaterial();
-        if (m.dynamicFriction != entry->material.dynamicFriction ||
-            m.staticFriction != entry->material.staticFriction || m.bounciness != entry->material.bounciness ||
-            m.tyreGrip != entry->material.tyreGrip) {
-            body->SetMaterial(id, m);
-        }
+        body->SetMaterial(applied.id, m);
+        applied.material = m;
     }
 }
 

@@ -45,6 +45,15 @@ private:
     std::unordered_map<physics::ColliderId, Ref<Collider>> colliders_;
     std::vector<Ref<Rigidbody>> bodies_;
     std::vector<Ref<Collider>> ownBodies_; // colliders with a body of their own
+    // Every collider with the material its Bullet collider was last given, in the order they
+    // joined: a material is shared and may change at any time, and comparing it with what was
+    // applied spares looking the Bullet collider up every step.
+    struct AppliedMaterial {
+        physics::ColliderId id;
+        Ref<Collider> collider;
+        physics::Material material;
+    };
+    std::vector<AppliedMaterial> materials_;
     SystemHandle system_;
 };
 

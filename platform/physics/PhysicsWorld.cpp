@@ -1,5 +1,6 @@
 #include "platform/physics/PhysicsWorld.h"
 
+#include "platform/physics/GridTriangleMeshShape.h"
 #include "platform/physics/MeshRayIndex.h"
 
 #include <algorithm>
@@ -220,6 +221,7 @@ World::World()
                                                        configuration_.get()))
 {
     std::fill(std::begin(layerMasks_), std::end(layerMasks_), kAllLayers);
+    GridTriangleMeshShape::RegisterBoxCollision(*dispatcher_);
     world_->setGravity(btVector3(0, -9.81f, 0));
     world_->getPairCache()->setOverlapFilterCallback(&pairFilter_);
     // Same inputs, same results: no warm-start randomisation.

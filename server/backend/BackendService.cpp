@@ -141,13 +141,19 @@ int BackendService::Start()
         return 0;
     }
     if (listenSocket_ >= 0) ::listen(listenSocket_, SOMAXCONN);
-    listener_ = std::thread([this] { http_->listen_after_bind(); });
+    listener_ = std::thread([this] {
+        http_->listen_after_bind();
+        listenerDone_ = true;
+    });
     return port_;
 }
 
 void BackendService::Stop()
 {
     if (listener_.joinable()) {
+        // A stop before the listener has started to listen would be lost and leave it waiting
+        // for a connection for ever (a game that quits at once).
+        while (!http_->is_running() && !listenerDone_) std::this_thread::yield();
         http_->stop();
         listener_.join();
     }

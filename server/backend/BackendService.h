@@ -6,6 +6,7 @@
 
 #include "server/backend/ServiceCore.h"
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <thread>
@@ -40,6 +41,7 @@ private:
     ServiceCore core_;
     std::unique_ptr<httplib::Server> http_;
     std::thread listener_;
+    std::atomic<bool> listenerDone_{false};
     int port_ = 0;
     int listenSocket_ = -1;
 };

@@ -195,7 +195,7 @@ bool GenericWarningUI::OnDismissWarningScreen()
         if (neighbours.resetCurrentCareerCupProgressData) neighbours.resetCurrentCareerCupProgressData(fromBeginning, reason);
     };
     const auto careerMenu = [screens] {
-        if (screens && screens->CareerUIInstance) screens->CareerUIInstance->ShowInMode(CareerUI::CareerUIMode::CareerMenu);
+        if (screens && screens->CareerUIInstance) screens->CareerUIInstance->ShowInMode(CareerScreen::CareerUIMode::CareerMenu);
     };
     switch (_currentWarningShown) {
     case Type::ResetCareerMode: return ResetCareer("HasResetCareerProgress");

@@ -63,8 +63,8 @@ void TopBarUI::OnBackButtonClicked()
     OnCloseCurrentScreen.Invoke();
     UIManager& screens = *UIManager::Instance();
     if (screens.CurrentUIScreen() == UIManager::UIScreen::CareerScreen &&
-        screens.CareerUIInstance->CurrentUIMode == CareerUI::CareerUIMode::CareerMap) {
-        screens.CareerUIInstance->ShowInMode(CareerUI::CareerUIMode::CareerMenu);
+        screens.CareerUIInstance->CurrentUIMode == CareerScreen::CareerUIMode::CareerMap) {
+        screens.CareerUIInstance->ShowInMode(CareerScreen::CareerUIMode::CareerMenu);
     } else {
         screens.ShowUI(screens.PreviousUIScreen());
     }
@@ -117,7 +117,7 @@ void TopBarUI::LateUpdate()
     if (!screens) return;
     const UIManager::UIScreen current = screens->CurrentUIScreen();
     const bool leaderboardPicker = current == UIManager::UIScreen::TrackSelection && screens->TrackSelectionUIInstance &&
-                                   screens->TrackSelectionUIInstance->CurrentUIMode == TrackSelectionUI::TrackSelectionUIMode::Leaderboards;
+                                   screens->TrackSelectionUIInstance->CurrentUIMode() == TrackSelectionScreen::TrackSelectionUIMode::Leaderboards;
     if (screens->NoInternetConnectionBlocker) {
         screens->NoInternetConnectionBlocker->SetActive(!internet && (current == UIManager::UIScreen::MultiPlayerMenu || leaderboardPicker));
     }
@@ -187,11 +187,11 @@ BottomBarUI::InfoTipData* BottomBarUI::SelectTipData()
         if (mode == GameConstants::RaceType::MultiPlayer) return set("MultiplayerInfoTipsKey");
         return nullptr;
     case S::TrackSelection:
-        return set(screens.TrackSelectionUIInstance->CurrentUIMode == TrackSelectionUI::TrackSelectionUIMode::RaceSetup
+        return set(screens.TrackSelectionUIInstance->CurrentUIMode() == TrackSelectionScreen::TrackSelectionUIMode::RaceSetup
                        ? "TrackSelectionRaceSetupInfoTipsKey"
                        : "TrackSelectionLeaderboardsInfoTipsKey");
     case S::CarSelection:
-        return set(screens.CarSelectionUIInstance->CurrentUIMode == CarSelectionUI::CarSelectionUIMode::RaceSetup
+        return set(screens.CarSelectionUIInstance->CurrentUIMode == CarSelectionScreen::CarSelectionUIMode::RaceSetup
                        ? "CarSelectionRaceSetupInfoTipsKey"
                        : "CarSelectionGarageInfoTipsKey");
     case S::MultiPlayerMenu: return set("MultiplayerMenuInfoTipsKey");
@@ -200,7 +200,7 @@ BottomBarUI::InfoTipData* BottomBarUI::SelectTipData()
         return set(neighbours.isMasterClient && neighbours.isMasterClient() ? "MultiplayerPlayerHostWaitingRoomInfoTipsKey"
                                                                             : "MultiplayerOtherHostWaitingRoomInfoTipsKey");
     case S::CareerScreen:
-        return set(screens.CareerUIInstance->CurrentUIMode == CareerUI::CareerUIMode::CareerMenu ? "CareerMenuInfoTipsKey"
+        return set(screens.CareerUIInstance->CurrentUIMode == CareerScreen::CareerUIMode::CareerMenu ? "CareerMenuInfoTipsKey"
                                                                                                   : "CareerMapInfoTipsKey");
     case S::LeaderboardsScreen: return set("LeaderboardsInfoTipsKey");
     case S::GarageScreen: return set("GarageInfoTipsKey");

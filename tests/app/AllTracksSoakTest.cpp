@@ -2,6 +2,7 @@
 // command `zorvex race --all-tracks --laps 5 --seed 1`.
 
 #include "app/AllTracksCommand.h"
+#include "app/ParallelRaces.h"
 
 #include <gtest/gtest.h>
 
@@ -45,6 +46,32 @@ TEST(AllTracksSoak, FullFieldsFinishCleanlyAndTheSameSeedGivesTheSameRaces)
     for (std::size_t i = 0; i < first.size(); ++i) {
         EXPECT_EQ(second[i].Text(), first[i].Text());
     }
+}
+
+// Races side by side, each in a process of its own, must hand over exactly the reports of the
+// same races run one after the other, in the order asked for, whichever finishes first.
+TEST(AllTracksSoak, RacesInParallelProcessesGiveTheReportsOfOneAfterAnother)
+{
+    std::vector<app::ComputerRaceRequest> requests;
+    for (const Tracks track : {Tracks::TheClip, Tracks::ElbowsUp, Tracks::Brownstown}) {
+        app::ComputerRaceRequest request;
+        request.track = track;
+        request.cars = 6;
+        request.laps = 1;
+        request.seed = 3;
+        requests.push_back(request);
+    }
+    std::vector<std::string> alone;
+    std::vector<std::string> together;
+    ASSERT_EQ(app::RunComputerRaces(requests, 1, [&](const app::ComputerRaceReport& r, double) { alone.push_back(app::SerializeReport(r)); }), 0);
+    ASSERT_EQ(app::RunComputerRaces(requests, 3, [&](const app::ComputerRaceReport& r, double) { together.push_back(app::SerializeReport(r)); }), 0);
+    ASSERT_EQ(alone.size(), requests.size());
+    EXPECT_EQ(together, alone);
+    app::ComputerRaceReport back;
+    ASSERT_TRUE(app::DeserializeReport(alone.front(), back));
+    EXPECT_EQ(back.track, "TheClip");
+    EXPECT_EQ(back.order.size(), 6u);
+    EXPECT_FALSE(app::DeserializeReport(alone.front().substr(0, alone.front().size() / 2), back));
 }
 
 TEST(AllTracksSoak, TheSoakRulesNameTheFirstBrokenOne)

@@ -1,7 +1,7 @@
 // A race launched from the menus on a first start (an empty data folder), driven by scripts
 // the way a player reaches it, then looked at in the loaded track scene.
 #include "app/SceneList.h"
-#include "app/ScriptRunner.h"
+#include "tests/app/ScriptText.h"
 
 #include "foundation/PlayerPreferencesManager.h"
 #include "foundation/TuningTables.h"
@@ -15,23 +15,9 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <fstream>
-#include <sstream>
-
 namespace {
 
-int RunScriptText(const engine::TestWorld& world, const std::string& name, const std::string& text, std::string& out)
-{
-    const std::filesystem::path path = world.dataFolder().parent_path() / (name + std::to_string(::getpid()) + ".script");
-    std::ofstream(path) << text;
-    std::ostringstream printed;
-    const int code = app::RunScript(path.string(), printed);
-    std::filesystem::remove(path);
-    out += printed.str();
-    return code;
-}
+using apptest::RunScriptText;
 
 TEST(MenuRace, ASingleRaceOfBModOpponentsRacesTheirClassFromTheirSlotsWithTheTracksTuning)
 {

@@ -65,7 +65,7 @@ TEST_F(MultiplayerTest, OfTwoHostsChoosingTheSameIdTheSecondLandsOnTheWarning)
     ASSERT_TRUE(RelayPeers::Await(rival, "JoinedRoom"));
     photon().CreateRoom("Jo's Race", "", Tracks::ElbowsUp, CarTypes::StreetStock, GameConstants::DayNight::Day, 10, 20);
     ASSERT_TRUE(PumpUntil([&] { return screens().CurrentUIScreen() == Screen::FailedJoinRoomWarning; }));
-    EXPECT_EQ(screens().RaceSetupUIInstance->CurrentUIMode, RaceSetupUI::RaceSetupUIMode::Multiplayer);
+    EXPECT_EQ(screens().RaceSetupUIInstance->CurrentUIMode, RaceSetupScreen::RaceSetupUIMode::Multiplayer);
     EXPECT_TRUE(Sent("FailedCreatingMPRace"));
     EXPECT_FALSE(photon().InRoom());
 }

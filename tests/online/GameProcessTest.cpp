@@ -120,9 +120,9 @@ TEST_F(GameProcessTest, TwoGamesOnOneBackendEachPushALapAndBothReadTheBoardInOrd
                "expect-board SuperLateModel CushinPushin " +
                std::to_string(rows) + "\n";
     };
-    // One lap for the first player, two for the second.
-    const std::filesystem::path first = Player("first", R"({"Settings":{"HotLapsLapCount":1}})");
-    const std::filesystem::path second = Player("second", R"({"Settings":{"HotLapsLapCount":2}})");
+    // The shortest races the race set-up offers: five laps for the first player, six for the second.
+    const std::filesystem::path first = Player("first", R"({"Settings":{"HotLapsLapCount":5}})");
+    const std::filesystem::path second = Player("second", R"({"Settings":{"HotLapsLapCount":6}})");
     const std::string backend = "--backend " + server.url() + " --script ";
 
     GameRun one = Run(first, backend + Script("one.script", race(1)).string());
@@ -183,7 +183,7 @@ TEST_F(GameProcessTest, FromTheHomeScreenTheOverlayTheReviewPromptAndTheComeback
 
     // A returning player: the overlay opens without its actions; the prompt that a hot-laps
     // race (no wins) makes due waits for the home screen.
-    const std::filesystem::path returning = Player("returning", R"({"Settings":{"HotLapsLapCount":1}})");
+    const std::filesystem::path returning = Player("returning", R"({"Settings":{"HotLapsLapCount":5}})");
     const std::filesystem::path second =
         Script("player.script", "wait-screen HomeScreen 20\n"
                                 "wait 2\n"

@@ -1,5 +1,6 @@
 #include "platform/physics/MeshRayIndex.h"
 #include "platform/physics/PhysicsBody.h"
+#include "tests/physics/TestGround.h"
 
 #include <gtest/gtest.h>
 
@@ -8,33 +9,6 @@
 
 namespace physics {
 namespace {
-
-// A banked, bumpy strip of ground with a fan of long thin triangles at one end, as track
-// surfaces and infields are built, under a turned and moved frame.
-TriangleMesh Ground()
-{
-    TriangleMesh mesh;
-    constexpr int kRows = 40;
-    constexpr int kAcross = 7;
-    for (int i = 0; i < kRows; ++i) {
-        for (int k = 0; k < kAcross; ++k) {
-            const float x = static_cast<float>(k) * 3.0f;
-            const float z = static_cast<float>(i) * 4.0f;
-            mesh.vertices.emplace_back(x, 0.3f * x + 0.5f * std::sin(0.7f * z + x), z);
-        }
-    }
-    for (int i = 0; i + 1 < kRows; ++i) {
-        for (int k = 0; k + 1 < kAcross; ++k) {
-            const int a = i * kAcross + k;
-            const int b = a + kAcross;
-            mesh.indices.insert(mesh.indices.end(), {a, b, b + 1, a, b + 1, a + 1});
-        }
-    }
-    const int centre = static_cast<int>(mesh.vertices.size());
-    mesh.vertices.emplace_back(9.0f, -1.0f, -60.0f);
-    for (int k = 0; k + 1 < kAcross; ++k) mesh.indices.insert(mesh.indices.end(), {centre, k, k + 1});
-    return mesh;
-}
 
 struct Nearest : btCollisionWorld::RayResultCallback {
     btVector3 normal;

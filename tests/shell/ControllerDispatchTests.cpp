@@ -208,7 +208,7 @@ TEST_F(Dispatch, EachScreenTurnsItsButtonsIntoItsCallsTheFirstMatchWinning)
         raceSetupField = Field::None;
         passwordFocus = Element::Other;
         screens().IsFTUEPopupShown = false;
-        screens().CareerUIInstance->ShowInMode(CareerUI::CareerUIMode::CareerMenu);
+        screens().CareerUIInstance->ShowInMode(CareerScreen::CareerUIMode::CareerMenu);
         c.setUp(*this);
         calls.clear();
         CF2KVDManager::Instance()->Dispatch(c.frame, c.keyboard);

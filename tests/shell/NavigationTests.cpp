@@ -148,8 +148,11 @@ TEST_F(Navigation, EveryScreenIdentifierReachesItsScreen)
         bool chrome;
     };
     UIManager& s = screens();
+    // The menus bring the showroom; the shell shows and hides whichever is there.
+    Showroom& showroom = engine::GameObject::Create("Showroom").AddComponent<Showroom>();
+    engine::DontDestroyOnLoad(showroom); // the end-of-cup entry loads a scene
     std::vector<Case> cases = {
-        {Screen::CarSelection, [&] { return s.CarSelectionUIInstance->IsShowing() && CarRenderTexture::Instance()->IsShowing(); }, true},
+        {Screen::CarSelection, [&] { return s.CarSelectionUIInstance->IsShowing() && showroom.IsShowing(); }, true},
         {Screen::TrackSelection, [&] { return s.TrackSelectionUIInstance->IsShowing(); }, true},
         {Screen::RaceSetup, [&] { return s.RaceSetupUIInstance->IsShowing(); }, true},
         {Screen::MultiPlayerMenu, [&] { return s.MultiplayerMenuUIInstance->IsShowing(); }, true},
@@ -172,7 +175,7 @@ TEST_F(Navigation, EveryScreenIdentifierReachesItsScreen)
         {Screen::BannedWarningScreen, [&] { return s.GenericWarningUIInstance->IsShowing(); }, true},
         {Screen::FailedJoinRoomWarning, [&] { return s.GenericWarningUIInstance->IsShowing(); }, true},
         {Screen::InGame, [&] { return s.InGameScreenUIInstance->IsShowing(); }, false},
-        {Screen::EndOfCareerCup, [&] { return CarRenderTexture::Instance()->IsShowing(); }, false},
+        {Screen::EndOfCareerCup, [&] { return showroom.IsShowing(); }, false},
     };
     for (const Case& c : cases) {
         s.ClearNavigationHistory();
@@ -189,7 +192,7 @@ TEST_F(Navigation, HomeScreenButtonsSetTheModesBeforeTheNextScreen)
     const char* root = "UIManager/ScreensCanvas/HomeScreenUI/Background/";
     ASSERT_EQ(ui::TestDriver::Click(std::string(root) + "SingleRaceButton"), "");
     EXPECT_EQ(app().CurrentRaceMode, GameConstants::RaceType::SinglePlayer);
-    EXPECT_EQ(screens().RaceSetupUIInstance->CurrentUIMode, RaceSetupUI::RaceSetupUIMode::SingleRace);
+    EXPECT_EQ(screens().RaceSetupUIInstance->CurrentUIMode, RaceSetupScreen::RaceSetupUIMode::SingleRace);
     EXPECT_EQ(screens().TitleKey(), "SingleRaceTitleKey");
     ASSERT_EQ(ui::TestDriver::Click(kHome), "");
     ASSERT_EQ(ui::TestDriver::Click(std::string(root) + "HotLapButton"), "");
@@ -199,7 +202,7 @@ TEST_F(Navigation, HomeScreenButtonsSetTheModesBeforeTheNextScreen)
     ASSERT_EQ(ui::TestDriver::Click(std::string(root) + "MultiplayerButton"), "");
     EXPECT_EQ(screens().CurrentUIScreen(), Screen::MultiPlayerMenu);
     ASSERT_EQ(ui::TestDriver::Click("UIManager/ScreensCanvas/MultiplayerMenuUI/Background/CreateNewGameButton"), "");
-    EXPECT_EQ(screens().RaceSetupUIInstance->CurrentUIMode, RaceSetupUI::RaceSetupUIMode::Multiplayer);
+    EXPECT_EQ(screens().RaceSetupUIInstance->CurrentUIMode, RaceSetupScreen::RaceSetupUIMode::Multiplayer);
     EXPECT_EQ(screens().TitleKey(), "MultiplayerTitleKey");
 }
 

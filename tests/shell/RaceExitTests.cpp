@@ -76,7 +76,7 @@ TEST_F(RaceExit, AFinishedCupShowsTheEndOfCupSceneInsteadOfTheMenus)
     world.RunFrame();
     EXPECT_EQ(engine::SceneManager::activeSceneName(), "Empty");
     EXPECT_EQ(screens().CurrentUIScreen(), Screen::CareerScreen);
-    EXPECT_EQ(screens().CareerUIInstance->CurrentUIMode, CareerUI::CareerUIMode::CareerMap);
+    EXPECT_EQ(screens().CareerUIInstance->CurrentUIMode, CareerScreen::CareerUIMode::CareerMap);
 }
 
 TEST_F(RaceExit, ARaceLeftIdleForMoreThanAThousandSecondsEndsWithTheIdleWarning)

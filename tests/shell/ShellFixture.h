@@ -17,14 +17,19 @@
 
 class ShellTest : public ::testing::Test {
 protected:
-    explicit ShellTest(bool keepFirstTimeFlow = false) : keepFirstTimeFlow_(keepFirstTimeFlow) {}
+    // frontEnd: the menus' part of the boot scene (without it their screens are empty frames).
+    explicit ShellTest(bool keepFirstTimeFlow = false, LinkFrontEnd frontEnd = {})
+        : keepFirstTimeFlow_(keepFirstTimeFlow), frontEnd_(std::move(frontEnd))
+    {
+    }
 
     void SetUp() override
     {
         engine::Log::SetHandler([this](engine::LogType type, const std::string& message) {
             log.push_back({type, message});
         });
-        RegisterShellScenes(ZORVEX_ASSETS_DIR, true);
+        RegisterShellScenes(ZORVEX_ASSETS_DIR, true, {}, {}, frontEnd_);
+        RegisterTemplates();
         for (const auto& track : zorvex::EnumMembers<GameConstants::Tracks>()) {
             engine::SceneManager::RegisterScene(std::string(track.name),
                                                 [](engine::Scene&) { engine::GameObject::Create("TrackStandIn"); });
@@ -41,6 +46,9 @@ protected:
     }
 
     void TearDown() override { engine::Log::SetHandler({}); }
+
+    // Templates registered after the shell's, before the boot scene loads.
+    virtual void RegisterTemplates() {}
 
     ApplicationManager& app() { return *ApplicationManager::Instance(); }
     UIManager& screens() { return *UIManager::Instance(); }
@@ -61,4 +69,5 @@ protected:
 
 private:
     bool keepFirstTimeFlow_;
+    LinkFrontEnd frontEnd_;
 };

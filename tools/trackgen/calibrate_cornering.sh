@@ -36,7 +36,8 @@ for offset in "${offsets[@]}"; do
     for seed in "${seeds[@]}"; do
         for car in "${classes[@]}"; do
             for level in "${levels[@]}"; do
-                "$zorvex" race --all-tracks ${TRACKS:+--tracks "$TRACKS"} --laps 5 --seed "$seed" --car "$car" --difficulty "$level" \
+                # Each field's tracks one after the other: the fields themselves fill the cores.
+                "$zorvex" race --all-tracks --jobs 1 ${TRACKS:+--tracks "$TRACKS"} --laps 5 --seed "$seed" --car "$car" --difficulty "$level" \
                     >"$work/$car-$level-$seed.txt" 2>/dev/null || true &
                 while (( $(jobs -r | wc -l) >= ${JOBS:-$(nproc)} )); do wait -n; done
             done

@@ -14,9 +14,10 @@ levels=(Easy Medium Hard Insane)
 for car in "${classes[@]}"; do
     for level in "${levels[@]}"; do
         # A verdict of FAIL (a lap band missed) still measures; the clean-field check below decides.
-        "$zorvex" race --all-tracks --laps 5 --seed 1 --car "$car" --difficulty "$level" \
+        # Each field's tracks one after the other: the fields themselves fill the cores.
+        "$zorvex" race --all-tracks --jobs 1 --laps 5 --seed 1 --car "$car" --difficulty "$level" \
             >"$work/$car-$level.txt" 2>/dev/null || true &
-        while (( $(jobs -r | wc -l) >= ${JOBS:-6} )); do wait -n; done
+        while (( $(jobs -r | wc -l) >= ${JOBS:-$(nproc)} )); do wait -n; done
     done
 done
 wait

@@ -123,6 +123,16 @@ struct World {
     // a phase keeps its list while a change of the hierarchy makes a new one.
     std::shared_ptr<const std::vector<Component*>> activeComponents;
     std::uint64_t activeComponentsVersion = 0;
+    // Bumped whenever a component turns out not to override a per-frame callback.
+    std::uint64_t idleVersion = 0;
+    // Per per-frame callback (FixedUpdate, Update, LateUpdate): the active components that
+    // override it, as of the hierarchy and idle versions they were filtered at.
+    struct CallbackList {
+        std::shared_ptr<const std::vector<Component*>> components;
+        std::uint64_t hierarchyVersion = 0;
+        std::uint64_t idleVersion = 0;
+    };
+    CallbackList callbackLists[3];
 
     // Time.
     int frameCount = 0;
@@ -187,6 +197,9 @@ void ResumeRoutines(RoutineState::Wait phase);
 void CollectActiveComponents(std::vector<Component*>& out);
 // The same list without a copy; it stays valid for its holder whatever happens meanwhile.
 std::shared_ptr<const std::vector<Component*>> ActiveComponents();
+// The active components that override the per-frame callback of the kIdle bit, in the same
+// order; valid for its holder like ActiveComponents.
+std::shared_ptr<const std::vector<Component*>> CallbackComponents(unsigned char idleBit);
 inline void HierarchyChanged() { ++GetWorld().hierarchyVersion; }
 void UnloadScene(Scene& scene);
 void ProcessDestroys();

@@ -15,20 +15,11 @@ class NewsUI;
 class VersionErrorUI;
 class HelpPopup;
 class PauseMenuUI;
-class CarSelectionUI;
-class TrackSelectionUI;
-class RaceSetupUI;
 class InGameScreenUI;
-class ControlsUI;
-class AppSettingsUI;
 class EndOfRaceUI;
 class LinkErrorUI;
-class LeaderboardsUI;
-class CareerUI;
-class GarageUI;
-class StoreUI;
-class StatisticsUI;
 class PlaceholderScreen;
+class UIManager;
 
 namespace screens {
 
@@ -44,20 +35,12 @@ HelpPopup& BuildHelpPopup(engine::GameObject& canvas);
 PauseMenuUI& BuildPauseMenu(engine::GameObject& canvas);
 // Covers the screen between the bars while a screen that needs the internet has none.
 engine::GameObject& BuildNoInternetConnectionBlocker(engine::GameObject& canvas);
-CarSelectionUI& BuildCarSelection(engine::GameObject& canvas);
-TrackSelectionUI& BuildTrackSelection(engine::GameObject& canvas);
-RaceSetupUI& BuildRaceSetup(engine::GameObject& canvas);
 InGameScreenUI& BuildInGameScreen(engine::GameObject& canvas);
-ControlsUI& BuildControls(engine::GameObject& canvas);
-AppSettingsUI& BuildAppSettings(engine::GameObject& canvas);
 EndOfRaceUI& BuildEndOfRace(engine::GameObject& canvas);
 LinkErrorUI& BuildLinkError(engine::GameObject& canvas);
-LeaderboardsUI& BuildLeaderboards(engine::GameObject& canvas);
-CareerUI& BuildCareer(engine::GameObject& canvas);
-GarageUI& BuildGarage(engine::GameObject& canvas);
-StoreUI& BuildStore(engine::GameObject& canvas);
-StatisticsUI& BuildStatistics(engine::GameObject& canvas);
 PlaceholderScreen& BuildLobby(engine::GameObject& canvas);
 PlaceholderScreen& BuildWaitingRoom(engine::GameObject& canvas);
+// The front-end menus' screens as empty frames, when the menus do not build their own.
+void BuildMenuFrames(UIManager& manager, engine::GameObject& canvas);
 
 } // namespace screens

@@ -1,13 +1,15 @@
+#include "frontend/builders/FrontEndBuilders.h"
+
+#include "frontend/FrontEndScreens.h"
 #include "shell/screens/builders/ScreenBuilder.h"
-#include "shell/screens/builders/ScreenBuilders.h"
 
-#include "shell/screens/FrontEndScreens.h"
+namespace frontend {
 
-namespace screens {
+using screens::Screen;
 
 GarageUI& BuildGarage(engine::GameObject& canvas)
 {
     return Screen<GarageUI>(canvas, "GarageUI", "Garage");
 }
 
-} // namespace screens
+} // namespace frontend

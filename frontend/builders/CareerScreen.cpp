@@ -1,13 +1,15 @@
+#include "frontend/builders/FrontEndBuilders.h"
+
+#include "frontend/FrontEndScreens.h"
 #include "shell/screens/builders/ScreenBuilder.h"
-#include "shell/screens/builders/ScreenBuilders.h"
 
-#include "shell/screens/FrontEndScreens.h"
+namespace frontend {
 
-namespace screens {
+using screens::Screen;
 
 CareerUI& BuildCareer(engine::GameObject& canvas)
 {
     return Screen<CareerUI>(canvas, "CareerUI", "Career");
 }
 
-} // namespace screens
+} // namespace frontend

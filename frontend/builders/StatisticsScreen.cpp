@@ -1,13 +1,15 @@
+#include "frontend/builders/FrontEndBuilders.h"
+
+#include "frontend/FrontEndScreens.h"
 #include "shell/screens/builders/ScreenBuilder.h"
-#include "shell/screens/builders/ScreenBuilders.h"
 
-#include "shell/screens/FrontEndScreens.h"
+namespace frontend {
 
-namespace screens {
+using screens::Screen;
 
 StatisticsUI& BuildStatistics(engine::GameObject& canvas)
 {
     return Screen<StatisticsUI>(canvas, "StatisticsUI", "Driver Statistics");
 }
 
-} // namespace screens
+} // namespace frontend

@@ -1,13 +1,15 @@
+#include "frontend/builders/FrontEndBuilders.h"
+
+#include "frontend/FrontEndScreens.h"
 #include "shell/screens/builders/ScreenBuilder.h"
-#include "shell/screens/builders/ScreenBuilders.h"
 
-#include "shell/screens/FrontEndScreens.h"
+namespace frontend {
 
-namespace screens {
+using screens::Screen;
 
 StoreUI& BuildStore(engine::GameObject& canvas)
 {
     return Screen<StoreUI>(canvas, "StoreUI", "Store");
 }
 
-} // namespace screens
+} // namespace frontend

@@ -1,0 +1,56 @@
+#include "frontend/FrontEnd.h"
+
+#include "foundation/PlayerPreferencesManager.h"
+#include "frontend/CarRenderTexture.h"
+#include "frontend/CarSelectionUI.h"
+#include "frontend/FrontEndScreens.h"
+#include "frontend/RaceSetupUI.h"
+#include "frontend/ShowroomScene.h"
+#include "frontend/TrackSelectionUI.h"
+#include "frontend/builders/FrontEndBuilders.h"
+#include "platform/ui/UiBuilder.h"
+#include "shell/UIManager.h"
+
+namespace frontend {
+
+void LinkFrontEnd(PlayerPreferencesManager& preferences, ScreenBuilders& builders)
+{
+    CarRenderTexture& showroom = showroom::BuildShowroom();
+    engine::Ref<CarRenderTexture> cars(&showroom);
+    PlayerPreferencesManager::Neighbours& links = preferences.EditNeighbours();
+    links.setPresetCarTexture = [cars](GameConstants::Driver driver, GameConstants::CarTypes car, int alternate) {
+        if (cars) cars->SetPresetCarTexture(driver, car, alternate);
+    };
+    links.setCustomCarTexture = [cars](GameConstants::CarTypes car, const PlayerPreferences::CarData::SkinData& skin) {
+        if (cars) cars->SetCustomCarTexture(car, skin);
+    };
+    builders.frontend = BuildFrontEndScreens;
+}
+
+void BuildFrontEndScreens(UIManager& manager, engine::GameObject& canvas)
+{
+    manager.CarSelectionUIInstance = &BuildCarSelection(canvas);
+    manager.TrackSelectionUIInstance = &BuildTrackSelection(canvas);
+    manager.RaceSetupUIInstance = &BuildRaceSetup(canvas);
+    manager.ControlsUIInstance = &BuildControls(canvas);
+    manager.AppSettingsUIInstance = &BuildAppSettings(canvas);
+    manager.LeaderboardsUInstance = &BuildLeaderboards(canvas);
+    manager.CareerUIInstance = &BuildCareer(canvas);
+    manager.GarageUIInstance = &BuildGarage(canvas);
+    manager.StoreUIInstance = &BuildStore(canvas);
+    manager.StatisticsUIInstance = &BuildStatistics(canvas);
+}
+
+void RegisterFrontEndTemplates()
+{
+    engine::Templates::Register("UI/FTUEUI", [](engine::GameObject& root) {
+        ui::Build::Rect(root).Stretch();
+        root.AddComponent<FTUEUI>();
+    });
+    engine::Templates::Register("UI/FTUEPopup", [](engine::GameObject& root) {
+        ui::Build::Rect(root).Stretch();
+        root.AddComponent<FTUEPopup>();
+    });
+}
+
+} // namespace frontend

@@ -1,0 +1,32 @@
+#pragma once
+
+// One builder per front-end screen, each in its own file of this folder; BuildFrontEndScreens
+// (frontend/FrontEnd.h) calls them in the order the screens canvas draws them.
+
+#include "platform/engine/GameObject.h"
+
+class CarSelectionUI;
+class TrackSelectionUI;
+class RaceSetupUI;
+class ControlsUI;
+class AppSettingsUI;
+class LeaderboardsUI;
+class CareerUI;
+class GarageUI;
+class StoreUI;
+class StatisticsUI;
+
+namespace frontend {
+
+CarSelectionUI& BuildCarSelection(engine::GameObject& canvas);
+TrackSelectionUI& BuildTrackSelection(engine::GameObject& canvas);
+RaceSetupUI& BuildRaceSetup(engine::GameObject& canvas);
+ControlsUI& BuildControls(engine::GameObject& canvas);
+AppSettingsUI& BuildAppSettings(engine::GameObject& canvas);
+LeaderboardsUI& BuildLeaderboards(engine::GameObject& canvas);
+CareerUI& BuildCareer(engine::GameObject& canvas);
+GarageUI& BuildGarage(engine::GameObject& canvas);
+StoreUI& BuildStore(engine::GameObject& canvas);
+StatisticsUI& BuildStatistics(engine::GameObject& canvas);
+
+} // namespace frontend

@@ -1,0 +1,100 @@
+#pragma once
+
+// The front-end menus as the shell knows them. The menus themselves (frontend/) derive their
+// screens from these, build them at boot in the place of the empty frames (ScreenBuilders,
+// shell/ShellScreens.h) and do their own work when shown and hidden; without them each is an
+// empty frame. The shell reads and writes here only what its openers, bars and controller
+// dispatch need: the modes, and the few calls they make.
+
+#include "shell/UIScreen.h"
+
+#include "foundation/GameConstants.h"
+
+// A front-end screen that the shell shows and hides and knows nothing more of.
+class MenuScreen : public UIScreen {
+public:
+    virtual void Show(bool state) { ApplyShow(state); }
+};
+
+// The car-class picker (CarSelectionUI).
+class CarSelectionScreen : public MenuScreen {
+public:
+    enum class CarSelectionUIMode { RaceSetup = 0, Garage = 1 };
+    // Set by the openers before the screen shows; the bars' title and tip follow it.
+    CarSelectionUIMode CurrentUIMode = CarSelectionUIMode::RaceSetup;
+};
+
+// The track picker (TrackSelectionUI).
+class TrackSelectionScreen : public MenuScreen {
+public:
+    enum class TrackSelectionUIMode { RaceSetup = 0, Leaderboards = 1 };
+    TrackSelectionUIMode CurrentUIMode() const { return _currentUIMode; }
+    // Set by the openers before the screen shows; the picker may move its controller focus.
+    virtual void SetCurrentUIMode(TrackSelectionUIMode mode) { _currentUIMode = mode; }
+    // Scrolls the track list by a controller axis (already negated by the caller).
+    virtual void UpdateScroll(float /*scrollDelta*/) {}
+
+protected:
+    TrackSelectionUIMode _currentUIMode = TrackSelectionUIMode::RaceSetup;
+};
+
+// The race set-up (RaceSetupUI).
+class RaceSetupScreen : public MenuScreen {
+public:
+    enum class RaceSetupUIMode { HotLap = 0, SingleRace = 1, Multiplayer = 2 };
+    // Set by the openers before the screen shows; the bars' title follows it.
+    RaceSetupUIMode CurrentUIMode = RaceSetupUIMode::HotLap;
+};
+
+// The controls screen (ControlsUI), also shown inside the pause menu.
+class ControlsScreen : public MenuScreen {
+public:
+    // The pause menu's buttons lead right to it.
+    engine::Ref<ui::Slider> ControllerDeadZoneSlider;
+};
+
+// The settings screen (AppSettingsUI).
+class AppSettingsScreen : public MenuScreen {
+public:
+    // Interactable only with internet and while no social login is under way (the top bar).
+    engine::Ref<ui::Button> LoginWithFacebookButton;
+    bool IsConnectingToFacebook = false;
+};
+
+// The career screen (CareerUI).
+class CareerScreen : public UIScreen {
+public:
+    enum class CareerUIMode { CareerMenu = 0, CareerMap = 1 };
+    CareerUIMode CurrentUIMode = CareerUIMode::CareerMenu;
+    GameConstants::CarTypes CurrentCareerCupTypeSelected = GameConstants::CarTypes::SuperLateModel;
+
+    virtual void Show(bool state, bool /*animateResults*/) { ApplyShow(state); }
+    virtual void ShowInMode(CareerUIMode mode) { CurrentUIMode = mode; }
+    virtual void ShowCareerMap(GameConstants::CarTypes cup)
+    {
+        CurrentCareerCupTypeSelected = cup;
+        CurrentUIMode = CareerUIMode::CareerMap;
+    }
+};
+
+// The showroom (CarRenderTexture): the menu cars, shown with the screens that show a car.
+class Showroom : public engine::MonoBehaviour {
+public:
+    bool IsShowing() const { return isShowing_; }
+    virtual void Show(bool state) { isShowing_ = state; }
+
+    // The one in the loaded scenes, or null.
+    static Showroom* Find() { return engine::FindObjectOfType<Showroom>(); }
+
+protected:
+    bool isShowing_ = false;
+};
+
+// The first-time flow (FTUEUI), made from its template by the screen manager.
+class FirstTimeFlowScreen : public engine::MonoBehaviour {};
+
+// The first-visit introduction popup (FTUEPopup); it picks the popup of the current screen.
+class FirstVisitPopup : public engine::MonoBehaviour {
+public:
+    virtual void Show() {}
+};
