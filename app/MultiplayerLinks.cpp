@@ -5,6 +5,7 @@
 #include "frontend/RaceSetupUI.h"
 #include "online/AnalyticsManager.h"
 #include "online/PhotonManager.h"
+#include "platform/localisation/BadWordFilter.h"
 #include "racescene/PlayerAPI.h"
 #include "shell/UIManager.h"
 
@@ -33,6 +34,7 @@ void LinkRaceSetup(RaceSetupUI& setup)
         const PhotonManager* manager = PhotonManager::Instance();
         return manager ? manager->GenerateRandomPassword() : std::string();
     };
+    links.containsBadWord = [](const std::string& text) { return localisation::BadWordFilter::Shipped().ContainsBadWord(text); };
     links.isAgeRestricted = [] { return SwitchUserManager::AgeRestricted(); };
     links.sendCustomEvent = [](const std::string& name, const nlohmann::json& parameters) {
         if (AnalyticsManager* analytics = AnalyticsManager::Instance()) analytics->SendCustomEvent(name, parameters);

@@ -15,7 +15,7 @@ class NewsUI;
 class VersionErrorUI;
 class HelpPopup;
 class PauseMenuUI;
-class InGameScreenUI;
+class InGameScreen;
 class EndOfRaceUI;
 class LinkErrorUI;
 class PlaceholderScreen;
@@ -35,7 +35,7 @@ HelpPopup& BuildHelpPopup(engine::GameObject& canvas);
 PauseMenuUI& BuildPauseMenu(engine::GameObject& canvas);
 // Covers the screen between the bars while a screen that needs the internet has none.
 engine::GameObject& BuildNoInternetConnectionBlocker(engine::GameObject& canvas);
-InGameScreenUI& BuildInGameScreen(engine::GameObject& canvas);
+InGameScreen& BuildInGameScreen(engine::GameObject& canvas);
 EndOfRaceUI& BuildEndOfRace(engine::GameObject& canvas);
 LinkErrorUI& BuildLinkError(engine::GameObject& canvas);
 PlaceholderScreen& BuildLobby(engine::GameObject& canvas);
