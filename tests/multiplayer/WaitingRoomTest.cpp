@@ -83,6 +83,13 @@ TEST_F(MultiplayerTest, TheWaitingRoomOrdersPlayersByRankAndCountsTowardsARanked
     }
     ASSERT_TRUE(PumpUntil([&] { return photon().CurrentRoom()->PlayerCount() == 3; }));
     joined[0]->client->SetLocalPlayerProperties({{"RC", true}});
+    // The change reaches the host in real time, however fast the frames run.
+    const std::int32_t ready = joined[0]->client->LocalActorNumber();
+    ASSERT_TRUE(PumpUntil([&] {
+        const net::Player* player = photon().CurrentRoom()->FindPlayer(ready);
+        const bool* flag = player ? net::Get<bool>(player->customProperties, "RC") : nullptr;
+        return flag && *flag;
+    }));
     RunFor(1.1f);
 
     const std::vector<Row> rows = ShownRows(waitingRoom());
