@@ -1,5 +1,6 @@
-// The start of a race flow (the host's grid order and the start call every client follows) and
-// the rank point a ranked race left by the background owes.
+// The start of a race flow (the host's grid order and the start call every client follows), the
+// finish order the master client keeps for every client, and the rank point a ranked race left
+// by the background owes.
 
 #include "online/PhotonManager.h"
 
