@@ -21,6 +21,7 @@ void RegisterScenes(OnlineServices* online, bool developerActions)
     const auto linkBoot = [online, developerActions](BootSceneParts& parts) {
         parts.overlay.DeveloperActionsAllowed = developerActions;
         LinkOverlayToRaceScene(parts.overlay);
+        LinkPauseMenuToRaceScene(parts.screens);
         if (online) online::LinkBootScene(parts, *online);
     };
     RegisterShellScenes(AssetsFolder(), engine::Application::isHeadless(), LinkRaceScene, linkBoot, frontend::LinkFrontEnd,

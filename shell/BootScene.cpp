@@ -216,7 +216,7 @@ void BuildBootScene(const std::filesystem::path& assetsDir, bool headless,
     };
 
     if (linkOnline) {
-        BootSceneParts parts{managers, app, prefs, statistics, tables, overlay};
+        BootSceneParts parts{managers, app, prefs, statistics, tables, overlay, screens};
         linkOnline(parts);
     }
 }

@@ -10,6 +10,7 @@ class DebugUIManager;
 class ImportSpreadSheetDataManager;
 class PlayerPreferencesManager;
 class PlayerStatisticsManager;
+class UIManager;
 namespace engine {
 class GameObject;
 }
@@ -23,6 +24,7 @@ struct BootSceneParts {
     PlayerStatisticsManager& statistics;
     ImportSpreadSheetDataManager& tables;
     DebugUIManager& overlay; // the developer overlay, not yet created: set its fields before it wakes
+    UIManager& screens;      // the screen set, every screen built
 };
 
 // The front-end menus' part of the boot scene, run before the screens are built: adds the

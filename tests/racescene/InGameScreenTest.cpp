@@ -381,6 +381,35 @@ TEST_F(RaceScreen, APadPluggedInPausesItsButtonsWorkTheScreenAndWithoutOneEscape
     EXPECT_TRUE(paused()) << "Escape, without a controller";
 }
 
+TEST_F(RaceScreen, EscapePausesWithTheRaceInformationAndResumesTheRace)
+{
+    PlayerPreferencesManager::Instance()->SetAIQuantity(1);
+    app().CurrentAIDifficulty = GameConstants::AIDifficulty::Hard;
+    Launch(RaceType::SinglePlayer);
+    StartRace();
+    UIManager& screens = *UIManager::Instance();
+    keys.Tap(SDL_SCANCODE_ESCAPE);
+    world.RunFrames(3);
+    ASSERT_EQ(screens.CurrentUIScreen(), Screen::PauseMenu);
+    EXPECT_TRUE(app().IsPaused());
+    const std::string panel = "UIManager/ScreensCanvas/PauseMenuUI/Background/Panel/RaceInfoSection/";
+    const auto read = [&panel](const std::string& name) { return ui::TestDriver::ReadText(panel + name).value_or("<none>"); };
+    EXPECT_EQ(read("RaceTypeText"), LocalisationManager::Translate("SingleRaceTitleKey"));
+    EXPECT_EQ(read("CarModelText"), LocalisationManager::Translate("SuperLateCarKey"));
+    EXPECT_EQ(read("DifficultyLapsAndText"), LocalisationManager::Translate("HardDifficultyKey") + " | " +
+                                                 std::to_string(TavroStatistics::totalLaps) + " " + LocalisationManager::Translate("LapsKey"));
+    const engine::Transform* icon = screens.PauseMenuUIInstance->transform().Find("Background/Panel/RaceInfoSection/TrackIconImage");
+    ASSERT_NE(icon, nullptr);
+    const auto* track = icon->gameObject().GetComponent<ui::Image>();
+    ASSERT_NE(track, nullptr);
+    EXPECT_EQ(track->sprite, screens.GetSpriteForTrack(GameConstants::Tracks::RichmondRaceway, UIManager::TrackIconType::Transparent));
+
+    keys.Tap(SDL_SCANCODE_ESCAPE);
+    world.RunFrames(3);
+    EXPECT_EQ(screens.CurrentUIScreen(), Screen::InGame);
+    EXPECT_FALSE(app().IsPaused());
+}
+
 } // namespace
 
 namespace {
