@@ -130,7 +130,7 @@ RaceInfoSectionHandler& BuildRaceInfoSection(GameObject& parent, Vector2 centre)
     info.TrackBackgroundImage->raycastTarget = false;
     GameObject& icon = Build::Element(panel, "TrackIconImage");
     Build::Place(icon, {-95, 0}, {120, 120});
-    info.TrackIconImage = &Build::AddImage(icon, kCaption);
+    info.TrackIconImage = &Build::AddImage(icon, Color::white);
     info.TrackIconImage->raycastTarget = false;
     info.RaceTypeText = &Label(panel, "RaceTypeText", "", {60, 40}, {190, 30}, 18, ui::Text::Alignment::Left);
     info.RaceTypeText->bold = true;
