@@ -14,6 +14,7 @@
 #include "foundation/DriverRoster.h"
 #include "foundation/PlayerPreferencesManager.h"
 #include "foundation/PlayerStatisticsManager.h"
+#include "foundation/SwitchUserManager.h"
 #include "platform/engine/TestWorld.h"
 #include "platform/input/ScriptedInput.h"
 #include "platform/physics/Collider.h"
@@ -379,6 +380,33 @@ TEST_F(RaceScreen, APadPluggedInPausesItsButtonsWorkTheScreenAndWithoutOneEscape
     keys.Tap(SDL_SCANCODE_ESCAPE);
     world.RunFrames(3);
     EXPECT_TRUE(paused()) << "Escape, without a controller";
+}
+
+TEST_F(RaceScreen, AnAgeRestrictedConsoleUserSeesTheirHiddenNameAndNoOtherPlayersName)
+{
+    SwitchUserManager::Instance()->SetIsAgeRestricted(true);
+    const std::string hidden = PlayerPreferencesManager::Instance()->Prefs.Settings.HiddenPlayerName.value_or("");
+    ASSERT_EQ(hidden.rfind(LocalisationManager::Translate("SwitchHiddenPlayerNameKey") + " ", 0), 0u) << hidden;
+    PlayerPreferencesManager::Instance()->SetAIQuantity(3);
+    Launch(RaceType::SinglePlayer);
+    StartRace();
+    world.RunFor(1.0f);
+    // The grid's rows: the player last, the computer drivers' names hidden.
+    const std::string anyone = LocalisationManager::Translate("SwitchHiddenPlayerNameKey");
+    for (int row = 0; row < 4; ++row) {
+        const std::string name = Text("NotchOffset/PositionList/Row" + std::to_string(row) + "/DriverNameText");
+        EXPECT_TRUE(name == hidden || name == anyone) << row << ": " << name;
+    }
+    EXPECT_EQ(Text("NotchOffset/PositionList/Row" + std::to_string(PlayerAPI::Instance()->RacePosition() - 1) + "/DriverNameText"), hidden);
+    int named = 0;
+    for (const engine::Ref<TrackerOHD>& tag : screen().TrackerManagerInstance->TrackerOHDs) {
+        if (tag && !tag->currentPlayerName().empty()) {
+            ++named;
+            EXPECT_EQ(tag->currentPlayerName(), anyone);
+        }
+    }
+    EXPECT_GE(named, 3) << "the computer cars' tags";
+    SwitchUserManager::Instance()->SetIsAgeRestricted(false);
 }
 
 TEST_F(RaceScreen, EscapePausesWithTheRaceInformationAndResumesTheRace)
