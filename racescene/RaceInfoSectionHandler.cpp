@@ -1,5 +1,6 @@
 #include "racescene/RaceInfoSectionHandler.h"
 
+#include "foundation/CareerModeManager.h"
 #include "foundation/DescriptionTerms.h"
 #include "foundation/EnumHelpers.h"
 #include "foundation/LocalisationKeys.h"
@@ -30,7 +31,17 @@ std::string RaceInfoSectionHandler::UpdateRaceTypeText(const std::string& raceWe
     if (mode == GameConstants::RaceType::SinglePlayer && single == GameConstants::SingleRaceMode::RaceWeekend) {
         return LocalisationManager::Translate(raceWeekendTerm);
     }
-    // (A career race shows its cup's name once the career model exists.)
+    if (mode == GameConstants::RaceType::Career) {
+        // The cup's series name (already translated): the class picked on the career screen, at
+        // the level of the cup being raced.
+        CareerModeManager* cups = CareerModeManager::Instance();
+        const UIManager* screens = UIManager::Instance();
+        if (cups && screens && screens->CareerUIInstance) {
+            const CareerCupData* cup = cups->CurrentCareerCupDataInstance();
+            return cups->GetCareerCupSeriesNameForCarType(screens->CareerUIInstance->CurrentCareerCupTypeSelected,
+                                                          cup ? cup->DifficultyLevel : GameConstants::CareerDifficultyLevel::None);
+        }
+    }
     return LocalisationManager::Translate(DescriptionTerm(mode));
 }
 

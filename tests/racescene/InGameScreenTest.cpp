@@ -11,6 +11,7 @@
 #include "racescene/TrackManager.h"
 #include "racescene/TrackerManager.h"
 
+#include "foundation/CareerModeManager.h"
 #include "foundation/DriverRoster.h"
 #include "foundation/PlayerPreferencesManager.h"
 #include "foundation/PlayerStatisticsManager.h"
@@ -458,6 +459,11 @@ TEST_F(RaceScreen, TheRaceInformationPanelNamesTheRaceTypeClassDifficultyAndLaps
     EXPECT_EQ(panel.UpdateCarModelText("TimeTrialKey"), LocalisationManager::Translate("SuperLateCarKey"));
     app().CurrentRaceMode = RaceType::Career;
     EXPECT_EQ(panel.UpdateCarModelText("TimeTrialKey"), LocalisationManager::Translate("TimeTrialKey")) << "the cup fixes the class";
+    // A career race names its cup: the class picked on the career screen at the cup's level.
+    UIManager::Instance()->CareerUIInstance->CurrentCareerCupTypeSelected = GameConstants::CarTypes::BMod;
+    CareerModeManager& cups = *CareerModeManager::Instance();
+    cups.CupSlot(cups.GetCurrentCarType()).emplace().InitCup(cups.GetCurrentCarType(), GameConstants::CareerDifficultyLevel::Medium);
+    EXPECT_EQ(panel.UpdateRaceTypeText("MainRaceKey"), LocalisationManager::Translate("BModMediumCupNameKey"));
 }
 
 } // namespace
