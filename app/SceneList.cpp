@@ -27,6 +27,7 @@ void RegisterScenes(OnlineServices* online, bool developerActions)
         // The player's standing in a cup, as the race presentation writes a place.
         parts.career.neighbours.formatPlacement = RaceHelpers::FormatPlayerPlacement;
         LinkOverlayToRaceScene(parts.overlay);
+        LinkPauseMenuToRaceScene(parts.screens);
         if (!online) return;
         online::LinkBootScene(parts, *online);
         LinkMultiplayer();

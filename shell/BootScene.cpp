@@ -284,7 +284,7 @@ void BuildBootScene(const std::filesystem::path& assetsDir, bool headless,
     };
 
     if (linkOnline) {
-        BootSceneParts parts{managers, app, prefs, statistics, tables, career, overlay};
+        BootSceneParts parts{managers, app, prefs, statistics, tables, career, overlay, screens};
         linkOnline(parts);
     }
 }
