@@ -18,10 +18,6 @@ public:
 
 class CareerUI : public CareerScreen {};
 
-class GarageUI : public MenuScreen {};
-
-class StoreUI : public MenuScreen {};
-
 class StatisticsUI : public MenuScreen {};
 
 // The first-time flow screen, made from its template by the screen manager.
