@@ -7,6 +7,7 @@
 #include "online/OnlineServices.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/Time.h"
+#include "racescene/InGameScreenBuilder.h"
 #include "racescene/RaceScene.h"
 #include "shell/BootScene.h"
 #include "shell/DebugUIManager.h"
@@ -22,7 +23,8 @@ void RegisterScenes(OnlineServices* online, bool developerActions)
         LinkOverlayToRaceScene(parts.overlay);
         if (online) online::LinkBootScene(parts, *online);
     };
-    RegisterShellScenes(AssetsFolder(), engine::Application::isHeadless(), LinkRaceScene, linkBoot, frontend::LinkFrontEnd);
+    RegisterShellScenes(AssetsFolder(), engine::Application::isHeadless(), LinkRaceScene, linkBoot, frontend::LinkFrontEnd,
+                        {.frontend = {}, .race = BuildRaceScreens});
     // In the place of the shell's empty first-time flow frames.
     frontend::RegisterFrontEndTemplates();
     RegisterRaceScenes(AssetsFolder());

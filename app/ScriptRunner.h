@@ -17,6 +17,7 @@
 //     drag PATH 120 0                drag from the widget's centre by x and y canvas units
 //     keyboard-type Some text        type on the on-screen keyboard (a fake without a window)
 //     keyboard-done                  its Done (keyboard-cancel: its Cancel)
+//     key Return                     press and release a key (SDL's key names), as a player taps it
 //     expect-screen HomeScreen       the screen manager's current screen
 //     wait-screen LoadingScreen 30   run until that screen is current (at most 30 s)
 //     expect-text PATH Some text     the text shown at PATH (a text field's text)

@@ -161,6 +161,7 @@ TEST(Script, WaitsAreFiniteAndBoundedAndAFolderIsNoScript)
         {"wait 1\nwait 7200\n", "line 2: wait needs a number of seconds from 0 to 3600, not '7200'"},
         {"wait-screen HomeScreen inf\n", "line 1: wait-screen waits at most a number of seconds from 0 to 3600, not 'inf'"},
         {"navigate sideways\n", "line 1: navigate goes up, down, left or right, not 'sideways'"},
+        {"key Hyperspace\n", "line 1: key needs a key's name (F12, Escape, A, ...), not 'Hyperspace'"},
     };
     for (const Case& c : cases) {
         fs::path script = WriteScript("bounded", c.text);
