@@ -21,6 +21,8 @@
 #include <memory>
 #include <optional>
 
+class CarVisuals;
+
 namespace render {
 class Camera;
 class Light;
@@ -47,8 +49,8 @@ public:
     // Scene data.
     engine::Ref<engine::GameObject> ParentGo;
     engine::Ref<render::Camera> SuperLateCamera, AModCamera, CrateLateCamera, BModCamera, StreetStockCamera;
-    // The five cars (the car look's objects).
-    engine::Ref<engine::GameObject> SuperLateModelCarVisuals, AModCarVisuals, CrateLateCarVisuals, BModCarVisuals,
+    // The five cars' looks.
+    engine::Ref<CarVisuals> SuperLateModelCarVisuals, AModCarVisuals, CrateLateCarVisuals, BModCarVisuals,
         StreetStockCarVisuals;
     engine::Ref<engine::Transform> SuperLateModelAnchor, AModAnchor, CrateLateModelAnchor, BModAnchor, StreetStockAnchor;
     engine::Ref<engine::Transform> PodiumAnchor;
@@ -73,7 +75,7 @@ public:
     void SetPresetCarTexture(GameConstants::Driver driver, GameConstants::CarTypes carType, int alternateSkinIndex);
     void SetCustomCarTexture(GameConstants::CarTypes carType, const PlayerPreferences::CarData::SkinData& updatedSkinData);
     // The class's car; for a value outside the five a warning and the super late model's.
-    engine::GameObject* GetCarVisualsForCarType(GameConstants::CarTypes carType) const;
+    CarVisuals* GetCarVisualsForCarType(GameConstants::CarTypes carType) const;
     void FocusOnCarPart(bool resetCamera);
     void ParentCarToPodium();
     void ToggleCarLights(bool toggle);
@@ -93,7 +95,7 @@ public:
     // The scene data of one class: the super late model's for a value outside the five.
     struct ClassParts {
         engine::Ref<render::Camera>& camera;
-        engine::Ref<engine::GameObject>& car;
+        engine::Ref<CarVisuals>& car;
         engine::Ref<engine::Transform>& anchor;
         std::uint32_t& cullingMask;
     };
@@ -112,6 +114,8 @@ private:
     GroupPositions PositionsOfChosenClass(std::string_view error) const;
     GameConstants::CarTypes ChosenClass() const;
     void ShowCar(GameConstants::CarTypes carType);
+    // The object of the class's car (the super late model's for a value outside the five).
+    engine::GameObject* CarOf(GameConstants::CarTypes carType) const;
     void GarageCameraOn(GameConstants::CarTypes carType);
     engine::Routine MoveCameraToCarPart(bool resetCamera, GameConstants::CarSkinPart carPartToFocusOn);
 

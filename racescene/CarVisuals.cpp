@@ -63,6 +63,16 @@ void CarVisuals::ShowNumbers(bool shown)
     }
 }
 
+std::shared_ptr<const render::Texture> CarVisuals::PresetSkinTexture(GameConstants::Driver driver, GameConstants::CarTypes carType,
+                                                                     int alternateSkinIndex)
+{
+    auto load = [](const std::string& path) -> std::optional<std::shared_ptr<const render::Texture>> {
+        if (auto texture = LoadPicture(path)) return texture;
+        return std::nullopt;
+    };
+    return GameConstants::GetPresetDriverResource(driver, carType, alternateSkinIndex, load).value_or(nullptr);
+}
+
 void CarVisuals::SetPresetSkin(std::shared_ptr<const render::Texture> texture)
 {
     _hasCustomSkin = false;

@@ -41,6 +41,10 @@ public:
     // is painted.
     std::vector<engine::Ref<engine::GameObject>> UnskinnedLookObjects;
 
+    // The driver's livery of the class (the house driver's when it does not load), as the preset
+    // skins are painted.
+    static std::shared_ptr<const render::Texture> PresetSkinTexture(GameConstants::Driver driver, GameConstants::CarTypes carType,
+                                                                    int alternateSkinIndex);
     void SetPresetSkin(std::shared_ptr<const render::Texture> texture);
     void SetCustomSkin(GameConstants::CarTypes carType, const PlayerPreferences::CarData::SkinData& updatedSkinData);
     void SetCustomMask(GameConstants::CarTypes carType);

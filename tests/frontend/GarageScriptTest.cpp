@@ -5,7 +5,12 @@
 #include "tests/app/ScriptText.h"
 
 #include "foundation/PlayerPreferencesManager.h"
+#include "foundation/HexColorUtil.h"
 #include "frontend/GarageButtons.h"
+#include "platform/render/Material.h"
+#include "racescene/CarVisuals.h"
+#include "racescene/PlayerAPI.h"
+#include "racescene/visuals/CarNumberText.h"
 #include "shell/UIManager.h"
 
 #include <gtest/gtest.h>
@@ -111,6 +116,28 @@ TEST(GarageScript, ACustomBModPaintedNumberedAndLetteredIsStoredExactlySo)
         found = true;
     }
     EXPECT_TRUE(found);
+
+    // A hot lap in the B-Mod: the car wears the custom skin with these colours and number.
+    const std::string setup = "UIManager/ScreensCanvas/RaceSetupUI/Background/";
+    const std::string race = "click UIManager/BarsCanvas/TopBarUI/Bar/HomeButton\n"
+                             "click UIManager/ScreensCanvas/HomeScreenUI/Background/HotLapButton\n"
+                             "click " + setup + "SelectCarButton\n"
+                             "click UIManager/ScreensCanvas/CarSelectionUI/Background/BModSelection\n"
+                             "click " + setup + "StartRaceButton\n"
+                             "wait-scene CushinPushin 15\n"
+                             "wait-screen InGame 5\n";
+    ASSERT_EQ(apptest::RunScriptText(game.world, "race", race, out), 0) << out;
+    const PlayerAPI* player = PlayerAPI::Instance();
+    ASSERT_NE(player, nullptr);
+    const CarVisuals& look = *player->PlayerCarVisuals;
+    ASSERT_TRUE(look.HasCustomSkin());
+    const auto colour = [&look](const char* property) {
+        return HexColorUtil::ToHexString(look.CustomSkinMaterial()->GetColor(property).value_or(engine::Color::black));
+    };
+    EXPECT_EQ(colour("_RedMask1"), "#FF0000"); // the hood
+    EXPECT_EQ(colour("_RedMask3"), "#3300CC"); // the body
+    ASSERT_NE(look.LHSNumber, nullptr);
+    EXPECT_EQ(look.LHSNumber->text, " 17");
 }
 
 TEST(GarageScript, FiveSkinsLookedAtInThePreviewLeaveThePreferencesFileAsItWas)

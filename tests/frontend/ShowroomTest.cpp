@@ -10,6 +10,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/ui/TestDriver.h"
+#include "racescene/CarVisuals.h"
 
 #include <optional>
 #include <set>
@@ -35,7 +36,7 @@ State Read(const CarRenderTexture& showroom)
 {
     State s;
     for (CarTypes car : kAll) {
-        const engine::GameObject& model = *showroom.GetCarVisualsForCarType(car);
+        const engine::GameObject& model = showroom.GetCarVisualsForCarType(car)->gameObject();
         if (model.activeSelf()) {
             s.cars.insert(car);
             s.yaw = model.transform().localEulerAngles().y;
@@ -123,7 +124,7 @@ TEST_F(Showroom, EachClassCameraFilmsOnlyItsOwnCarIntoItsOwnPicture)
         EXPECT_EQ(cars.GetCarRenderTexture(car).get(), camera.targetTexture.get());
         pictures.insert(camera.targetTexture.get());
         EXPECT_EQ(camera.cullingMask, 1u << ::showroom::CarLayer(car));
-        EXPECT_EQ(cars.GetCarVisualsForCarType(car)->layer, ::showroom::CarLayer(car));
+        EXPECT_EQ(cars.GetCarVisualsForCarType(car)->gameObject().layer, ::showroom::CarLayer(car));
         // The car stands in the camera's view, in front of it.
         const engine::Vector3 seen = camera.WorldToViewportPoint(cars.GetCarVisualsForCarType(car)->transform().position());
         EXPECT_GT(seen.z, 0.0f);
@@ -143,9 +144,14 @@ TEST_F(Showroom, AChangedSkinIsPaintedOnItsClassCar)
     auto skin = prefs().GetSkinDataForCar(CarTypes::BMod);
     skin->BodyColor = "#C8102E";
     prefs().ChangeCustomSkinData(*skin, false);
+    // The body wears the car look's custom skin, whose body mask colour is the stored one.
     const auto* body = showroom().BModCarVisuals->transform().Find("Model/Body")->gameObject().GetComponent<render::MeshRenderer>();
-    const engine::Color painted = body->material->color();
-    EXPECT_EQ(HexColorUtil::ToHexString(painted), "#C8102E");
+    ASSERT_EQ(body->material, showroom().BModCarVisuals->CustomSkinMaterial());
+    EXPECT_EQ(HexColorUtil::ToHexString(body->material->GetColor("_RedMask3").value_or(engine::Color::black)), "#C8102E");
+    // A preset puts the class's livery texture on instead.
+    prefs().ChangePresetSkin(GameConstants::Driver::Zorvex_BMod, CarTypes::BMod, -1, false);
+    EXPECT_EQ(body->material, showroom().BModCarVisuals->PresetSkinMaterial());
+    EXPECT_NE(body->material->mainTexture(), nullptr);
 }
 
 TEST_F(Showroom, ADragOverAClassPictureTurnsItsCarAndTheCarTurnsByItselfEveryFrame)

@@ -26,8 +26,11 @@ double PaintShare(const render::Image& image, int x0, int y0, int x1, int y1)
     for (int y = y0; y < y1; ++y) {
         for (int x = x0; x < x1; ++x) {
             const std::uint8_t* p = &image.pixels[(static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width) + static_cast<std::size_t>(x)) * 4];
-            // Blue-ish paint of the default skins, not the grey podium or the orange marks on it.
-            if (p[2] > p[0] + 50 && p[2] > 70) ++coloured;
+            // The liveries' paint (strong colours, or white), not the grey podium, the dark studio or
+            // the orange marks on the podium.
+            const int high = std::max({p[0], p[1], p[2]}), low = std::min({p[0], p[1], p[2]});
+            const bool orange = p[0] > 180 && p[1] > 100 && p[1] < 200 && p[2] < 80;
+            if ((high - low > 60 && !orange) || low > 200) ++coloured;
             ++n;
         }
     }
