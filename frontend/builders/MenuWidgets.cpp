@@ -8,8 +8,29 @@ namespace menuwidgets {
 
 namespace Build = ui::Build;
 
+namespace {
+
+// Four bars of the given thickness along the object's edges, leaving its inside visible.
+void AddBars(engine::GameObject& frame, float thickness)
+{
+    const struct {
+        const char* name;
+        engine::Vector2 anchorMin, anchorMax;
+    } bars[] = {{"Top", {0, 1}, {1, 1}}, {"Bottom", {0, 0}, {1, 0}}, {"Left", {0, 0}, {0, 1}}, {"Right", {1, 0}, {1, 1}}};
+    for (const auto& bar : bars) {
+        engine::GameObject& edge = Build::Element(frame, bar.name);
+        ui::RectTransform& rect = Build::Rect(edge);
+        rect.anchorMin = bar.anchorMin;
+        rect.anchorMax = bar.anchorMax;
+        rect.sizeDelta = {bar.anchorMin.x == bar.anchorMax.x ? thickness : 0.0f, bar.anchorMin.y == bar.anchorMax.y ? thickness : 0.0f};
+        Build::AddImage(edge, ui::CurrentTheme().accent).raycastTarget = false;
+    }
+}
+
+} // namespace
+
 TabHandler& AddTab(engine::GameObject& parent, const std::string& name, const std::string& label, engine::Vector2 centre,
-                   engine::Vector2 size, ui::ToggleGroup* group)
+                   engine::Vector2 size, ui::ToggleGroup* group, bool withPicture)
 {
     engine::GameObject& object = Build::Element(parent, name);
     ui::RectTransform& rect = Build::Place(object, centre, size);
@@ -21,9 +42,11 @@ TabHandler& AddTab(engine::GameObject& parent, const std::string& name, const st
     auto& tab = object.AddComponent<TabHandler>();
     tab.TabToggle = &toggle;
     tab.TabRectTransform = &rect;
-    ui::RawImage& picture = Build::AddRawImage(object, "TabRenderTexture", {0, 0}, size - engine::Vector2(6, 6));
-    picture.raycastTarget = false;
-    tab.TabRenderTexture = &picture;
+    if (withPicture) {
+        ui::RawImage& picture = Build::AddRawImage(object, "TabRenderTexture", {0, 0}, size - engine::Vector2(6, 6));
+        picture.raycastTarget = false;
+        tab.TabRenderTexture = &picture;
+    }
     tab.TabText = &Build::AddLabel(object, "Label", label, {0, 0}, size);
     tab.TabText->raycastTarget = false;
     return tab;
@@ -34,7 +57,7 @@ ui::RectTransform& AddTabBorder(engine::GameObject& parent, const std::string& n
     engine::GameObject& border = Build::Element(parent, name);
     ui::RectTransform& rect = Build::Rect(border);
     rect.Stretch(-3, -3, -3, -3);
-    Build::AddImage(border, ui::CurrentTheme().accent).raycastTarget = false;
+    AddBars(border, 3.0f);
     return rect;
 }
 
@@ -61,19 +84,7 @@ engine::GameObject& AddHighlightFrame(engine::GameObject& parent, const std::str
 {
     engine::GameObject& frame = Build::Element(parent, name);
     Build::Place(frame, {0, 0}, size);
-    const float t = 5.0f;
-    const struct {
-        const char* name;
-        engine::Vector2 anchorMin, anchorMax;
-    } bars[] = {{"Top", {0, 1}, {1, 1}}, {"Bottom", {0, 0}, {1, 0}}, {"Left", {0, 0}, {0, 1}}, {"Right", {1, 0}, {1, 1}}};
-    for (const auto& bar : bars) {
-        engine::GameObject& edge = Build::Element(frame, bar.name);
-        ui::RectTransform& rect = Build::Rect(edge);
-        rect.anchorMin = bar.anchorMin;
-        rect.anchorMax = bar.anchorMax;
-        rect.sizeDelta = {bar.anchorMin.x == bar.anchorMax.x ? t : 0.0f, bar.anchorMin.y == bar.anchorMax.y ? t : 0.0f};
-        Build::AddImage(edge, ui::CurrentTheme().accent).raycastTarget = false;
-    }
+    AddBars(frame, 5.0f);
     return frame;
 }
 

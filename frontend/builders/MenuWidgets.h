@@ -13,11 +13,11 @@ class TabHandler;
 
 namespace menuwidgets {
 
-// A tab: a toggle (of the group, when given) with its label and a picture beside it that an
-// unselected tab of a class row shows.
+// A tab: a toggle (of the group, when given) with its label and, withPicture, the picture that
+// an unselected tab of a class row shows in its place.
 TabHandler& AddTab(engine::GameObject& parent, const std::string& name, const std::string& label, engine::Vector2 centre,
-                   engine::Vector2 size, ui::ToggleGroup* group);
-// The row's border, moved under the chosen tab (stretched a little beyond it).
+                   engine::Vector2 size, ui::ToggleGroup* group, bool withPicture = false);
+// The row's border: a frame moved under the chosen tab, a little beyond its edges.
 ui::RectTransform& AddTabBorder(engine::GameObject& parent, const std::string& name);
 // The root of a card template made a button of the given size in the theme's look.
 ui::Button& MakeCardButton(engine::GameObject& root, engine::Vector2 size);

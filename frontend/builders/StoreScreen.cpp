@@ -83,7 +83,7 @@ StoreUI& BuildStore(engine::GameObject& canvas)
     float x = -560;
     for (const auto& row : rows) {
         screen.*row.field = &menuwidgets::AddTab(content, row.name, LocalisationManager::Translate(DescriptionTerm(row.car)), {x, 205},
-                                                 StoreUI::UNSELECTED_TAB_SIZE, &tabs);
+                                                 StoreUI::UNSELECTED_TAB_SIZE, &tabs, true);
         x += 115;
     }
 
