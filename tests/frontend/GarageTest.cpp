@@ -12,6 +12,7 @@
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/TestDriver.h"
 #include "shell/CF2KVDManager.h"
+#include "shell/screens/AutoScroll.h"
 #include "shell/screens/MenuBars.h"
 #include "shell/screens/TransitionHelpers.h"
 
@@ -239,6 +240,48 @@ TEST_F(Garage, AControllerTogglesTheSkinKindMovesOverSwatchesAppliesByClickAndEd
     calls.garageSubMenuBack();
     EXPECT_FALSE(calls.garageSubMenuOpen());
     EXPECT_FALSE(garage().ColourPickerRef->ColourPickerGo->gameObject().activeSelf());
+}
+
+TEST_F(Garage, AnotherDriversAlternatesOpenOnHisBaseSkinAndAnAlternateIsStoredAndShownOnHisCard)
+{
+    OpenGarage(CarTypes::SuperLateModel, false);
+    const auto& cards = garage().SkinElements();
+    const auto other = std::find_if(cards.begin(), cards.end(), [this](const auto& card) {
+        return card->gameObject().activeSelf() && card->AlternateSkinCount > 1 && card->DriverRef != skin(CarTypes::SuperLateModel).Driver;
+    });
+    ASSERT_NE(other, cards.end());
+    CarSkinButtonElement& card = **other;
+    EXPECT_TRUE(card.HasAlternateSkinsIcon->gameObject().activeSelf());
+    card.OnCarSkinButtonClicked();
+    EXPECT_EQ(skin(CarTypes::SuperLateModel).Driver, card.DriverRef);
+    EXPECT_EQ(skin(CarTypes::SuperLateModel).AlternateSkinIndex, -1);
+    ASSERT_TRUE(garage().IsShowingSubMenu);
+    EXPECT_TRUE(garage().AlternateSkinsAutoScrollRef->gameObject().activeSelf());
+    EXPECT_FALSE(garage().PresetSkinsAutoScrollRef->gameObject().activeSelf());
+    const auto& alternates = garage().AlternateSkinElements();
+    ASSERT_GE(alternates.size(), static_cast<std::size_t>(card.AlternateSkinCount + 1));
+
+    alternates[2]->OnCarSkinButtonClicked(); // the driver's second alternate
+    EXPECT_EQ(skin(CarTypes::SuperLateModel).AlternateSkinIndex, 1);
+    EXPECT_FALSE(garage().IsShowingSubMenu);
+    EXPECT_TRUE(garage().PresetSkinsAutoScrollRef->gameObject().activeSelf());
+    EXPECT_EQ(card.CarSkinImage->sprite, GameConstants::DriverThumbnailResourcePath(card.DriverRef, CarTypes::SuperLateModel, 1));
+    EXPECT_EQ(StoredFile()["Cars"]["CarTypeSkin"][1]["AlternateSkinIndex"], 1);
+}
+
+TEST_F(Garage, LeavingSendsTheSkinEventOnlyWhenTheSkinOnTheCarChanged)
+{
+    std::vector<std::string> events;
+    prefs().EditNeighbours().sendAnalyticsEvent = [&events](const std::string& name, const nlohmann::json& parameters) {
+        events.push_back(name + " " + parameters.dump());
+    };
+    OpenGarage(CarTypes::CrateLateModel, false);
+    screens().ShowUI(Screen::HomeScreen);
+    EXPECT_TRUE(events.empty());
+    OpenGarage(CarTypes::CrateLateModel, true);
+    screens().ShowUI(Screen::HomeScreen);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0], R"(SelectedCustomSkin {"CarSkinType":"Custom","CustomSkinName":"CustomSkin1","SelectedCarType":"CrateLateModel"})");
 }
 
 TEST_F(Garage, APreviewTabChangePutsThePreviousClassBackInItsStoredSkinFirst)
