@@ -72,12 +72,6 @@ render::Camera* CarRenderTexture::CameraFor(CarTypes carType) const { return Par
 
 engine::Transform* CarRenderTexture::AnchorFor(CarTypes carType) const { return PartsOf(carType).anchor.get(); }
 
-engine::GameObject* CarRenderTexture::CarOf(CarTypes carType) const
-{
-    CarVisuals* look = GetCarVisualsForCarType(carType);
-    return look ? &look->gameObject() : nullptr;
-}
-
 CarVisuals* CarRenderTexture::GetCarVisualsForCarType(CarTypes carType) const
 {
     if (!zorvex::EnumName(carType).empty()) return PartsOf(carType).car.get();
@@ -94,12 +88,12 @@ std::shared_ptr<render::Texture> CarRenderTexture::GetCarRenderTexture(CarTypes 
 
 void CarRenderTexture::SetPresetCarTexture(GameConstants::Driver driver, CarTypes carType, int alternateSkinIndex)
 {
-    if (CarVisuals* look = GetCarVisualsForCarType(carType)) look->SetPresetSkin(CarVisuals::PresetSkinTexture(driver, carType, alternateSkinIndex));
+    if (CarVisuals* car = GetCarVisualsForCarType(carType)) car->SetPresetSkin(PresetSkinTexture(driver, carType, alternateSkinIndex));
 }
 
 void CarRenderTexture::SetCustomCarTexture(CarTypes carType, const PlayerPreferences::CarData::SkinData& updatedSkinData)
 {
-    if (CarVisuals* look = GetCarVisualsForCarType(carType)) look->SetCustomSkin(carType, updatedSkinData);
+    if (CarVisuals* car = GetCarVisualsForCarType(carType)) car->SetCustomSkin(carType, updatedSkinData);
 }
 
 void CarRenderTexture::RefreshVisuals()
@@ -107,8 +101,8 @@ void CarRenderTexture::RefreshVisuals()
     // 1. Every camera and car off, every car back under its own anchor.
     for (CarTypes carType : kClasses) {
         if (render::Camera* camera = CameraFor(carType)) camera->SetEnabled(false);
-        if (engine::GameObject* car = CarOf(carType)) {
-            car->SetActive(false);
+        if (CarVisuals* car = GetCarVisualsForCarType(carType)) {
+            car->gameObject().SetActive(false);
             if (engine::Transform* anchor = AnchorFor(carType)) car->transform().SetParent(anchor, false);
         }
     }
@@ -116,7 +110,7 @@ void CarRenderTexture::RefreshVisuals()
     const Screen screen = CurrentScreen();
     const bool turned = screen == Screen::Store || screen == Screen::LeaderboardsScreen;
     for (CarTypes carType : kClasses) {
-        if (engine::GameObject* car = CarOf(carType)) {
+        if (CarVisuals* car = GetCarVisualsForCarType(carType)) {
             car->transform().SetLocalEulerAngles(turned ? LEADERBOARDS_CAR_ROTATION : engine::Vector3::zero);
         }
     }
@@ -156,7 +150,7 @@ void CarRenderTexture::RefreshVisuals()
         GarageCameraOn(previewed);
         // The other classes' cameras film their own cars for the preview's tabs.
         for (CarTypes carType : kClasses) {
-            if (engine::GameObject* car = CarOf(carType)) car->SetActive(true);
+            if (CarVisuals* car = GetCarVisualsForCarType(carType)) car->gameObject().SetActive(true);
             if (render::Camera* camera = CameraFor(carType); camera && carType != previewed) camera->SetEnabled(true);
         }
         break;
@@ -173,7 +167,7 @@ void CarRenderTexture::RefreshVisuals()
 
 void CarRenderTexture::ShowCar(CarTypes carType)
 {
-    engine::GameObject* car = CarOf(carType);
+    CarVisuals* car = GetCarVisualsForCarType(carType);
     if (!car) return;
     const Screen screen = CurrentScreen();
     render::Camera* camera = CameraFor(carType);
@@ -184,7 +178,7 @@ void CarRenderTexture::ShowCar(CarTypes carType)
         if (engine::Transform* anchor = AnchorFor(carType)) car->transform().SetParent(anchor, false);
         if (camera) camera->SetEnabled(true);
     }
-    car->SetActive(true);
+    car->gameObject().SetActive(true);
 }
 
 void CarRenderTexture::GarageCameraOn(CarTypes carType)
@@ -203,9 +197,9 @@ void CarRenderTexture::ToggleCarLights(bool toggle)
 void CarRenderTexture::ParentCarToPodium()
 {
     const CarTypes carType = neighbours.careerCarType ? neighbours.careerCarType() : CarTypes::SuperLateModel;
-    engine::GameObject* car = CarOf(carType);
+    CarVisuals* car = GetCarVisualsForCarType(carType);
     if (!car) return;
-    car->SetActive(true);
+    car->gameObject().SetActive(true);
     if (PodiumAnchor) car->transform().SetParent(PodiumAnchor.get(), false);
 }
 

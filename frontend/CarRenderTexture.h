@@ -7,8 +7,8 @@
 // that show a car (UIManager::ShowUI). Headless the same objects keep their state: which cars,
 // cameras and anchors are active tells what the window would show.
 //
-// The cars are the race's car model (racescene/visuals/CarModel.h), painted from the stored skin
-// of their class.
+// The cars are the race's car model (racescene/visuals/CarModel.h) with its look (CarVisuals),
+// which shows the class's stored preset or custom skin as the race does.
 
 #include "foundation/GameConstants.h"
 #include "foundation/KVDSingleton.h"
@@ -21,13 +21,13 @@
 #include <memory>
 #include <optional>
 
-class CarVisuals;
-
 namespace render {
 class Camera;
 class Light;
 class Texture;
 } // namespace render
+
+class CarVisuals;
 
 class CarRenderTexture : public KVDSingleton<CarRenderTexture, Showroom> {
 public:
@@ -50,8 +50,7 @@ public:
     engine::Ref<engine::GameObject> ParentGo;
     engine::Ref<render::Camera> SuperLateCamera, AModCamera, CrateLateCamera, BModCamera, StreetStockCamera;
     // The five cars' looks.
-    engine::Ref<CarVisuals> SuperLateModelCarVisuals, AModCarVisuals, CrateLateCarVisuals, BModCarVisuals,
-        StreetStockCarVisuals;
+    engine::Ref<CarVisuals> SuperLateModelCarVisuals, AModCarVisuals, CrateLateCarVisuals, BModCarVisuals, StreetStockCarVisuals;
     engine::Ref<engine::Transform> SuperLateModelAnchor, AModAnchor, CrateLateModelAnchor, BModAnchor, StreetStockAnchor;
     engine::Ref<engine::Transform> PodiumAnchor;
     engine::Ref<engine::Transform> CarModelRotationAnchor;
@@ -114,8 +113,6 @@ private:
     GroupPositions PositionsOfChosenClass(std::string_view error) const;
     GameConstants::CarTypes ChosenClass() const;
     void ShowCar(GameConstants::CarTypes carType);
-    // The object of the class's car (the super late model's for a value outside the five).
-    engine::GameObject* CarOf(GameConstants::CarTypes carType) const;
     void GarageCameraOn(GameConstants::CarTypes carType);
     engine::Routine MoveCameraToCarPart(bool resetCamera, GameConstants::CarSkinPart carPartToFocusOn);
 

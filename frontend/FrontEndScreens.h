@@ -3,6 +3,7 @@
 // The front-end screens whose contents come with later work: for now each holds the modes and
 // calls the shell relies on (shell/screens/MenuScreens.h) and shows an empty frame.
 
+#include "frontend/CareerUI.h"
 #include "shell/screens/MenuScreens.h"
 
 class ControlsUI : public ControlsScreen {};
@@ -15,8 +16,6 @@ public:
     // Set by the track picker before it shows the screen.
     LeaderboardsUIMode CurrentUIMode = LeaderboardsUIMode::BestTimes;
 };
-
-class CareerUI : public CareerScreen {};
 
 class StatisticsUI : public MenuScreen {};
 

@@ -1,7 +1,5 @@
 #include "frontend/ShowroomScene.h"
 
-#include "racescene/CarVisuals.h"
-
 #include "foundation/EnumReflection.h"
 #include "frontend/CarRenderTexture.h"
 #include "platform/physics/BulletConvert.h"

@@ -1,5 +1,6 @@
 #include "online/OnlineServices.h"
 
+#include "foundation/CareerModeManager.h"
 #include "foundation/EnumHelpers.h"
 #include "foundation/ImportSpreadSheetDataManager.h"
 #include "foundation/PlayerPreferencesManager.h"
@@ -132,6 +133,9 @@ void AddOnlineManagers(engine::GameObject& managers, OnlineServices& services)
     backend.EditNeighbours().initAdvertising = [] {
         if (BidstackManager* ads = BidstackManager::Instance()) ads->InitBidstack();
     };
+    backend.EditNeighbours().parseCareerPlayerData = [](const std::map<std::string, std::string>& data) {
+        if (CareerModeManager* cups = CareerModeManager::Instance()) cups->ParseCareerPlayerData(data);
+    };
     child("LoginManager").AddComponent<LoginManager>().SetServices(services);
     child("FacebookManager").AddComponent<FacebookManager>().SetServices(services);
     child("GameCenterManager").AddComponent<GameCenterManager>();
@@ -177,6 +181,11 @@ void LinkBootScene(BootSceneParts& parts, OnlineServices& services)
         });
     };
     parts.tables.backend = services.BalanceTables();
+
+    CareerModeManager::Neighbours& career = parts.career.neighbours;
+    career.isLoggedIn = statistics.isLoggedIn;
+    career.updateUserData = statistics.updateUserData;
+    career.sendCustomEvent = parts.preferences.EditNeighbours().sendAnalyticsEvent;
 
     DebugUIManager::Neighbours& overlay = parts.overlay.neighbours;
     overlay.addLeaderboardRankXP = [](int points) {

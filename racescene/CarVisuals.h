@@ -22,6 +22,11 @@ class VehicleController;
 }
 class CarNumberText;
 
+// The preset skin picture of a driver's car of a class (an alternate index, or -1 for the
+// driver's own), or null when there is none.
+std::shared_ptr<const render::Texture> PresetSkinTexture(GameConstants::Driver driver, GameConstants::CarTypes carType,
+                                                         int alternate);
+
 class CarVisuals : public engine::Behaviour {
 public:
     engine::Ref<CarNumberText> LHSNumber;
@@ -41,10 +46,6 @@ public:
     // is painted.
     std::vector<engine::Ref<engine::GameObject>> UnskinnedLookObjects;
 
-    // The driver's livery of the class (the house driver's when it does not load), as the preset
-    // skins are painted.
-    static std::shared_ptr<const render::Texture> PresetSkinTexture(GameConstants::Driver driver, GameConstants::CarTypes carType,
-                                                                    int alternateSkinIndex);
     void SetPresetSkin(std::shared_ptr<const render::Texture> texture);
     void SetCustomSkin(GameConstants::CarTypes carType, const PlayerPreferences::CarData::SkinData& updatedSkinData);
     void SetCustomMask(GameConstants::CarTypes carType);

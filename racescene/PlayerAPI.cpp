@@ -1,6 +1,7 @@
 #include "racescene/PlayerAPI.h"
 
 #include "foundation/BestLapPublisher.h"
+#include "foundation/CareerModeManager.h"
 #include "foundation/DeviceServices.h"
 #include "foundation/GameConstants.h"
 #include "foundation/MonobehaviourHelpers.h"
@@ -342,7 +343,10 @@ void PlayerAPI::OnRaceEnded()
     if (mode == GameConstants::RaceType::HotLaps || mode == GameConstants::RaceType::MultiPlayer) {
         if (auto* leaderboard = engine::FindObjectOfType<BestLapPublisher>()) leaderboard->PushLeaderboardTime(fastest);
     }
-    // (The career standings are updated here first in a career main race, once the career exists.)
+    // A career weekend scores the order of its main race as it stands at the player's finish.
+    if (mode == GameConstants::RaceType::Career && application->IsInMainRace()) {
+        if (CareerModeManager* career = CareerModeManager::Instance()) career->UpdateResultsForRace();
+    }
     // A multiplayer race's statistics are added by the multiplayer results.
     if (mode != GameConstants::RaceType::MultiPlayer) {
         if (PlayerStatisticsManager* statistics = PlayerStatisticsManager::Instance()) {

@@ -4,7 +4,6 @@
 #include "foundation/EnumReflection.h"
 #include "foundation/PlayerPreferencesManager.h"
 #include "platform/audio/AudioSourceComponent.h"
-#include "platform/render/Resources.h"
 #include "race/TavroCarControllerAI.h"
 #include "race/TavroLevelLoadVariables.h"
 #include "race/TavroManager.h"
@@ -36,7 +35,7 @@ void Paint(CarVisuals& look, GameConstants::Driver driver, GameConstants::CarTyp
     if (skin.HasCustomSkin) {
         look.SetCustomSkin(carType, skin);
     } else {
-        look.SetPresetSkin(CarVisuals::PresetSkinTexture(driver, carType, skin.AlternateSkinIndex));
+        look.SetPresetSkin(PresetSkinTexture(driver, carType, skin.AlternateSkinIndex));
     }
 }
 

@@ -1,5 +1,6 @@
 #include "shell/BootScene.h"
 
+#include "foundation/CareerModeManager.h"
 #include "foundation/DeviceServices.h"
 #include "foundation/ImportSpreadSheetDataManager.h"
 #include "foundation/PlayerPreferencesControls.h"
@@ -10,6 +11,7 @@
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/InputModule.h"
 #include "platform/ui/UiBuilder.h"
+#include "race/TavroCarControllerAI.h"
 #include "race/TavroRaceCar.h"
 #include "shell/ApplicationManager.h"
 #include "shell/AudioManager.h"
@@ -54,6 +56,50 @@ void BuildSplashScene(const std::filesystem::path& assetsDir)
     Build::Place(logo, {0, 40}, {360, 200});
     splash.KVDLogoImage = &Build::AddImage(logo, engine::Color(0.85f, 0.55f, 0.1f, 1.0f));
     splash.LoadingTipsText = &Build::AddLabel(canvas, "LoadingTipsText", "", {0, -250}, {1000, 60});
+}
+
+// The career on its own object of the boot scene, and the application state's view of it.
+CareerModeManager& AddCareer(GameObject& object, ApplicationManager& app)
+{
+    auto& career = object.AddComponent<CareerModeManager>();
+    CareerModeManager::Neighbours& links = career.neighbours;
+    links.selectedCup = [] {
+        UIManager* screens = UIManager::Instance();
+        return screens && screens->CareerUIInstance ? screens->CareerUIInstance->CurrentCareerCupTypeSelected
+                                                    : GameConstants::CarTypes::SuperLateModel;
+    };
+    links.hasInternet = [] { return ApplicationManager::Instance()->HasInternet(); };
+    links.isInFTUE = [] {
+        UIManager* screens = UIManager::Instance();
+        return screens && screens->IsInFTUE();
+    };
+    links.translate = [](std::string_view key) { return LocalisationManager::Translate(key); };
+    // The race order as the race scene reports it, the player's car told apart by its component.
+    links.raceStandings = [] {
+        std::vector<CareerModeManager::Finisher> finishers;
+        const ApplicationManager::Neighbours& race = ApplicationManager::Instance()->neighbours;
+        if (!race.raceStandings) return finishers;
+        for (TavroCarControllerAI* car : race.raceStandings()) {
+            if (car) finishers.push_back({car->GetDriverName(), race.isPlayerCar && race.isPlayerCar(*car)});
+        }
+        return finishers;
+    };
+    app.neighbours.careerStatusInRaces = [] {
+        CareerModeManager* cups = CareerModeManager::Instance();
+        return !cups || cups->CurrentCareerStatus == CareerModeManager::CareerStatus::InRaces;
+    };
+    app.neighbours.currentCareerRace = [] {
+        ApplicationManager::Neighbours::CareerRace race;
+        CareerModeManager* cups = CareerModeManager::Instance();
+        if (!cups) return race;
+        race.car = cups->GetCurrentCarType();
+        race.track = cups->GetCurrentRaceTrack();
+        race.difficulty = cups->GetCurrentAIDifficulty();
+        race.timeOfDay = cups->LastTimeOfDay;
+        race.driverNames = cups->GetDriverRefsForCurrentSeries();
+        return race;
+    };
+    return career;
 }
 
 void BuildBootScene(const std::filesystem::path& assetsDir, bool headless,
@@ -143,6 +189,7 @@ void BuildBootScene(const std::filesystem::path& assetsDir, bool headless,
         return application && application->neighbours.playerCarExists && application->neighbours.playerCarExists();
     };
     if (linkRaceScene) linkRaceScene(app);
+    CareerModeManager& career = AddCareer(child("CareerModeManager"), app);
     statistics.neighbours.currentTrack = [] { return ApplicationManager::Instance()->CurrentSelectedTrack(); };
     statistics.neighbours.currentCar = [] { return ApplicationManager::Instance()->CurrentSelectedCar(); };
     statistics.neighbours.currentRaceMode = [] { return ApplicationManager::Instance()->CurrentRaceMode; };
@@ -202,6 +249,9 @@ void BuildBootScene(const std::filesystem::path& assetsDir, bool headless,
     BuildShellScreens(uiObject, screenBuilders);
     // Its control-mapping toggle reaches the input manager's window once that exists.
     DebugUIManager& overlay = BuildDebugOverlay(uiObject);
+    overlay.neighbours.advanceCareer = [] {
+        if (CareerModeManager* cups = CareerModeManager::Instance()) cups->GoToNextRace();
+    };
     overlay.neighbours.sendLogs = [](const KVD::Log::Requests::LogsServiceSubmissionRequest& request) {
         if (auto* logs = KVD::Log::KVDDebugManager::Instance()) logs->SendLogs(request, {}, {});
     };
@@ -210,13 +260,31 @@ void BuildBootScene(const std::filesystem::path& assetsDir, bool headless,
     screens.PauseMenuUIInstance->neighbours.endAdvertisingSession = [] {
         if (auto* ads = engine::FindObjectOfType<RaceAdvertisingPeriod>()) ads->SetEndSession();
     };
-    screens.GenericWarningUIInstance->neighbours.isBackendLoggedIn = [] {
+    GenericWarningUI::Neighbours& warning = screens.GenericWarningUIInstance->neighbours;
+    warning.isBackendLoggedIn = [] {
         const PlayerStatisticsManager* stats = PlayerStatisticsManager::Instance();
         return stats && stats->neighbours.isLoggedIn && stats->neighbours.isLoggedIn();
     };
+    // The career popups' decisions.
+    warning.resetCareerModeData = [] {
+        CareerModeManager* cups = CareerModeManager::Instance();
+        return cups && cups->ResetCareerModeData();
+    };
+    warning.resetCurrentCareerCupProgressData = [](bool restartFromBeginning, const std::string& reason) {
+        if (CareerModeManager* cups = CareerModeManager::Instance()) cups->ResetCurrentCareerCupProgressData(restartFromBeginning, reason);
+    };
+    warning.addCurrentCupCompletion = [] {
+        CareerModeManager* cups = CareerModeManager::Instance();
+        if (CareerCupData* cup = cups ? cups->CurrentCareerCupDataInstance() : nullptr) ++cup->NumberOfTimesCompleted;
+    };
+    // A custom skin's unlock requirement names the series that unlocks it.
+    screens.BottomBarUIInstance->neighbours.careerCupSeriesName = [](GameConstants::CarTypes car, GameConstants::CareerDifficultyLevel level) {
+        const CareerModeManager* cups = CareerModeManager::Instance();
+        return cups ? cups->GetCareerCupSeriesNameForCarType(car, level) : std::string();
+    };
 
     if (linkOnline) {
-        BootSceneParts parts{managers, app, prefs, statistics, tables, overlay};
+        BootSceneParts parts{managers, app, prefs, statistics, tables, career, overlay};
         linkOnline(parts);
     }
 }

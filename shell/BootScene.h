@@ -6,6 +6,7 @@
 #include <functional>
 
 class ApplicationManager;
+class CareerModeManager;
 class DebugUIManager;
 class ImportSpreadSheetDataManager;
 class PlayerPreferencesManager;
@@ -22,6 +23,7 @@ struct BootSceneParts {
     PlayerPreferencesManager& preferences;
     PlayerStatisticsManager& statistics;
     ImportSpreadSheetDataManager& tables;
+    CareerModeManager& career;
     DebugUIManager& overlay; // the developer overlay, not yet created: set its fields before it wakes
 };
 

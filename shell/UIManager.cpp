@@ -300,8 +300,10 @@ void UIManager::ShowUI(Screen uiscreen)
         refreshTip = false;
         break;
     case Screen::EndOfCareerCup:
-        engine::SceneManager::LoadScene("EndOfCareer");
+        // The showroom first: the scene, which may load at once, then puts the cup's car on the
+        // podium, and the showroom's own refresh would take it back to its class's place.
         showShowroom();
+        engine::SceneManager::LoadScene("EndOfCareer");
         break;
     case Screen::GarageScreen:
         showShowroom();

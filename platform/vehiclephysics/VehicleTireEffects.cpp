@@ -16,10 +16,14 @@ void VehicleTireEffects::Awake()
 
 void VehicleTireEffects::FixedUpdate()
 {
-    if (controller_ == nullptr) {
-        return;
+    if (controller_ != nullptr) {
+        controller_->FollowStep(*this);
     }
-    const auto& wheels = controller_->wheelData;
+}
+
+void VehicleTireEffects::AfterVehicleStep()
+{
+    const auto& wheels = controller_->wheelData();
     effects_.resize(wheels.size());
     for (std::size_t i = 0; i < wheels.size(); ++i) {
         const WheelData& w = wheels[i];

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/vehiclephysics/VehicleController.h"
+
 #include "platform/engine/Component.h"
 #include "platform/math/Math.h"
 #include "platform/render/ParticleSystem.h"
@@ -27,7 +29,7 @@ struct TireEffect {
 
 // Tyre marks and thrown dirt as plain state for the renderer: per wheel, from the
 // controller's wheel data (also on remote cars, whose wheel data is streamed).
-class VehicleTireEffects final : public engine::Behaviour {
+class VehicleTireEffects final : public engine::Behaviour, public VehicleStepFollower {
 public:
     // Slip (m/s) at which marks and dirt start, and at which they are at full strength.
     float minSlip = 1.0f;
@@ -38,7 +40,9 @@ public:
     const std::vector<TireEffect>& effects() const { return effects_; }
 
     void Awake() override;
+    // Follows the car's vehicle step of this physics step (VehicleController::FollowStep).
     void FixedUpdate() override;
+    void AfterVehicleStep() override;
 
 private:
     VehicleController* controller_ = nullptr;

@@ -17,8 +17,8 @@ protected:
     void RegisterTemplates() override
     {
         frontend::RegisterFrontEndTemplates();
-        // The showroom's cars load their skins as the game's do.
-        render::Resources::SetRoot(std::string(ZORVEX_ASSETS_DIR) + "/textures");
+        // The skins' pictures, found by resource path as in the game.
+        render::Resources::SetRoot(std::filesystem::path(ZORVEX_ASSETS_DIR) / "textures");
     }
 
     CarRenderTexture& showroom() { return *CarRenderTexture::Instance(); }

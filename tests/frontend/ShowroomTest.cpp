@@ -5,12 +5,12 @@
 #include "foundation/HexColorUtil.h"
 #include "frontend/RotateModelOnDrag.h"
 #include "frontend/ShowroomScene.h"
+#include "racescene/CarVisuals.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/ui/TestDriver.h"
-#include "racescene/CarVisuals.h"
 
 #include <optional>
 #include <set>
@@ -139,19 +139,32 @@ TEST_F(Showroom, EachClassCameraFilmsOnlyItsOwnCarIntoItsOwnPicture)
     EXPECT_TRUE(Logged(engine::LogType::Warning, "No car visuals set for 9. Using SLM for now."));
 }
 
-TEST_F(Showroom, AChangedSkinIsPaintedOnItsClassCar)
+TEST_F(Showroom, EachClassCarWearsItsStoredPresetAndAChangedSkinIsPaintedOnIt)
 {
+    const auto bodyOf = [](const CarVisuals& look) {
+        return look.transform().Find("Model/Body")->gameObject().GetComponent<render::MeshRenderer>();
+    };
+    // A first start: every class's car in its house driver's preset picture, as in a race.
+    for (CarTypes car : kAll) {
+        const CarVisuals& look = *showroom().GetCarVisualsForCarType(car);
+        SCOPED_TRACE(zorvex::EnumName(car));
+        EXPECT_FALSE(look.HasCustomSkin());
+        ASSERT_NE(look.PresetSkinMaterial(), nullptr);
+        EXPECT_EQ(bodyOf(look)->material, look.PresetSkinMaterial());
+        const auto stored = prefs().GetSkinDataForCar(car);
+        ASSERT_NE(stored, nullptr);
+        EXPECT_EQ(look.PresetSkinMaterial()->mainTexture(), PresetSkinTexture(stored->Driver, car, stored->AlternateSkinIndex));
+        EXPECT_NE(look.PresetSkinMaterial()->mainTexture(), nullptr);
+    }
     auto skin = prefs().GetSkinDataForCar(CarTypes::BMod);
     skin->BodyColor = "#C8102E";
     prefs().ChangeCustomSkinData(*skin, false);
-    // The body wears the car look's custom skin, whose body mask colour is the stored one.
-    const auto* body = showroom().BModCarVisuals->transform().Find("Model/Body")->gameObject().GetComponent<render::MeshRenderer>();
-    ASSERT_EQ(body->material, showroom().BModCarVisuals->CustomSkinMaterial());
-    EXPECT_EQ(HexColorUtil::ToHexString(body->material->GetColor("_RedMask3").value_or(engine::Color::black)), "#C8102E");
-    // A preset puts the class's livery texture on instead.
-    prefs().ChangePresetSkin(GameConstants::Driver::Zorvex_BMod, CarTypes::BMod, -1, false);
-    EXPECT_EQ(body->material, showroom().BModCarVisuals->PresetSkinMaterial());
-    EXPECT_NE(body->material->mainTexture(), nullptr);
+    const CarVisuals& look = *showroom().BModCarVisuals;
+    EXPECT_TRUE(look.HasCustomSkin());
+    ASSERT_EQ(bodyOf(look)->material, look.CustomSkinMaterial());
+    // The body is the third part of the mask's red channel.
+    EXPECT_EQ(HexColorUtil::ToHexString(look.CustomSkinMaterial()->GetColor("_RedMask3").value_or(engine::Color::black)), "#C8102E");
+    EXPECT_NE(look.CustomSkinMaterial()->GetTexture("_CustomSkinMask"), nullptr);
 }
 
 TEST_F(Showroom, ADragOverAClassPictureTurnsItsCarAndTheCarTurnsByItselfEveryFrame)
