@@ -140,6 +140,52 @@ TEST(GarageScript, ACustomBModPaintedNumberedAndLetteredIsStoredExactlySo)
     EXPECT_EQ(look.LHSNumber->text, " 17");
 }
 
+TEST(GarageScript, APadTakesTheCustomTabPaintsByMarkerAndClickAndStepsADigit)
+{
+    FirstStart game;
+    const std::string number = PlayerPreferencesManager::Instance()->GetSkinDataForCar(GameConstants::CarTypes::StreetStock)->CarNumberStr;
+    const std::string script =
+        "pad-connect\n"
+        "click UIManager/ScreensCanvas/HomeScreenUI/Background/GarageButton\n"
+        "click UIManager/ScreensCanvas/CarSelectionUI/Background/StreetStockSelection\n"
+        "expect-screen GarageScreen\n"
+        "wait 0.6\n"
+        // The right shoulder: the custom skin.
+        "pad rightshoulder\n"
+        "wait 0.6\n"
+        "expect-shown " + kGarage + "CarPartButtonsSection/WingColourButton\n"
+        "select " + kGarage + "CarPartButtonsSection/HoodColourButton\n"
+        "pad a\n"
+        "wait 0.3\n"
+        // Moving onto a swatch moves the marker; A applies it; B closes the picker.
+        "select " + kSwatches + "2_CarPartColourElement\n"
+        "expect-shown " + kSwatches + "2_CarPartColourElement/ColourSelection\n"
+        "pad a\n"
+        "pad b\n"
+        "expect-hidden " + kGarage + "ColourPicker/ColourPickerGo\n"
+        "wait 0.3\n"
+        // The number: A on a digit edits it, up steps it, B ends the editing, B again closes.
+        "select " + kGarage + "CarPartButtonsSection/NumberColourButton\n"
+        "pad a\n"
+        "wait 0.3\n"
+        "select " + kGarage + "CarNumberSection/FirstCarNumber\n"
+        "pad a\n"
+        "expect-disabled " + kGarage + "CarNumberSection/SecondCarNumber\n"
+        "pad dpup\n"
+        "pad b\n"
+        "expect-interactable " + kGarage + "CarNumberSection/SecondCarNumber\n"
+        "pad b\n"
+        "expect-hidden " + kGarage + "ColourPicker/ColourPickerGo\n";
+    std::string out;
+    ASSERT_EQ(apptest::RunScriptText(game.world, "pad", script, out), 0) << out;
+    const auto& skin = *PlayerPreferencesManager::Instance()->GetSkinDataForCar(GameConstants::CarTypes::StreetStock);
+    EXPECT_TRUE(skin.HasCustomSkin);
+    EXPECT_EQ(skin.HoodColor, "#FF0000");
+    auto digits = carnumber::Parse(number);
+    digits[0] = carnumber::Step(digits[0], true);
+    EXPECT_EQ(skin.CarNumberStr, carnumber::Format(digits));
+}
+
 TEST(GarageScript, FiveSkinsLookedAtInThePreviewLeaveThePreferencesFileAsItWas)
 {
     FirstStart game;
