@@ -406,6 +406,10 @@ private:
             ui::TestDriver::Release(path);
             return acted({});
         }
+        // A finger put down on a widget, slid onto others and lifted, each in its own frame.
+        if (a.verb == "pointer-down") return acted(ui::TestDriver::Press(a.argument));
+        if (a.verb == "drag-enter") return acted(ui::TestDriver::SlideTo(a.argument));
+        if (a.verb == "pointer-up") return acted(ui::TestDriver::ReleaseHere());
         if (a.verb == "navigate") {
             auto [direction, count] = NameAndRest(a.argument);
             const int times = count.empty() ? 1 : static_cast<int>(*Number(count));
@@ -546,7 +550,7 @@ bool KnownVerb(const std::string& verb)
           "expect-keyboard", "expect-no-keyboard", "expect-scene", "wait-scene", "screenshot", "launch", "pause",
           "restart", "exit-race", "computer-drives", "wait-login", "expect-board", "key", "background",
           "foreground", "pad-connect", "pad-disconnect", "pad", "pad-axis", "wait-shown", "wait-hidden",
-          "show-screen", "wait-text"}) {
+          "show-screen", "wait-text", "pointer-down", "drag-enter", "pointer-up"}) {
         if (verb == known) return true;
     }
     return false;

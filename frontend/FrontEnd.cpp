@@ -5,6 +5,8 @@
 #include "frontend/CarRenderTexture.h"
 #include "frontend/CarSelectionUI.h"
 #include "frontend/FrontEndScreens.h"
+#include "frontend/GarageUI.h"
+#include "frontend/StoreUI.h"
 #include "frontend/RaceSetupUI.h"
 #include "frontend/ShowroomScene.h"
 #include "frontend/TrackSelectionUI.h"
@@ -53,6 +55,9 @@ void RegisterFrontEndTemplates()
         ui::Build::Rect(root).Stretch();
         root.AddComponent<FTUEUI>();
     });
+    engine::Templates::Register(kCarSkinButtonTemplate, BuildCarSkinButtonTemplate);
+    engine::Templates::Register(kCarPartColourElementTemplate, BuildCarPartColourTemplate);
+    engine::Templates::Register(kStoreSkinButtonTemplate, BuildStoreSkinButtonTemplate);
     engine::Templates::Register("UI/FTUEPopup", [](engine::GameObject& root) {
         ui::Build::Rect(root).Stretch();
         root.AddComponent<FTUEPopup>();

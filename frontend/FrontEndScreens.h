@@ -17,10 +17,6 @@ public:
     LeaderboardsUIMode CurrentUIMode = LeaderboardsUIMode::BestTimes;
 };
 
-class GarageUI : public MenuScreen {};
-
-class StoreUI : public MenuScreen {};
-
 class StatisticsUI : public MenuScreen {};
 
 // The first-time flow screen, made from its template by the screen manager.

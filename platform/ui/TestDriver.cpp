@@ -133,6 +133,32 @@ void Release(std::string_view path)
     events->PointerRelease(DriverPointer, rect->LocalToScreen().Apply(rect->rect().center()));
 }
 
+std::string SlideTo(std::string_view path)
+{
+    EventSystem* events = EventSystem::current();
+    if (!events) return NoEventSystem("slide onto", path);
+    const PointerEventData* pointer = events->Pointer(DriverPointer);
+    if (!pointer || !pointer->pressed) return fmt::format("cannot slide onto '{}': nothing is pressed", path);
+    Reached r = Reach(path, "slide onto");
+    if (!r.refusal.empty()) return r.refusal;
+    const engine::Vector2 from = pointer->position;
+    constexpr int Steps = 8;
+    for (int i = 1; i <= Steps; ++i) {
+        events->PointerMove(DriverPointer, from + (r.centre - from) * (static_cast<float>(i) / Steps));
+    }
+    return {};
+}
+
+std::string ReleaseHere()
+{
+    EventSystem* events = EventSystem::current();
+    if (!events) return "cannot let go: there is no event system";
+    const PointerEventData* pointer = events->Pointer(DriverPointer);
+    if (!pointer || !pointer->pressed) return "cannot let go: nothing is pressed";
+    events->PointerRelease(DriverPointer, pointer->position);
+    return {};
+}
+
 std::string Select(std::string_view path)
 {
     Reached r = Reach(path, "select");

@@ -20,6 +20,11 @@ std::string Click(std::string_view path);
 std::string Press(std::string_view path);
 // Lets go of a Press at the widget's centre (wherever it is now).
 void Release(std::string_view path);
+// Slides the pointer that a Press holds down onto the widget's centre, in steps, entering what
+// lies on the way as a finger would; refused when no press holds the pointer.
+std::string SlideTo(std::string_view path);
+// Lets go of a Press where the pointer is now; refused when no press holds it.
+std::string ReleaseHere();
 // Selects the widget, as a controller's focus would.
 std::string Select(std::string_view path);
 // Focuses a text field and types into it at the caret, character by character.
