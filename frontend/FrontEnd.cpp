@@ -3,6 +3,7 @@
 #include "foundation/PlayerPreferencesManager.h"
 #include "frontend/CarRenderTexture.h"
 #include "frontend/CarSelectionUI.h"
+#include "frontend/FTUEUI.h"
 #include "frontend/FrontEndScreens.h"
 #include "frontend/RaceSetupUI.h"
 #include "frontend/ShowroomScene.h"
@@ -43,10 +44,7 @@ void BuildFrontEndScreens(UIManager& manager, engine::GameObject& canvas)
 
 void RegisterFrontEndTemplates()
 {
-    engine::Templates::Register("UI/FTUEUI", [](engine::GameObject& root) {
-        ui::Build::Rect(root).Stretch();
-        root.AddComponent<FTUEUI>();
-    });
+    engine::Templates::Register("UI/FTUEUI", BuildFTUE);
     engine::Templates::Register("UI/FTUEPopup", [](engine::GameObject& root) {
         ui::Build::Rect(root).Stretch();
         root.AddComponent<FTUEPopup>();

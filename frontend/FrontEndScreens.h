@@ -3,6 +3,8 @@
 // The front-end screens whose contents come with later work: for now each holds the modes and
 // calls the shell relies on (shell/screens/MenuScreens.h) and shows an empty frame.
 
+#include "frontend/FTUEUI.h"
+#include "frontend/StatisticsUI.h"
 #include "shell/screens/MenuScreens.h"
 
 class ControlsUI : public ControlsScreen {};
@@ -22,10 +24,6 @@ class GarageUI : public MenuScreen {};
 
 class StoreUI : public MenuScreen {};
 
-class StatisticsUI : public MenuScreen {};
-
-// The first-time flow screen, made from its template by the screen manager.
-class FTUEUI : public FirstTimeFlowScreen {};
 
 // The first-visit introduction popup; it picks the popup of the current screen.
 class FTUEPopup : public FirstVisitPopup {};

@@ -64,7 +64,7 @@ public:
     engine::Ref<CareerScreen> CareerUIInstance;
     engine::Ref<MenuScreen> GarageUIInstance;
     engine::Ref<MenuScreen> StoreUIInstance;
-    engine::Ref<MenuScreen> StatisticsUIInstance;
+    engine::Ref<StatisticsScreen> StatisticsUIInstance;
     engine::Ref<MultiplayerMenuUI> MultiplayerMenuUIInstance;
     engine::Ref<MultiPlayerLobbyUI> MultiPlayerLobbyUIInstance;
     engine::Ref<MultiPlayerWaitingRoomUI> MultiPlayerWaitingRoomUIInstance;
@@ -86,6 +86,8 @@ public:
     FirstVisitPopup* FtuePopupInstance() const { return _ftuePopupInstance.get(); }
     bool IsFTUEPopupShown = false;
     FirstTimeFlowScreen* FtueUiInstance() const { return _ftueUiInstance.get(); }
+    // Set by the online layer; read by the first-time flow, which is made later.
+    FirstTimeFlowSocial FtueSocial;
 
     void Awake() override;
     void Start() override;

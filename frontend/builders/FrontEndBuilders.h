@@ -28,5 +28,7 @@ CareerUI& BuildCareer(engine::GameObject& canvas);
 GarageUI& BuildGarage(engine::GameObject& canvas);
 StoreUI& BuildStore(engine::GameObject& canvas);
 StatisticsUI& BuildStatistics(engine::GameObject& canvas);
+// The first-time flow's overlay on the template's root.
+void BuildFTUE(engine::GameObject& root);
 
 } // namespace frontend

@@ -67,17 +67,18 @@ TEST(Script, BootsRacesHotLapsAndASingleRaceRestartsOneAndLeavesBothToTheMenus)
         << run.out;
 }
 
-TEST(Script, AFirstStartRacesHotLapsAndASingleRaceRestartsOneAndLeavesBothToTheMenus)
+TEST(Script, AFirstStartRacesTheFirstTimeFlowsRaceRestartsItAndThenHotLapsAndASingleRace)
 {
     ScriptRun run = RunScript(fs::path(ZORVEX_TEST_DATA_DIR) / "HotLapsAndSingleRace.script", DataFolder::Empty);
     EXPECT_EQ(run.exitCode, 0) << run.out;
-    EXPECT_NE(run.out.find("all 45 actions held"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("all 63 actions held"), std::string::npos) << run.out;
     // Every screen shown is printed, in order; the restart's loading screen is shown without
-    // the screen change, the in-race screen follows every track start, and in the first-time
-    // flow leaving a race returns to the home screen.
-    EXPECT_EQ(run.out.find("screen: HomeScreen\nscreen: RaceSetup\nscreen: LoadingScreen\nscreen: InGame\n"
+    // the screen change, the in-race screen follows every track start, the first-time flow's
+    // race is left for the home screen and the races after it for the race set-up.
+    EXPECT_EQ(run.out.find("screen: HomeScreen\nscreen: LoadingScreen\nscreen: InGame\n"
                            "screen: PauseMenu\nscreen: InGame\nscreen: HomeScreen\n"
-                           "screen: RaceSetup\nscreen: LoadingScreen\nscreen: InGame\nscreen: HomeScreen\n"),
+                           "screen: RaceSetup\nscreen: LoadingScreen\nscreen: InGame\nscreen: RaceSetup\n"
+                           "screen: HomeScreen\nscreen: RaceSetup\nscreen: LoadingScreen\nscreen: InGame\nscreen: RaceSetup\n"),
               0u)
         << run.out;
 }
@@ -105,10 +106,12 @@ TEST(Script, AFailedExpectationAndAnUnknownActionNameTheirLine)
     fs::remove(covered);
 }
 
-TEST(Script, FromTheHomeScreenOnAnEmptyDataFolderTheKeysMovePressAndGoBack)
+TEST(Script, FromTheHomeScreenOfAReturningPlayerTheKeysMovePressAndGoBack)
 {
     const std::string home = "UIManager/ScreensCanvas/HomeScreenUI/Background/";
-    fs::path script = WriteScript("keys", "wait-screen HomeScreen 20\n"
+    // (A first start shows the first-time flow over the home screen.)
+    fs::path script = WriteScript("keys", "wait-screen HomeScreen 20\nwait 1.5\n"
+                                          "click UIManager/PopupsCanvas/NewsParentPanel/NewsBox/CloseButton\n"
                                           // The first direction starts at the screen's first button.
                                           "navigate down\nexpect-selected " + home + "HotLapButton\n"
                                           "navigate down\nexpect-selected " + home + "CareerButton\n"
@@ -125,9 +128,9 @@ TEST(Script, FromTheHomeScreenOnAnEmptyDataFolderTheKeysMovePressAndGoBack)
                                           "back\nexpect-screen HomeScreen\n"
                                           "click " + home + "SettingsButton\nexpect-selected " + home + "SettingsButton\n"
                                           "expect-screen AppSettingsScreen\nback\nexpect-screen HomeScreen\n");
-    ScriptRun run = RunScript(script, DataFolder::Empty);
+    ScriptRun run = RunScript(script);
     EXPECT_EQ(run.exitCode, 0) << run.out;
-    EXPECT_NE(run.out.find("all 25 actions held"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("all 27 actions held"), std::string::npos) << run.out;
     fs::remove(script);
 }
 
