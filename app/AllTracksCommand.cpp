@@ -1,5 +1,6 @@
 #include "app/AllTracksCommand.h"
 #include "app/AssetsFolder.h"
+#include "app/CommandArguments.h"
 #include "app/ParallelRaces.h"
 #include "app/Stopping.h"
 
@@ -324,18 +325,6 @@ std::string SummaryLine(const std::vector<ComputerRaceReport>& reports)
                        problem.empty() ? std::string("PASS") : "FAIL (" + problem + ")", inBand,
                        cleanField ? "yes" : "no");
 }
-
-namespace {
-
-std::optional<long long> ParseWhole(const std::string& text)
-{
-    long long value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-    return value;
-}
-
-} // namespace
 
 int RunAllTracksCommand(const std::vector<std::string>& arguments)
 {

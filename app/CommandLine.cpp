@@ -175,6 +175,7 @@ std::string HelpText()
     std::string text = "Usage: zorvex [options]\n"
                        "       zorvex race --track T --car C --ai N --laps L --seed S [--start standing|rolling]\n"
                        "                   [--vehicle game|package]\n"
+                       "       zorvex career-sim --class C --weekends N --seed S [--finish P|--player-wins]\n"
                        "       zorvex vehiclecal [--vehicle package]   (the five car classes' measured handling)\n\nOptions:\n";
     for (const OptionSpec& entry : OptionTable()) {
         std::string left = "  ";

@@ -2,6 +2,7 @@
 #include "app/AssetsFolder.h"
 
 #include "app/AllTracksCommand.h"
+#include "app/CommandArguments.h"
 #include "app/ComputerRace.h"
 #include "app/Stopping.h"
 
@@ -11,6 +12,7 @@
 #include "foundation/GameConstants.h"
 #include "foundation/TuningTables.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/Workers.h"
 #include "race/TavroCarControllerAI.h"
 #include "race/TavroLevelLoadVariables.h"
 #include "race/TavroRaceCar.h"
@@ -41,25 +43,8 @@ struct RaceRequest {
     std::uint32_t seed = 1;
     TavroLevelLoadVariables::RaceStartType start = TavroLevelLoadVariables::RaceStartType::Standing;
     bool packageCars = false;
+    int threads = engine::Workers::DefaultThreads();
 };
-
-template <typename E>
-std::string MemberList()
-{
-    std::string names;
-    for (const auto& member : zorvex::EnumMembers<E>()) {
-        names += (names.empty() ? "" : ", ") + std::string(member.name);
-    }
-    return names;
-}
-
-std::optional<long long> ParseWhole(const std::string& text)
-{
-    long long value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-    return value;
-}
 
 // Returns the error message, empty when the request is usable.
 std::string ParseRequest(const std::vector<std::string>& arguments, RaceRequest& request)
@@ -97,6 +82,10 @@ std::string ParseRequest(const std::vector<std::string>& arguments, RaceRequest&
         } else if (name == "--vehicle") {
             if (value != "game" && value != "package") return "--vehicle is game or package, not '" + value + "'";
             request.packageCars = value == "package";
+        } else if (name == "--threads") {
+            const auto n = ParseWhole(value);
+            if (!n || *n < 1 || *n > 64) return "--threads needs a whole number from 1 to 64, not '" + value + "'";
+            request.threads = static_cast<int>(*n);
         } else if (name == "--start") {
             if (value == "standing") {
                 request.start = TavroLevelLoadVariables::RaceStartType::Standing;
@@ -138,6 +127,7 @@ int RunRaceCommand(const std::vector<std::string>& arguments)
     }
 
     engine::Log::SetEchoToStderr(true);
+    engine::Workers::SetThreads(request.threads);
     engine::Application::SetHeadless(true);
     engine::Engine::UseVirtualClock();
     engine::Application::SetTargetFrameRate(60);

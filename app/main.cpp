@@ -1,4 +1,5 @@
 #include "app/AssetsFolder.h"
+#include "app/CareerSimCommand.h"
 #include "app/CommandLine.h"
 #include "app/OnlineSetup.h"
 #include "app/Presentation.h"
@@ -6,6 +7,7 @@
 #include "app/SceneList.h"
 #include "app/ScriptRunner.h"
 #include "app/Stopping.h"
+#include "app/VirtualPad.h"
 
 #include "platform/engine/Engine.h"
 #include "platform/storage/DataFolder.h"
@@ -32,9 +34,13 @@ int main(int argc, char** argv)
         const bool package = arguments.size() > 2 && arguments[1] == "--vehicle" && arguments[2] == "package";
         return package ? RunPackageCalibration(std::cout) : vehiclephysics::RunVehicleCalibration(std::cout);
     }
-    app::Options options = command == "race" ? app::Options{} : app::ParseCommandLine(arguments);
+    const bool subcommand = command == "race" || command == "career-sim";
+    app::Options options = subcommand ? app::Options{} : app::ParseCommandLine(arguments);
     if (!options.error && !options.help && !app::AssetsProblem().empty()) options.error = app::AssetsProblem();
     if (command == "race" && !options.error) return app::RunRaceCommand(std::vector<std::string>(arguments.begin() + 1, arguments.end()));
+    if (command == "career-sim" && !options.error) {
+        return app::RunCareerSimCommand(std::vector<std::string>(arguments.begin() + 1, arguments.end()));
+    }
     if (options.error) {
         std::fprintf(stderr, "zorvex: %s (see zorvex --help)\n", options.error->c_str());
         return 2;
@@ -72,11 +78,17 @@ int main(int argc, char** argv)
 
     if (options.script) {
         app::ScriptScreenshots screenshots;
+        app::ScriptPad pad;
+        app::VirtualPad virtualPad;
         if (presentation.HasWindow()) {
             screenshots.request = [&presentation](const std::filesystem::path& path) { presentation.RequestScreenshot(path); };
             screenshots.written = [&presentation] { return presentation.RequestedScreenshotWritten(); };
+            pad.connect = [&virtualPad](const std::string& name) { return virtualPad.Connect(name); };
+            pad.disconnect = [&virtualPad] { virtualPad.Disconnect(); };
+            pad.button = [&virtualPad](int button, bool down) { virtualPad.SetButton(button, down); };
+            pad.axis = [&virtualPad](int axis, float value) { virtualPad.SetAxis(axis, value); };
         }
-        int code = app::RunScript(*options.script, std::cout, screenshots);
+        int code = app::RunScript(*options.script, std::cout, screenshots, pad);
         engine::Engine::Shutdown();
         return app::StopExitCode() ? app::StopExitCode() : code;
     }

@@ -1,5 +1,6 @@
 #include "frontend/FrontEnd.h"
 
+#include "foundation/CareerModeManager.h"
 #include "foundation/PlayerPreferencesManager.h"
 #include "frontend/CarRenderTexture.h"
 #include "frontend/CarSelectionUI.h"
@@ -18,6 +19,11 @@ void LinkFrontEnd(PlayerPreferencesManager& preferences, ScreenBuilders& builder
 {
     CarRenderTexture& showroom = showroom::BuildShowroom();
     engine::Ref<CarRenderTexture> cars(&showroom);
+    // The end of a cup puts the class of the career's cup on the podium.
+    showroom.neighbours.careerCarType = [] {
+        const CareerModeManager* career = CareerModeManager::Instance();
+        return career ? career->GetCurrentCarType() : GameConstants::CarTypes::SuperLateModel;
+    };
     PlayerPreferencesManager::Neighbours& links = preferences.EditNeighbours();
     links.setPresetCarTexture = [cars](GameConstants::Driver driver, GameConstants::CarTypes car, int alternate) {
         if (cars) cars->SetPresetCarTexture(driver, car, alternate);

@@ -3,13 +3,13 @@
 // The front-end screens whose contents come with later work: for now each holds the modes and
 // calls the shell relies on (shell/screens/MenuScreens.h) and shows an empty frame.
 
+#include "frontend/AppSettingsUI.h"
+#include "frontend/CareerUI.h"
 #include "frontend/FTUEUI.h"
 #include "frontend/StatisticsUI.h"
 #include "shell/screens/MenuScreens.h"
 
 class ControlsUI : public ControlsScreen {};
-
-class AppSettingsUI : public AppSettingsScreen {};
 
 class LeaderboardsUI : public MenuScreen {
 public:
@@ -17,8 +17,6 @@ public:
     // Set by the track picker before it shows the screen.
     LeaderboardsUIMode CurrentUIMode = LeaderboardsUIMode::BestTimes;
 };
-
-class CareerUI : public CareerScreen {};
 
 class GarageUI : public MenuScreen {};
 

@@ -1,5 +1,6 @@
 #include "online/OnlineServices.h"
 
+#include "foundation/CareerModeManager.h"
 #include "foundation/EnumHelpers.h"
 #include "foundation/ImportSpreadSheetDataManager.h"
 #include "foundation/PlayerPreferencesManager.h"
@@ -132,6 +133,9 @@ void AddOnlineManagers(engine::GameObject& managers, OnlineServices& services)
     backend.EditNeighbours().initAdvertising = [] {
         if (BidstackManager* ads = BidstackManager::Instance()) ads->InitBidstack();
     };
+    backend.EditNeighbours().parseCareerPlayerData = [](const std::map<std::string, std::string>& data) {
+        if (CareerModeManager* cups = CareerModeManager::Instance()) cups->ParseCareerPlayerData(data);
+    };
     child("LoginManager").AddComponent<LoginManager>().SetServices(services);
     auto& social = child("FacebookManager").AddComponent<FacebookManager>();
     social.SetServices(services);
@@ -190,6 +194,11 @@ void LinkBootScene(BootSceneParts& parts, OnlineServices& services)
     };
     parts.tables.backend = services.BalanceTables();
 
+    CareerModeManager::Neighbours& career = parts.career.neighbours;
+    career.isLoggedIn = statistics.isLoggedIn;
+    career.updateUserData = statistics.updateUserData;
+    career.sendCustomEvent = parts.preferences.EditNeighbours().sendAnalyticsEvent;
+
     DebugUIManager::Neighbours& overlay = parts.overlay.neighbours;
     overlay.addLeaderboardRankXP = [](int points) {
         if (LeaderboardManager* boards = LeaderboardManager::Instance()) boards->AddLeaderboardRankXP(points);
@@ -227,6 +236,18 @@ void LinkBootScene(BootSceneParts& parts, OnlineServices& services)
                 [](const std::string& name, std::function<void(const std::string&)> onResult) {
                     if (PlayFabManager* backend = PlayFabManager::Instance()) backend->SetPlayerDisplayName(name, std::move(onResult));
                 };
+        }
+        if (screens->AppSettingsUIInstance) {
+            AppSettingsScreen::Neighbours& settings = screens->AppSettingsUIInstance->neighbours;
+            settings.notificationsEnabled = [] {
+                const LocalNotificationManager* notifications = LocalNotificationManager::Instance();
+                return notifications && notifications->LocalNotificationsEnabled();
+            };
+            settings.setNotificationsEnabled = [](bool enabled) {
+                if (LocalNotificationManager* notifications = LocalNotificationManager::Instance()) {
+                    notifications->SetLocalNotificationsEnabled(enabled);
+                }
+            };
         }
         FirstTimeFlowSocial& flow = screens->FtueSocial;
         flow.isLoggedIn = [] {

@@ -184,29 +184,33 @@ int ApplicationManager::NextNumOfLapsInRaceWeekend(RaceWeekendPhase phase) const
     if (IsInFTUE() || phase == RaceWeekendPhase::TimeTrial) return GameConstants::TIME_TRIAL_LAP_VALUE;
     bool career = CurrentRaceMode == GameConstants::RaceType::Career;
     PlayerPreferencesManager* prefs = PlayerPreferencesManager::Instance();
+    // The career's laps follow the cup being played, not the class of the race run last (the
+    // career screen shows them before any career race is set up).
+    const GameConstants::CarTypes careerCar =
+        career && neighbours.currentCareerRace ? neighbours.currentCareerRace().car : CurrentSelectedCar();
     if (phase == RaceWeekendPhase::HeatRace) {
         if (!career) return GameConstants::HEAT_RACE_LAP_VALUE;
-        switch (CurrentSelectedCar()) {
+        switch (careerCar) {
         case GameConstants::CarTypes::SuperLateModel: return GameConstants::SUPER_LATE_CAREER_HEAT_RACE_LAP_VALUE;
         case GameConstants::CarTypes::AMod: return GameConstants::A_MOD_CAREER_HEAT_RACE_LAP_VALUE;
         case GameConstants::CarTypes::CrateLateModel: return GameConstants::CRATE_LATE_CAREER_HEAT_RACE_LAP_VALUE;
         case GameConstants::CarTypes::BMod: return GameConstants::B_MOD_CAREER_HEAT_RACE_LAP_VALUE;
         case GameConstants::CarTypes::StreetStock: return GameConstants::STREET_STOCK_CAREER_HEAT_RACE_LAP_VALUE;
         }
-        engine::Log::Warning("{0} not found. Returning default Heat Lap count - {1}", Name(CurrentSelectedCar()),
+        engine::Log::Warning("{0} not found. Returning default Heat Lap count - {1}", Name(careerCar),
                              GameConstants::HEAT_RACE_LAP_VALUE);
         return GameConstants::HEAT_RACE_LAP_VALUE;
     }
     int stored = prefs ? prefs->GetNumberOfLaps() : 0;
     if (phase == RaceWeekendPhase::MainRace && career) {
-        switch (CurrentSelectedCar()) {
+        switch (careerCar) {
         case GameConstants::CarTypes::SuperLateModel: return GameConstants::SUPER_LATE_CAREER_MAIN_RACE_LAP_VALUE;
         case GameConstants::CarTypes::AMod: return GameConstants::A_MOD_CAREER_MAIN_RACE_LAP_VALUE;
         case GameConstants::CarTypes::CrateLateModel: return GameConstants::CRATE_LATE_CAREER_MAIN_RACE_LAP_VALUE;
         case GameConstants::CarTypes::BMod: return GameConstants::B_MOD_CAREER_MAIN_RACE_LAP_VALUE;
         case GameConstants::CarTypes::StreetStock: return GameConstants::STREET_STOCK_CAREER_MAIN_RACE_LAP_VALUE;
         }
-        engine::Log::Warning("{0} not found. Returning set Main Race lap count - {1}", Name(CurrentSelectedCar()), stored);
+        engine::Log::Warning("{0} not found. Returning set Main Race lap count - {1}", Name(careerCar), stored);
     }
     return stored;
 }

@@ -1,5 +1,6 @@
 #include "shell/BootScene.h"
 
+#include "foundation/CareerModeManager.h"
 #include "foundation/DeviceServices.h"
 #include "foundation/ImportSpreadSheetDataManager.h"
 #include "foundation/PlayerPreferencesControls.h"
@@ -10,6 +11,7 @@
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/InputModule.h"
 #include "platform/ui/UiBuilder.h"
+#include "race/TavroCarControllerAI.h"
 #include "race/TavroRaceCar.h"
 #include "shell/ApplicationManager.h"
 #include "shell/AudioManager.h"
@@ -62,9 +64,54 @@ void BuildSplashScene(const std::filesystem::path& assetsDir)
     splash.LoadingTipsText = &Build::AddLabel(canvas, "LoadingTipsText", "", {0, -250}, {1000, 60});
 }
 
+// The career on its own object of the boot scene, and the application state's view of it.
+CareerModeManager& AddCareer(GameObject& object, ApplicationManager& app)
+{
+    auto& career = object.AddComponent<CareerModeManager>();
+    CareerModeManager::Neighbours& links = career.neighbours;
+    links.selectedCup = [] {
+        UIManager* screens = UIManager::Instance();
+        return screens && screens->CareerUIInstance ? screens->CareerUIInstance->CurrentCareerCupTypeSelected
+                                                    : GameConstants::CarTypes::SuperLateModel;
+    };
+    links.hasInternet = [] { return ApplicationManager::Instance()->HasInternet(); };
+    links.isInFTUE = [] {
+        UIManager* screens = UIManager::Instance();
+        return screens && screens->IsInFTUE();
+    };
+    links.translate = [](std::string_view key) { return LocalisationManager::Translate(key); };
+    // The race order as the race scene reports it, the player's car told apart by its component.
+    links.raceStandings = [] {
+        std::vector<CareerModeManager::Finisher> finishers;
+        const ApplicationManager::Neighbours& race = ApplicationManager::Instance()->neighbours;
+        if (!race.raceStandings) return finishers;
+        for (TavroCarControllerAI* car : race.raceStandings()) {
+            if (car) finishers.push_back({car->GetDriverName(), race.isPlayerCar && race.isPlayerCar(*car)});
+        }
+        return finishers;
+    };
+    app.neighbours.careerStatusInRaces = [] {
+        CareerModeManager* cups = CareerModeManager::Instance();
+        return !cups || cups->CurrentCareerStatus == CareerModeManager::CareerStatus::InRaces;
+    };
+    app.neighbours.currentCareerRace = [] {
+        ApplicationManager::Neighbours::CareerRace race;
+        CareerModeManager* cups = CareerModeManager::Instance();
+        if (!cups) return race;
+        race.car = cups->GetCurrentCarType();
+        race.track = cups->GetCurrentRaceTrack();
+        race.difficulty = cups->GetCurrentAIDifficulty();
+        race.timeOfDay = cups->LastTimeOfDay;
+        race.driverNames = cups->GetDriverRefsForCurrentSeries();
+        return race;
+    };
+    return career;
+}
+
 void BuildBootScene(const std::filesystem::path& assetsDir, bool headless,
                     const std::function<void(ApplicationManager&)>& linkRaceScene,
-                    const std::function<void(BootSceneParts&)>& linkOnline, const LinkFrontEnd& linkFrontEnd)
+                    const std::function<void(BootSceneParts&)>& linkOnline, const LinkFrontEnd& linkFrontEnd,
+                    const ScreenBuilders& builders)
 {
     // Creation order matters: the preferences manager builds its record before the statistics
     // and the application state read it.
@@ -148,6 +195,7 @@ void BuildBootScene(const std::filesystem::path& assetsDir, bool headless,
         return application && application->neighbours.playerCarExists && application->neighbours.playerCarExists();
     };
     if (linkRaceScene) linkRaceScene(app);
+    CareerModeManager& career = AddCareer(child("CareerModeManager"), app);
     statistics.neighbours.currentTrack = [] { return ApplicationManager::Instance()->CurrentSelectedTrack(); };
     statistics.neighbours.currentCar = [] { return ApplicationManager::Instance()->CurrentSelectedCar(); };
     statistics.neighbours.currentRaceMode = [] { return ApplicationManager::Instance()->CurrentRaceMode; };
@@ -202,7 +250,7 @@ void BuildBootScene(const std::filesystem::path& assetsDir, bool headless,
                                                            application.CurrentAIDifficulty};
     };
 
-    ScreenBuilders screenBuilders;
+    ScreenBuilders screenBuilders = builders;
     if (linkFrontEnd) linkFrontEnd(prefs, screenBuilders);
 
     GameObject& uiObject = GameObject::Create("UIManager");
@@ -210,6 +258,9 @@ void BuildBootScene(const std::filesystem::path& assetsDir, bool headless,
     BuildShellScreens(uiObject, screenBuilders);
     // Its control-mapping toggle reaches the input manager's window once that exists.
     DebugUIManager& overlay = BuildDebugOverlay(uiObject);
+    overlay.neighbours.advanceCareer = [] {
+        if (CareerModeManager* cups = CareerModeManager::Instance()) cups->GoToNextRace();
+    };
     overlay.neighbours.sendLogs = [](const KVD::Log::Requests::LogsServiceSubmissionRequest& request) {
         if (auto* logs = KVD::Log::KVDDebugManager::Instance()) logs->SendLogs(request, {}, {});
     };
@@ -241,13 +292,31 @@ void BuildBootScene(const std::filesystem::path& assetsDir, bool headless,
     inputManager.screenCalls.ftueKeyboardClosed = [] {
         if (FirstTimeFlowScreen* flow = FirstTimeFlow()) flow->OnKeyboardClosed();
     };
-    screens.GenericWarningUIInstance->neighbours.isBackendLoggedIn = [] {
+    GenericWarningUI::Neighbours& warning = screens.GenericWarningUIInstance->neighbours;
+    warning.isBackendLoggedIn = [] {
         const PlayerStatisticsManager* stats = PlayerStatisticsManager::Instance();
         return stats && stats->neighbours.isLoggedIn && stats->neighbours.isLoggedIn();
     };
+    // The career popups' decisions.
+    warning.resetCareerModeData = [] {
+        CareerModeManager* cups = CareerModeManager::Instance();
+        return cups && cups->ResetCareerModeData();
+    };
+    warning.resetCurrentCareerCupProgressData = [](bool restartFromBeginning, const std::string& reason) {
+        if (CareerModeManager* cups = CareerModeManager::Instance()) cups->ResetCurrentCareerCupProgressData(restartFromBeginning, reason);
+    };
+    warning.addCurrentCupCompletion = [] {
+        CareerModeManager* cups = CareerModeManager::Instance();
+        if (CareerCupData* cup = cups ? cups->CurrentCareerCupDataInstance() : nullptr) ++cup->NumberOfTimesCompleted;
+    };
+    // A custom skin's unlock requirement names the series that unlocks it.
+    screens.BottomBarUIInstance->neighbours.careerCupSeriesName = [](GameConstants::CarTypes car, GameConstants::CareerDifficultyLevel level) {
+        const CareerModeManager* cups = CareerModeManager::Instance();
+        return cups ? cups->GetCareerCupSeriesNameForCarType(car, level) : std::string();
+    };
 
     if (linkOnline) {
-        BootSceneParts parts{managers, app, prefs, statistics, tables, overlay};
+        BootSceneParts parts{managers, app, prefs, statistics, tables, career, overlay};
         linkOnline(parts);
     }
 }
@@ -256,14 +325,15 @@ void BuildBootScene(const std::filesystem::path& assetsDir, bool headless,
 
 void RegisterShellScenes(const std::filesystem::path& assetsDir, bool headless,
                          std::function<void(ApplicationManager&)> linkRaceScene,
-                         std::function<void(BootSceneParts&)> linkOnline, LinkFrontEnd linkFrontEnd)
+                         std::function<void(BootSceneParts&)> linkOnline, LinkFrontEnd linkFrontEnd,
+                         ScreenBuilders screens)
 {
     RegisterShellTemplates();
     engine::SceneManager::RegisterScene(std::string(SceneConstants::SceneName(SceneConstants::BuildSceneName::SplashScreen)),
                                         [assetsDir](engine::Scene&) { BuildSplashScene(assetsDir); });
     engine::SceneManager::RegisterScene(std::string(SceneConstants::SceneName(SceneConstants::BuildSceneName::Bootstrap)),
-                                        [assetsDir, headless, linkRaceScene, linkOnline, linkFrontEnd](engine::Scene&) {
-                                            BuildBootScene(assetsDir, headless, linkRaceScene, linkOnline, linkFrontEnd);
+                                        [assetsDir, headless, linkRaceScene, linkOnline, linkFrontEnd, screens](engine::Scene&) {
+                                            BuildBootScene(assetsDir, headless, linkRaceScene, linkOnline, linkFrontEnd, screens);
                                         });
     engine::SceneManager::RegisterScene(std::string(SceneConstants::SceneName(SceneConstants::BuildSceneName::Empty)),
                                         [](engine::Scene&) {});

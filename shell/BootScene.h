@@ -6,6 +6,7 @@
 #include <functional>
 
 class ApplicationManager;
+class CareerModeManager;
 class DebugUIManager;
 class ImportSpreadSheetDataManager;
 class PlayerPreferencesManager;
@@ -22,6 +23,7 @@ struct BootSceneParts {
     PlayerPreferencesManager& preferences;
     PlayerStatisticsManager& statistics;
     ImportSpreadSheetDataManager& tables;
+    CareerModeManager& career;
     DebugUIManager& overlay; // the developer overlay, not yet created: set its fields before it wakes
 };
 
@@ -35,7 +37,10 @@ using LinkFrontEnd = std::function<void(PlayerPreferencesManager& preferences, S
 // linkRaceScene, when given, wires the application state to the race scene's parts (the
 // player's car, the standings, the track manager) as the boot scene is built; linkFrontEnd, when
 // given, builds the menus (without it their screens are empty frames and there is no showroom);
-// linkOnline, when given, runs last, once the managers and screens exist.
+// linkOnline, when given, runs last, once the managers and screens exist; screens, when given,
+// build the screens of the other folders above the shell (the race scene's in-race screen) into
+// the screen set.
 void RegisterShellScenes(const std::filesystem::path& assetsDir, bool headless,
                          std::function<void(ApplicationManager&)> linkRaceScene = {},
-                         std::function<void(BootSceneParts&)> linkOnline = {}, LinkFrontEnd linkFrontEnd = {});
+                         std::function<void(BootSceneParts&)> linkOnline = {}, LinkFrontEnd linkFrontEnd = {},
+                         ScreenBuilders screens = {});

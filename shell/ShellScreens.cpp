@@ -24,7 +24,11 @@ void BuildShellScreens(GameObject& object, const ScreenBuilders& builders)
     } else {
         screens::BuildMenuFrames(screens, canvas);
     }
-    screens.InGameScreenUIInstance = &screens::BuildInGameScreen(canvas);
+    if (builders.race) {
+        builders.race(screens, canvas);
+    } else {
+        screens.InGameScreenUIInstance = &screens::BuildInGameScreen(canvas);
+    }
     screens.EndOfRaceUIInstance = &screens::BuildEndOfRace(canvas);
     screens.MultiplayerMenuUIInstance = &screens::BuildMultiplayerMenu(canvas);
     screens.MultiPlayerLobbyUIInstance = &screens::BuildLobby(canvas);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cctype>
 #include <cmath>
 #include <filesystem>
 #include <memory>
@@ -194,6 +195,10 @@ std::vector<TextSpan> ParseRichText(std::string_view text, const TextStyle& base
     const auto style = [&] { return open.empty() ? base : open.back().second; };
     std::string pending;
     const auto flush = [&] {
+        // Small capitals: the letters as capitals of the smaller size the tag set.
+        if (std::any_of(open.begin(), open.end(), [](const auto& entry) { return entry.first == "smallcaps"; })) {
+            for (char& c : pending) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        }
         if (!pending.empty()) spans.push_back({std::move(pending), style()});
         pending.clear();
     };
@@ -218,6 +223,9 @@ std::vector<TextSpan> ParseRichText(std::string_view text, const TextStyle& base
                 } else if (tag == "b" || tag == "i") {
                     name = std::string(tag);
                     (tag == "b" ? next.bold : next.italic) = true;
+                } else if (tag == "smallcaps") {
+                    name = std::string(tag);
+                    next.size = style().size * SMALL_CAPS_SCALE;
                 } else if (tag.starts_with("color=")) {
                     name = "color";
                     const std::optional<engine::Color> colour = ParseColour(tag.substr(6));

@@ -59,9 +59,10 @@ ImFont* Pick(Text::Font font, bool bold, float pixelSize);
 float Measure(const TextStyle& style, std::string_view text);
 } // namespace fonts
 
-// The spans of a text: with rich text, <b>, <i>, <color=#RRGGBB[AA]> or <color=name> and
-// <size=N> (each closed by its </tag>) set the style; anything else, and every tag without rich
-// text, is text.
+// The spans of a text: with rich text, <b>, <i>, <color=#RRGGBB[AA]> or <color=name>,
+// <size=N> and <smallcaps> (capitals at SMALL_CAPS_SCALE of the size; each closed by its </tag>)
+// set the style; anything else, and every tag without rich text, is text.
+inline constexpr float SMALL_CAPS_SCALE = 0.8f;
 std::vector<TextSpan> ParseRichText(std::string_view text, const TextStyle& base, bool richText);
 
 // Lines broken at spaces to the box's width (a word longer than the width breaks where it must)

@@ -62,6 +62,13 @@ public:
     // Interactable only with internet and while no social login is under way (the top bar).
     engine::Ref<ui::Button> LoginWithFacebookButton;
     bool IsConnectingToFacebook = false;
+
+    // The comeback notifications' switch (LocalNotificationManager); unset: the stored setting.
+    struct Neighbours {
+        std::function<bool()> notificationsEnabled;
+        std::function<void(bool)> setNotificationsEnabled;
+    };
+    Neighbours neighbours;
 };
 
 // The career screen (CareerUI).

@@ -124,11 +124,16 @@ TEST(FirstTimeFlow, ANewPlayerIsNamedAgedAndSteeredRacesTheFirstRaceAndTheNextSt
     ASSERT_GE(position, 1) << out;
     ASSERT_LE(position, 6);
 
-    // Back home the flow shows the result by position; its Play ends it.
-    const std::string result = "exit-race\nwait-screen HomeScreen 10\nwait 1\n"
-                               "expect-text " + Flow + "EndOfRaceArea/Content/EndOfRaceResultText " + ResultText(position) + "\n"
-                               "click " + Flow + "EndOfRaceArea/Content/EndOfRacePlayButton\nwait 1\n"
-                               "click UIManager/ScreensCanvas/HomeScreenUI/Background/ControlsButton\nexpect-screen ControlsScreen\n";
+    // Back home the flow shows the result by position; its Play ends it. The review prompt may
+    // come over it first, which the player taps away.
+    ASSERT_EQ(apptest::RunScriptText(world, "home", "exit-race\nwait-screen HomeScreen 10\nwait 1\n", out), 0) << out;
+    std::string result;
+    if (const GenericWarningUI* prompt = UIManager::Instance()->GenericWarningUIInstance.get(); prompt && prompt->IsShowing()) {
+        result = "click UIManager/PopupsCanvas/GenericWarningUI/Background\nexpect-hidden UIManager/PopupsCanvas/GenericWarningUI/Background\n";
+    }
+    result += "expect-text " + Flow + "EndOfRaceArea/Content/EndOfRaceResultText " + ResultText(position) + "\n"
+              "click " + Flow + "EndOfRaceArea/Content/EndOfRacePlayButton\nwait 1\n"
+              "click UIManager/ScreensCanvas/HomeScreenUI/Background/ControlsButton\nexpect-screen ControlsScreen\n";
     ASSERT_EQ(apptest::RunScriptText(world, "result", result, out), 0) << out;
     EXPECT_FALSE(UIManager::Instance()->IsInFTUE());
     EXPECT_EQ(engine::GameObject::Find("UIManager/FTUEUI(Clone)"), nullptr);

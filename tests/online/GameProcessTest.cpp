@@ -102,6 +102,41 @@ TEST_F(GameProcessTest, ABoardReadAfterTheLoginFromTheHomeScreenOfAnEmptyDataFol
     EXPECT_NE(run.out.find("all 3 actions held"), std::string::npos) << run.out;
 }
 
+TEST_F(GameProcessTest, TheCareerFromTheHomeScreenOfANewCareerShowsTheCupsAndAMapWhoseStartRacesTheWeekend)
+{
+    const std::string menu = "UIManager/ScreensCanvas/CareerUI/Background/CareerMenuBg/AModCupButton/";
+    const std::string map = "UIManager/ScreensCanvas/CareerUI/Background/CareerMapBg/";
+    const std::filesystem::path script =
+        Script("career.script", "wait-screen HomeScreen 20\n"
+                                "wait-login 20\n"
+                                "click UIManager/ScreensCanvas/HomeScreenUI/Background/CareerButton\n"
+                                "expect-screen CareerScreen\n"
+                                "wait 1\n"
+                                "expect-text " + menu + "CupNameText A-Mod Bronze Cup\n"
+                                "expect-text " + menu + "PlacementText Season Start\n"
+                                "expect-text " + menu + "RacesRemainingText 26 races remaining\n"
+                                "click " + menu.substr(0, menu.size() - 1) + "\n"
+                                "wait 1\n"
+                                "expect-hidden " + map + "LoadingCareerMapDataBg\n"
+                                "expect-text " + map + "CareerSeriesProgressInfoBg/CareerSeriesText A-Mod Bronze Cup\n"
+                                "expect-text " + map + "NextTrackSectionGo/NextTrackText Cushin' Pushin'\n"
+                                "expect-text " + map + "NextTrackSectionGo/TimeTrialLapsText Time Trial: 3 <smallcaps>Laps</smallcaps>\n"
+                                "expect-hidden " + map + "RetireButton\n"
+                                "click " + map + "StartRaceButton\n"
+                                "expect-screen LoadingScreen\n"
+                                "wait-scene CushinPushin 15\n"
+                                "wait-screen InGame 5\n");
+    // A player past the first-time flow (which covers the home screen of a first start) who has
+    // seen the news: the career untouched.
+    GameRun run = Run(Player("career", R"({"Settings":{"LastSeenNewsId":"7SkinStoreRelease"}})"), "--script '" + script.string() + "'");
+    EXPECT_EQ(run.exitCode, 0) << run.out << run.log;
+    EXPECT_NE(run.out.find("all 19 actions held"), std::string::npos) << run.out;
+    // The weekend's time trial of the cup.
+    EXPECT_NE(run.log.find("Loading next career race. Career Track: CushinPushin - Car: AMod - AI Level: Easy - Laps: 3."),
+              std::string::npos)
+        << run.log;
+}
+
 TEST_F(GameProcessTest, TwoGamesOnOneBackendEachPushALapAndBothReadTheBoardInOrder)
 {
     BackendProcess server(onlinetest::ContentArguments(folder_ / "content"));

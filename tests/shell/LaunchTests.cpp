@@ -1,5 +1,6 @@
 #include "ShellFixture.h"
 
+#include "foundation/CareerModeManager.h"
 #include "foundation/DriverRoster.h"
 #include "foundation/ImportSpreadSheetDataManager.h"
 #include "foundation/TuningTables.h"
@@ -136,16 +137,61 @@ TEST_F(Launch, ARosterShorterThanTheFieldNamesTheRestZorvex)
               17);
 }
 
-TEST_F(Launch, CareerLapCountsFollowTheClass)
+TEST_F(Launch, CareerLapCountsFollowTheCupBeingPlayedNotTheClassRacedLast)
 {
     app().CurrentRaceMode = RaceType::Career;
-    loader().selectedCar = "StreetStock";
+    loader().selectedCar = "SuperLateModel";
+    screens().CareerUIInstance->CurrentCareerCupTypeSelected = GameConstants::CarTypes::StreetStock;
     EXPECT_EQ(app().NextNumOfLapsInRaceWeekend(RaceWeekendPhase::HeatRace), 7);
-    loader().selectedCar = "AMod";
+    screens().CareerUIInstance->CurrentCareerCupTypeSelected = GameConstants::CarTypes::AMod;
     EXPECT_EQ(app().NextNumOfLapsInRaceWeekend(RaceWeekendPhase::MainRace), 20);
     app().CurrentRaceMode = RaceType::SinglePlayer;
     EXPECT_EQ(app().NextNumOfLapsInRaceWeekend(RaceWeekendPhase::HeatRace), 10);
     EXPECT_EQ(app().NextNumOfLapsInRaceWeekend(RaceWeekendPhase::MainRace), prefs().Prefs.Settings.SinglePlayerLapCount);
+}
+
+TEST_F(Launch, ACareerWeekendRacesTheCupsDriversOnItsTrackAtItsTimeOfDayAndDifficulty)
+{
+    CareerModeManager& career = *CareerModeManager::Instance();
+    career.ParseCareerPlayerData({});
+    screens().CareerUIInstance->CurrentCareerCupTypeSelected = GameConstants::CarTypes::AMod;
+    CareerCupData& cup = *career.CareerData_AMod;
+    cup.DifficultyLevel = GameConstants::CareerDifficultyLevel::Hard;
+    cup.RaceIndex = 14;
+    career.LastTimeOfDay = GameConstants::DayNight::SunSet;
+    prefs().SetRaceMode(RaceType::Career);
+
+    app().CurrentRaceWeekendPhase = RaceWeekendPhase::TimeTrial;
+    app().LoadNextCareerTrackScene();
+    EXPECT_EQ(loader().trackToRace, "ElbowsUp");
+    EXPECT_EQ(loader().selectedCar, "AMod");
+    EXPECT_EQ(loader().laps, 3);
+    EXPECT_EQ(loader().numberOfAiCars, 0);
+    EXPECT_EQ(app().CurrentTimeOfDay, GameConstants::DayNight::SunSet);
+    ASSERT_EQ(app().RaceWeekendResults.size(), 20u);
+    std::vector<std::string> field, cupDrivers = career.GetDriverRefsForCurrentSeries();
+    for (size_t i = 1; i < 20; ++i) field.push_back(app().RaceWeekendResults[i].DriverName);
+    std::sort(field.begin(), field.end());
+    std::sort(cupDrivers.begin(), cupDrivers.end());
+    EXPECT_EQ(field, cupDrivers);
+
+    app().SetPlayerTimeTrialPos(4);
+    app().CurrentRaceWeekendPhase = RaceWeekendPhase::HeatRace;
+    app().LoadNextCareerTrackScene();
+    EXPECT_EQ(loader().laps, 10);
+    EXPECT_EQ(loader().numberOfAiCars, 9);
+    EXPECT_EQ(loader().gridPosNumber, 2);
+    EXPECT_EQ(loader().driversNames[2], player());
+    EXPECT_EQ(loader().driversNames[9], app().RaceWeekendResults[18].DriverName);
+    const DriversSettings hard = ImportSpreadSheetDataManager::Instance()->GetDriverSettings(
+        GameConstants::Tracks::ElbowsUp, GameConstants::CarTypes::AMod, GameConstants::AIDifficulty::Hard);
+    EXPECT_EQ(loader().driverSettings.at(0).frontCollDistMin, hard.frontCollDistMin);
+
+    app().CurrentRaceWeekendPhase = RaceWeekendPhase::MainRace;
+    app().LoadNextCareerTrackScene();
+    EXPECT_EQ(loader().laps, 20);
+    EXPECT_EQ(loader().numberOfAiCars, 19);
+    EXPECT_EQ(loader().driversNames[loader().gridPosNumber], player());
 }
 
 TEST_F(Launch, AMultiplayerRaceLeavesTheSharedTuningRecordOfLaterRacesAlone)

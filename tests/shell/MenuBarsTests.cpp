@@ -61,16 +61,14 @@ TEST_F(MenuBars, ATemporaryMessageStaysFourSecondsAfterTheLastOneAndTheHighlight
     // A second message within the 4 s replaces the first and moves the restore; the running
     // highlight is not started again and ends about 1.5 s after the first.
     world.RunFor(0.5f);
-    bar.neighbours.careerCupSeriesName = [](GameConstants::CarTypes, GameConstants::CareerDifficultyLevel) {
-        return std::string("B-Mod Hard Cup");
-    };
+    // The series comes from the career's own names.
     bar.ShowCustomSkinUnlockRequirement(GameConstants::CarTypes::BMod, GameConstants::CareerDifficultyLevel::Hard);
-    EXPECT_EQ(Tip(), "Win the B-Mod Hard Cup to unlock this skin");
+    EXPECT_EQ(Tip(), "Win the B-Mod Gold Cup to unlock this skin");
     world.RunFor(0.6f);
     EXPECT_FALSE(bar.IsHighlightAnimating());
     EXPECT_FLOAT_EQ(bar.FillMaskImage->transform().localScale().x, 1.0f);
     world.RunFor(3.3f);
-    EXPECT_EQ(Tip(), "Win the B-Mod Hard Cup to unlock this skin");
+    EXPECT_EQ(Tip(), "Win the B-Mod Gold Cup to unlock this skin");
     world.RunFor(0.2f);
     EXPECT_EQ(Tip(), tip);
 }

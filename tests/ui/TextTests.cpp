@@ -165,6 +165,7 @@ TEST(RichText, TagsStyleTheTextWhenOnAndAreShownAsWrittenWhenOff)
         {"<color=#GG0000>bad colour</color>", true, "<color=#GG0000>bad colour</color>", "-"},
         {"2 < 3 > 1", true, "2 < 3 > 1", "-"},
         {"<b>unclosed", true, "unclosed", "b"},
+        {"Heat Race: 10 <smallcaps>Laps</smallcaps>", true, "Heat Race: 10 |LAPS", "-s"},
     };
     TextStyle base;
     for (const Case& c : cases) {
