@@ -393,6 +393,7 @@ private:
         if (a.verb == "click") return acted(ui::TestDriver::Click(a.argument));
         if (a.verb == "select") return acted(ui::TestDriver::Select(a.argument));
         if (a.verb == "type") return acted(ui::TestDriver::Type(path, rest));
+        if (a.verb == "clear") return acted(ui::TestDriver::Clear(a.argument));
         if (a.verb == "slider") return acted(ui::TestDriver::SetSlider(path, *Number(rest)));
         if (a.verb == "drag") {
             std::istringstream words(rest);
@@ -544,7 +545,7 @@ private:
 bool KnownVerb(const std::string& verb)
 {
     for (const char* known :
-         {"wait", "click", "hold", "select", "navigate", "submit", "back", "type", "slider", "drag", "keyboard-type",
+         {"wait", "click", "hold", "select", "navigate", "submit", "back", "type", "clear", "slider", "drag", "keyboard-type",
           "keyboard-done", "keyboard-cancel", "expect-screen", "wait-screen", "expect-text", "expect-value",
           "expect-shown", "expect-hidden", "expect-selected", "expect-interactable", "expect-disabled",
           "expect-keyboard", "expect-no-keyboard", "expect-scene", "wait-scene", "screenshot", "launch", "pause",

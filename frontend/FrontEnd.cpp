@@ -4,6 +4,7 @@
 #include "foundation/PlayerPreferencesManager.h"
 #include "frontend/CarRenderTexture.h"
 #include "frontend/CarSelectionUI.h"
+#include "frontend/FTUEUI.h"
 #include "frontend/FrontEndScreens.h"
 #include "frontend/GarageUI.h"
 #include "frontend/StoreUI.h"
@@ -51,10 +52,7 @@ void BuildFrontEndScreens(UIManager& manager, engine::GameObject& canvas)
 
 void RegisterFrontEndTemplates()
 {
-    engine::Templates::Register("UI/FTUEUI", [](engine::GameObject& root) {
-        ui::Build::Rect(root).Stretch();
-        root.AddComponent<FTUEUI>();
-    });
+    engine::Templates::Register("UI/FTUEUI", BuildFTUE);
     engine::Templates::Register(kCarSkinButtonTemplate, BuildCarSkinButtonTemplate);
     engine::Templates::Register(kCarPartColourElementTemplate, BuildCarPartColourTemplate);
     engine::Templates::Register(kStoreSkinButtonTemplate, BuildStoreSkinButtonTemplate);

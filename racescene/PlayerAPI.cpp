@@ -353,7 +353,9 @@ void PlayerAPI::OnRaceEnded()
             statistics->AddStatistics(position, TavroStatistics::totalLaps, false);
         }
     }
-    // (The first-time flow is told the position here once it exists.)
+    if (UIManager* screens = UIManager::Instance(); screens && screens->IsInFTUE()) {
+        screens->FtueUiInstance()->UpdateRaceResult(position);
+    }
     if (auto* review = engine::FindObjectOfType<StoreRatingPrompt>()) review->ShowRateApp(false);
     SetAutoPilot(true);
     if (auto* ads = engine::FindObjectOfType<RaceAdvertisingPeriod>()) ads->SetEndSession();

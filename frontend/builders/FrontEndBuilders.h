@@ -28,6 +28,8 @@ CareerUI& BuildCareer(engine::GameObject& canvas);
 GarageUI& BuildGarage(engine::GameObject& canvas);
 StoreUI& BuildStore(engine::GameObject& canvas);
 StatisticsUI& BuildStatistics(engine::GameObject& canvas);
+// The first-time flow's overlay on the template's root.
+void BuildFTUE(engine::GameObject& root);
 
 // The templates the garage and the skin preview copy for their buttons and swatches, by
 // resource path (RegisterFrontEndTemplates registers them).

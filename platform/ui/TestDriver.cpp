@@ -191,6 +191,25 @@ std::string Type(std::string_view path, std::string_view text)
     return {};
 }
 
+std::string Clear(std::string_view path)
+{
+    Reached r = Reach(path, "clear");
+    if (!r.refusal.empty()) return r.refusal;
+    auto* field = dynamic_cast<InputField*>(r.selectable);
+    if (!field) return fmt::format("cannot clear '{}': it is not a text field", path);
+    EventSystem* events = EventSystem::current();
+    if (!events) return NoEventSystem("clear", path);
+    events->SetSelectedGameObject(&field->gameObject());
+    field->ActivateInputField();
+    field->MoveCaretToEnd();
+    // A field that refuses an edit (read-only, or one whose listener puts the text back) ends it.
+    for (std::size_t before = field->text().size() + 1; !field->text().empty() && field->text().size() < before;) {
+        before = field->text().size();
+        field->Backspace();
+    }
+    return {};
+}
+
 std::string Drag(std::string_view path, engine::Vector2 by)
 {
     Reached r = Reach(path, "drag");

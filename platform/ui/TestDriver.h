@@ -29,6 +29,8 @@ std::string ReleaseHere();
 std::string Select(std::string_view path);
 // Focuses a text field and types into it at the caret, character by character.
 std::string Type(std::string_view path, std::string_view text);
+// Focuses the text field and deletes its text from the end, one character at a time.
+std::string Clear(std::string_view path);
 // Drags the pointer from the widget's centre by a distance in canvas units, in steps.
 std::string Drag(std::string_view path, engine::Vector2 by);
 // Drags a slider's handle to the place of the value (a press on the track, then a drag).
