@@ -7,6 +7,7 @@
 #include "online/OnlineServices.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/Time.h"
+#include "racescene/EndOfRaceScreenBuilder.h"
 #include "racescene/RaceScene.h"
 #include "shell/BootScene.h"
 #include "shell/DebugUIManager.h"
@@ -22,7 +23,11 @@ void RegisterScenes(OnlineServices* online, bool developerActions)
         LinkOverlayToRaceScene(parts.overlay);
         if (online) online::LinkBootScene(parts, *online);
     };
-    RegisterShellScenes(AssetsFolder(), engine::Application::isHeadless(), LinkRaceScene, linkBoot, frontend::LinkFrontEnd);
+    const auto linkScreens = [](PlayerPreferencesManager& preferences, ScreenBuilders& builders) {
+        frontend::LinkFrontEnd(preferences, builders);
+        builders.results = racescene::BuildResultsScreen;
+    };
+    RegisterShellScenes(AssetsFolder(), engine::Application::isHeadless(), LinkRaceScene, linkBoot, linkScreens);
     // In the place of the shell's empty first-time flow frames.
     frontend::RegisterFrontEndTemplates();
     RegisterRaceScenes(AssetsFolder());

@@ -311,7 +311,16 @@ void PlayerAPI::OnRaceEnded()
     const ApplicationManager* application = ApplicationManager::Instance();
     const GameConstants::RaceType mode = application ? application->CurrentRaceMode : GameConstants::RaceType::HotLaps;
     if (mode == GameConstants::RaceType::HotLaps || mode == GameConstants::RaceType::MultiPlayer) {
-        if (auto* leaderboard = engine::FindObjectOfType<BestLapPublisher>()) leaderboard->PushLeaderboardTime(fastest);
+        // The results screen tells the player when the lap did not reach the leaderboard.
+        const auto pushed = [](bool reached) {
+            UIManager* screens = UIManager::Instance();
+            if (screens && screens->EndOfRaceUIInstance) screens->EndOfRaceUIInstance->OnBestLapPushed(reached);
+        };
+        if (auto* leaderboard = engine::FindObjectOfType<BestLapPublisher>()) {
+            leaderboard->PushLeaderboardTime(fastest, pushed);
+        } else {
+            pushed(false);
+        }
     }
     // (The career standings are updated here first in a career main race, once the career exists.)
     // A multiplayer race's statistics are added by the multiplayer results.

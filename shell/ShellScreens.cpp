@@ -25,7 +25,11 @@ void BuildShellScreens(GameObject& object, const ScreenBuilders& builders)
         screens::BuildMenuFrames(screens, canvas);
     }
     screens.InGameScreenUIInstance = &screens::BuildInGameScreen(canvas);
-    screens.EndOfRaceUIInstance = &screens::BuildEndOfRace(canvas);
+    if (builders.results) {
+        builders.results(screens, canvas);
+    } else {
+        screens.EndOfRaceUIInstance = &screens::BuildEndOfRace(canvas);
+    }
     screens.LinkErrorUInstance = &screens::BuildLinkError(canvas);
     screens.MultiplayerMenuUIInstance = &screens::BuildMultiplayerMenu(canvas);
     screens.MultiPlayerLobbyUIInstance = &screens::BuildLobby(canvas);

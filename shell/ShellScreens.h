@@ -15,6 +15,9 @@ struct ScreenBuilders {
     // The front-end menus (frontend/): builds their screens under the screens canvas, in the
     // place of the empty frames, and sets the manager's references to them.
     std::function<void(UIManager& manager, engine::GameObject& screensCanvas)> frontend;
+    // The race scene's results screen (racescene/): builds it under the screens canvas in the
+    // place of the empty frame and sets the manager's reference to it.
+    std::function<void(UIManager& manager, engine::GameObject& screensCanvas)> results;
 };
 
 // Builds the canvases, the menu chrome and every screen as children of the manager's object

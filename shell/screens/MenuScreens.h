@@ -10,6 +10,8 @@
 
 #include "foundation/GameConstants.h"
 
+#include <string>
+
 // A front-end screen that the shell shows and hides and knows nothing more of.
 class MenuScreen : public UIScreen {
 public:
@@ -44,6 +46,9 @@ public:
     enum class RaceSetupUIMode { HotLap = 0, SingleRace = 1, Multiplayer = 2 };
     // Set by the openers before the screen shows; the bars' title follows it.
     RaceSetupUIMode CurrentUIMode = RaceSetupUIMode::HotLap;
+    // Resource paths of the Start button's pictures, with and without the flag; the results
+    // screens' next-race button shows them too.
+    std::string FlagSpriteButton, NoFlagSpriteButton;
 };
 
 // The controls screen (ControlsUI), also shown inside the pause menu.

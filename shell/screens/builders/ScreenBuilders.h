@@ -16,7 +16,7 @@ class VersionErrorUI;
 class HelpPopup;
 class PauseMenuUI;
 class InGameScreenUI;
-class EndOfRaceUI;
+class EndOfRaceScreen;
 class LinkErrorUI;
 class MultiPlayerLobbyUI;
 class MultiPlayerWaitingRoomUI;
@@ -37,7 +37,7 @@ PauseMenuUI& BuildPauseMenu(engine::GameObject& canvas);
 // Covers the screen between the bars while a screen that needs the internet has none.
 engine::GameObject& BuildNoInternetConnectionBlocker(engine::GameObject& canvas);
 InGameScreenUI& BuildInGameScreen(engine::GameObject& canvas);
-EndOfRaceUI& BuildEndOfRace(engine::GameObject& canvas);
+EndOfRaceScreen& BuildEndOfRace(engine::GameObject& canvas);
 LinkErrorUI& BuildLinkError(engine::GameObject& canvas);
 MultiPlayerLobbyUI& BuildLobby(engine::GameObject& canvas);
 MultiPlayerWaitingRoomUI& BuildWaitingRoom(engine::GameObject& canvas);
