@@ -63,6 +63,7 @@ OnlineSetup::OnlineSetup(const Options& options, bool folderInUse)
     OnlineSettings settings;
     settings.offline = options.offline || stored.Offline;
     settings.socialFirstName = stored.SocialFirstName;
+    settings.logServiceUrl = stored.LogServiceUrl;
     settings.socialDialogCancels = stored.SocialDialogCancels;
     settings.bidstackKey = stored.BidstackKey;
     settings.advertyKey = stored.AdvertyKey;

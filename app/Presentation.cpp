@@ -17,17 +17,18 @@
 #include "platform/render/ImGuiLayer.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/Resources.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/ui/ImGuiDraw.h"
 #include "platform/ui/KeyboardOverlay.h"
 #include "platform/ui/RectTransform.h"
-#include "platform/ui/Sprites.h"
 #include "platform/ui/TextLayout.h"
 #include "platform/vehiclephysics/VehicleStandardInput.h"
 #include "race/TavroCarCamera.h"
 #include "race/TavroLevelLoadVariables.h"
 #include "race/TavroRaceCar.h"
 #include "racescene/RaceScene.h"
+#include "racescene/visuals/CarShaders.h"
 #include "racescene/visuals/TrackLook.h"
 #include "shell/AudioManager.h"
 #include "shell/SceneConstants.h"
@@ -138,6 +139,7 @@ Presentation::Presentation(const Options& options, bool windowWanted) : options_
     settings.window.width = size ? size->first : 0;
     settings.window.height = size ? size->second : 0;
     renderer_ = render::CreateRenderer(settings);
+    carshaders::Define(*renderer_);
     const bool windowed = !renderer_->isHeadless();
     engine::Application::SetHeadless(!windowed);
     // A screenshot and a script run on the virtual clock: N frames are N frames of game time
@@ -148,7 +150,7 @@ Presentation::Presentation(const Options& options, bool windowWanted) : options_
         engine::Engine::UseVirtualClock();
     }
     renderSystem_ = std::make_unique<render::RenderSystem>(*renderer_);
-    ui::sprites::SetFolder(AssetsFolder() / "sprites");
+    render::Resources::SetRoot(AssetsFolder() / "textures");
     if (windowed) {
         imgui_ = std::make_unique<render::ImGuiLayer>(*renderer_, ui::fonts::Atlas(),
                                                       ui::fonts::Pick(ui::Text::Font::Sans, false, 18.0f));

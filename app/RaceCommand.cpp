@@ -11,6 +11,7 @@
 #include "foundation/GameConstants.h"
 #include "foundation/TuningTables.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/Workers.h"
 #include "race/TavroCarControllerAI.h"
 #include "race/TavroLevelLoadVariables.h"
 #include "race/TavroRaceCar.h"
@@ -41,6 +42,7 @@ struct RaceRequest {
     std::uint32_t seed = 1;
     TavroLevelLoadVariables::RaceStartType start = TavroLevelLoadVariables::RaceStartType::Standing;
     bool packageCars = false;
+    int threads = engine::Workers::DefaultThreads();
 };
 
 template <typename E>
@@ -97,6 +99,10 @@ std::string ParseRequest(const std::vector<std::string>& arguments, RaceRequest&
         } else if (name == "--vehicle") {
             if (value != "game" && value != "package") return "--vehicle is game or package, not '" + value + "'";
             request.packageCars = value == "package";
+        } else if (name == "--threads") {
+            const auto n = ParseWhole(value);
+            if (!n || *n < 1 || *n > 64) return "--threads needs a whole number from 1 to 64, not '" + value + "'";
+            request.threads = static_cast<int>(*n);
         } else if (name == "--start") {
             if (value == "standing") {
                 request.start = TavroLevelLoadVariables::RaceStartType::Standing;
@@ -138,6 +144,7 @@ int RunRaceCommand(const std::vector<std::string>& arguments)
     }
 
     engine::Log::SetEchoToStderr(true);
+    engine::Workers::SetThreads(request.threads);
     engine::Application::SetHeadless(true);
     engine::Engine::UseVirtualClock();
     engine::Application::SetTargetFrameRate(60);

@@ -1,14 +1,17 @@
 #include "app/RaceSceneLinks.h"
 
+#include "platform/physics/Collider.h"
+#include "platform/physics/WheelCollider.h"
+#include "platform/vehiclephysics/VehicleController.h"
 #include "race/TavroCarControllerAI.h"
 #include "race/TavroLevelLoadVariables.h"
 #include "race/TavroRaceCar.h"
 #include "race/TavroStatistics.h"
+#include "racescene/InGameScreenUI.h"
 #include "racescene/PlayerAPI.h"
 #include "racescene/TrackManager.h"
-#include "platform/physics/Collider.h"
-#include "platform/physics/WheelCollider.h"
-#include "platform/vehiclephysics/VehicleController.h"
+#include "racescene/TrackerManager.h"
+#include "racescene/visuals/CarLookResources.h"
 #include "shell/ApplicationManager.h"
 #include "shell/CF2KVDManager.h"
 #include "shell/DebugUIManager.h"
@@ -30,16 +33,25 @@ void LinkRaceScene(ApplicationManager& application)
         }
     }
 
+    // The car look's render resources, as the editor would have set them.
+    const CarLookResources resources;
+    application.KVDDirtShader = resources.KVDDirtShader;
+    application.KVDDirtWithCustomSkinShader = resources.KVDDirtWithCustomSkinShader;
+    application.OutlineShader = resources.OutlineShader;
+    application.TMP_FontAsset1 = resources.TMP_FontAsset1;
+    application.TMP_FontAsset2 = resources.TMP_FontAsset2;
+    application.CustomSkinMaskModified = resources.CustomSkinMaskModified;
+    application.CustomSkinMaskLateModel = resources.CustomSkinMaskLateModel;
+    application.CustomSkinMaskStreetStock = resources.CustomSkinMaskStreetStock;
+
     ApplicationManager::Neighbours& links = application.neighbours;
+    links.cleanupNameTags = [] {
+        if (InGameScreenUI* screen = InGameScreenUI::Current(); screen && screen->TrackerManagerInstance) {
+            screen->TrackerManagerInstance->Cleanup();
+        }
+    };
     links.playerCarExists = [] { return PlayerAPI::Instance() != nullptr; };
     links.isPlayerCar = [](const TavroCarControllerAI& car) { return car.GetComponent<PlayerAPI>() != nullptr; };
-    // A game controller steers the player's car.
-    if (CF2KVDManager* input = CF2KVDManager::Instance()) {
-        input->neighbours.playerCarController = []() -> vehiclephysics::VehicleController* {
-            PlayerAPI* player = PlayerAPI::Instance();
-            return player ? player->VechicleControllerInstance.get() : nullptr;
-        };
-    }
     links.setPreferredControls = [] {
         if (PlayerAPI* player = PlayerAPI::Instance()) player->SetPreferredControls();
     };
@@ -55,6 +67,26 @@ void LinkRaceScene(ApplicationManager& application)
         }
         return cars;
     };
+
+    // The input manager's in-race calls: a game controller steers the player's car; its or the
+    // keyboard's pause, the visor button and the next-camera button do what the in-race screen's
+    // buttons do (in place of the boot scene's own pause).
+    if (CF2KVDManager* input = CF2KVDManager::Instance()) {
+        CF2KVDManager::Neighbours& controls = input->neighbours;
+        controls.playerCarController = []() -> vehiclephysics::VehicleController* {
+            PlayerAPI* player = PlayerAPI::Instance();
+            return player ? player->VechicleControllerInstance.get() : nullptr;
+        };
+        controls.pauseRace = [] {
+            if (InGameScreenUI* screen = InGameScreenUI::Current()) screen->OnPauseButtonClick();
+        };
+        controls.cleanVisor = [] {
+            if (InGameScreenUI* screen = InGameScreenUI::Current()) screen->OnVisorButtonClick();
+        };
+        controls.nextCamera = [] {
+            if (InGameScreenUI* screen = InGameScreenUI::Current()) screen->OnCameraButtonClick();
+        };
+    }
 }
 
 void LinkOverlayToRaceScene(DebugUIManager& overlay)

@@ -8,6 +8,7 @@
 #include "platform/engine/Scene.h"
 #include "platform/engine/Time.h"
 #include "racescene/EndOfRaceScreenBuilder.h"
+#include "racescene/InGameScreenBuilder.h"
 #include "racescene/RaceScene.h"
 #include "shell/BootScene.h"
 #include "shell/DebugUIManager.h"
@@ -23,11 +24,8 @@ void RegisterScenes(OnlineServices* online, bool developerActions)
         LinkOverlayToRaceScene(parts.overlay);
         if (online) online::LinkBootScene(parts, *online);
     };
-    const auto linkScreens = [](PlayerPreferencesManager& preferences, ScreenBuilders& builders) {
-        frontend::LinkFrontEnd(preferences, builders);
-        builders.results = racescene::BuildResultsScreen;
-    };
-    RegisterShellScenes(AssetsFolder(), engine::Application::isHeadless(), LinkRaceScene, linkBoot, linkScreens);
+    RegisterShellScenes(AssetsFolder(), engine::Application::isHeadless(), LinkRaceScene, linkBoot, frontend::LinkFrontEnd,
+                        {.frontend = {}, .race = BuildRaceScreens, .results = racescene::BuildResultsScreen});
     // In the place of the shell's empty first-time flow frames.
     frontend::RegisterFrontEndTemplates();
     RegisterRaceScenes(AssetsFolder());

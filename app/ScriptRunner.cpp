@@ -5,6 +5,7 @@
 #include "online/PlayFabManager.h"
 #include "platform/engine/Engine.h"
 #include "platform/input/InputSystem.h"
+#include "platform/input/ScriptedInput.h"
 #include "platform/ui/TestDriver.h"
 #include "platform/ui/TouchKeyboard.h"
 #include "shell/ApplicationManager.h"
@@ -79,6 +80,20 @@ std::pair<std::string, std::string> PathAndRest(const std::string& argument)
     return {argument.substr(0, space), Trim(argument.substr(space + 1))};
 }
 
+std::optional<int> PadButton(const std::string& name)
+{
+    const SDL_GameControllerButton button = SDL_GameControllerGetButtonFromString(name.c_str());
+    if (button == SDL_CONTROLLER_BUTTON_INVALID) return std::nullopt;
+    return static_cast<int>(button);
+}
+
+std::optional<int> PadAxis(const std::string& name)
+{
+    const SDL_GameControllerAxis axis = SDL_GameControllerGetAxisFromString(name.c_str());
+    if (axis == SDL_CONTROLLER_AXIS_INVALID) return std::nullopt;
+    return static_cast<int>(axis);
+}
+
 std::optional<ui::MoveDirection> Direction(const std::string& word)
 {
     if (word == "up") return ui::MoveDirection::Up;
@@ -95,7 +110,7 @@ std::optional<std::string> CheckArgument(const std::string& verb, const std::str
     if (verb == "wait" && !Seconds(argument)) {
         return "wait needs a number of seconds from 0 to " + bound + ", not '" + argument + "'";
     }
-    if (verb == "wait-screen" || verb == "wait-scene") {
+    if (verb == "wait-screen" || verb == "wait-scene" || verb == "wait-shown" || verb == "wait-hidden") {
         auto [name, timeout] = NameAndRest(argument);
         if (name.empty()) return verb + " needs a name";
         if (!timeout.empty() && !Seconds(timeout)) {
@@ -118,6 +133,13 @@ std::optional<std::string> CheckArgument(const std::string& verb, const std::str
     if (verb == "hold" && !Seconds(PathAndRest(argument).second)) {
         return "hold needs a path and a number of seconds from 0 to " + bound;
     }
+    if (verb == "pad" && !PadButton(argument)) return "pad needs a button (a, b, x, y, back, start, dpup, ...), not '" + argument + "'";
+    if (verb == "pad-axis") {
+        auto [axis, value] = NameAndRest(argument);
+        if (!PadAxis(axis) || !Number(value) || std::abs(*Number(value)) > 1.0f) {
+            return "pad-axis needs an axis (leftx, lefty, rightx, righty, lefttrigger, righttrigger) and a value from -1 to 1";
+        }
+    }
     if (verb == "drag") {
         std::istringstream words(PathAndRest(argument).second);
         std::string x, y;
@@ -134,9 +156,33 @@ std::string CurrentScreenName()
     return std::string(zorvex::EnumName(screens->CurrentUIScreen()));
 }
 
+// The input layer's scripted controller, for runs without a window.
+ScriptPad ScriptedPad(input::ScriptedInput& scripted)
+{
+    constexpr int Id = 1000;
+    ScriptPad pad;
+    pad.connect = [&scripted](const std::string& name) {
+        scripted.ConnectController({Id, name, name, "XboxOne"});
+        return std::string();
+    };
+    pad.disconnect = [&scripted] { scripted.DisconnectController(Id); };
+    pad.button = [&scripted](int button, bool down) {
+        if (down) {
+            scripted.PressButton(Id, static_cast<input::Button>(button));
+        } else {
+            scripted.ReleaseButton(Id, static_cast<input::Button>(button));
+        }
+    };
+    pad.axis = [&scripted](int axis, float value) { scripted.SetAxis(Id, static_cast<input::Axis>(axis), value); };
+    return pad;
+}
+
 class Runner {
 public:
-    Runner(std::ostream& out, const ScriptScreenshots& screenshots) : out_(out), screenshots_(screenshots) {}
+    Runner(std::ostream& out, const ScriptScreenshots& screenshots, const ScriptPad& pad)
+        : out_(out), screenshots_(screenshots), pad_(pad.connect ? pad : ScriptedPad(scripted_))
+    {
+    }
     ~Runner()
     {
         if (UIManager* screens = UIManager::Instance(); screens && screens == followed_) screens->OnScreenShown.Remove(listener_);
@@ -200,6 +246,21 @@ public:
             if (*text == wanted) return std::nullopt;
             return "expected the text '" + wanted + "' at '" + path + "', it reads '" + *text + "'";
         }
+        if (a.verb == "wait-shown" || a.verb == "wait-hidden") {
+            auto [path, timeout] = NameAndTimeout(a.argument);
+            const bool wanted = a.verb == "wait-shown";
+            if (RunFor(timeout, [path = path, wanted] { return ui::TestDriver::IsShown(path) == wanted; })) return std::nullopt;
+            return "'" + path + "' was not " + (wanted ? "shown" : "hidden") + " within " + std::to_string(timeout) + " s";
+        }
+        if (a.verb == "show-screen") {
+            const auto screen = zorvex::EnumFromName<UIManager::UIScreen>(a.argument);
+            UIManager* screens = UIManager::Instance();
+            if (!screen) return "no screen is called '" + a.argument + "'";
+            if (!screens) return "the screens do not exist yet";
+            screens->ShowUI(*screen);
+            RunFrame();
+            return std::nullopt;
+        }
         if (a.verb == "expect-shown" || a.verb == "expect-hidden") {
             const bool wanted = a.verb == "expect-shown";
             if (ui::TestDriver::IsShown(a.argument) == wanted) return std::nullopt;
@@ -225,11 +286,14 @@ public:
             return "no backend login within " + std::to_string(timeout) + " s";
         }
         if (a.verb == "expect-board") return ExpectBoard(a.argument);
+        if (a.verb.starts_with("pad")) return DoPad(a);
         ApplicationManager* application = ApplicationManager::Instance();
         if (!application) return "the application has not booted yet";
         if (a.verb == "computer-drives") {
             // Stands in for a player at the wheel: the computer drives the player's car in the races that follow.
             if (application->TavroLoader) application->TavroLoader->AIcarDemo = true;
+            // A player at the wheel holds the throttle: a long race is not an idle one.
+            application->neighbours.anyInputHeld = [] { return true; };
         } else if (a.verb == "launch") {
             application->LoadSceneToStartRace();
         } else if (a.verb == "pause") {
@@ -343,6 +407,39 @@ private:
         return std::nullopt;
     }
 
+    // A game controller plugged in, pressed and moved; each takes effect in the frames after it.
+    Outcome DoPad(const Action& a)
+    {
+        if (a.verb == "pad-connect") {
+            if (padConnected_) return Outcome("a controller is plugged in already");
+            const std::string refusal = pad_.connect(a.argument.empty() ? std::string("Xbox Controller") : a.argument);
+            if (!refusal.empty()) return refusal;
+            padConnected_ = true;
+            RunFor(0.1f);
+            return std::nullopt;
+        }
+        if (!padConnected_) return Outcome("no controller is plugged in (pad-connect first)");
+        if (a.verb == "pad-disconnect") {
+            pad_.disconnect();
+            padConnected_ = false;
+            RunFor(0.1f);
+        } else if (a.verb == "pad") {
+            // Down for a frame, then up: a player's short press.
+            pad_.button(*PadButton(a.argument), true);
+            RunFrame();
+            RunFrame();
+            pad_.button(*PadButton(a.argument), false);
+            RunFrame();
+            RunFrame();
+        } else if (a.verb == "pad-axis") {
+            auto [axis, value] = NameAndRest(a.argument);
+            pad_.axis(*PadAxis(axis), *Number(value));
+            RunFrame();
+            RunFrame();
+        }
+        return std::nullopt;
+    }
+
     // "CAR TRACK ROWS": the best-lap board from the top holds at least ROWS rows; prints them.
     Outcome ExpectBoard(const std::string& argument)
     {
@@ -366,6 +463,9 @@ private:
 
     std::ostream& out_;
     const ScriptScreenshots& screenshots_;
+    input::ScriptedInput scripted_;
+    ScriptPad pad_;
+    bool padConnected_ = false;
     UIManager* followed_ = nullptr;
     engine::Event<UIManager::UIScreen>::ListenerId listener_ = 0;
 };
@@ -378,7 +478,8 @@ bool KnownVerb(const std::string& verb)
           "expect-shown", "expect-hidden", "expect-selected", "expect-interactable", "expect-disabled",
           "expect-keyboard", "expect-no-keyboard", "expect-scene", "wait-scene", "screenshot", "launch", "pause",
           "restart", "exit-race", "computer-drives", "wait-login", "expect-board", "key", "background",
-          "foreground"}) {
+          "foreground", "pad-connect", "pad-disconnect", "pad", "pad-axis", "wait-shown", "wait-hidden",
+          "show-screen"}) {
         if (verb == known) return true;
     }
     return false;
@@ -411,7 +512,7 @@ ParsedScript ParseScript(std::string_view text)
     return script;
 }
 
-int RunScript(const std::string& path, std::ostream& out, const ScriptScreenshots& screenshots)
+int RunScript(const std::string& path, std::ostream& out, const ScriptScreenshots& screenshots, const ScriptPad& pad)
 {
     std::error_code error;
     if (std::filesystem::is_directory(path, error)) {
@@ -431,7 +532,7 @@ int RunScript(const std::string& path, std::ostream& out, const ScriptScreenshot
         return 2;
     }
     const std::vector<Action>& actions = script.actions;
-    Runner runner(out, screenshots);
+    Runner runner(out, screenshots, pad);
     runner.Follow();
     for (const Action& action : actions) {
         Outcome failure = runner.Do(action);

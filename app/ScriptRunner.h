@@ -17,17 +17,28 @@
 //     drag PATH 120 0                drag from the widget's centre by x and y canvas units
 //     keyboard-type Some text        type on the on-screen keyboard (a fake without a window)
 //     keyboard-done                  its Done (keyboard-cancel: its Cancel)
+//     key Return                     press and release a key (SDL's key names), as a player taps it
 //     expect-screen HomeScreen       the screen manager's current screen
 //     wait-screen LoadingScreen 30   run until that screen is current (at most 30 s)
 //     expect-text PATH Some text     the text shown at PATH (a text field's text)
 //     expect-value PATH 42           the slider's value
 //     expect-shown PATH              the object at PATH is shown (expect-hidden: it is not)
+//     wait-shown PATH 10             run until it is shown (wait-hidden: hidden), at most 10 s
+//     show-screen GenericWarning     show a screen as the game's code does where no button
+//                                    leads to it (a warning after a failed login, the version
+//                                    error)
 //     expect-selected PATH           the selected widget (expect-selected none: nothing)
 //     expect-interactable PATH       the widget takes input (expect-disabled: it does not)
 //     expect-keyboard                the on-screen keyboard is open (expect-no-keyboard)
 //     expect-scene RichmondRaceway   the active scene
 //     wait-scene RichmondRaceway 30  run until that scene is active (at most 30 s)
 //     screenshot FILE                write the next frame as a PNG (needs a window)
+//     pad-connect Xbox Controller    plug in a game controller of that name (default "Xbox
+//                                    Controller"); pad-disconnect unplugs it
+//     pad start                      press and release a button of it (SDL's names: a, b, x, y,
+//                                    back, start, leftshoulder, rightshoulder, dpup, dpdown, ...)
+//     pad-axis lefttrigger 0.8       move a stick or trigger (leftx, lefty, rightx, righty,
+//                                    lefttrigger, righttrigger) to a value from -1 to 1
 //     launch                         start a race from the stored choices
 //     pause                          open the pause menu, as the in-race pause button does
 //     restart                        restart the current race, as the pause menu's and the
@@ -65,6 +76,16 @@ struct ScriptScreenshots {
     std::function<bool()> written;
 };
 
+// The game controller a script plugs in. Unset, the input layer's scripted one (headless); a
+// window gives a virtual pad of its own that comes in through the window's controller events.
+struct ScriptPad {
+    // Empty, or why the pad could not be plugged in.
+    std::function<std::string(const std::string& name)> connect;
+    std::function<void()> disconnect;
+    std::function<void(int button, bool down)> button; // SDL_GameControllerButton
+    std::function<void(int axis, float value)> axis;   // SDL_GameControllerAxis, -1..1
+};
+
 struct ScriptAction {
     int line = 0;
     std::string verb;
@@ -82,6 +103,6 @@ ParsedScript ParseScript(std::string_view text);
 // Runs the script after the first scene was loaded; the exit code of the run (0: every action
 // held, 1: an action failed, 2: the script cannot be read, is a folder, or has an unknown
 // action or a wait without a finite number of seconds).
-int RunScript(const std::string& path, std::ostream& out, const ScriptScreenshots& screenshots = {});
+int RunScript(const std::string& path, std::ostream& out, const ScriptScreenshots& screenshots = {}, const ScriptPad& pad = {});
 
 } // namespace app

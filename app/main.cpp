@@ -6,6 +6,7 @@
 #include "app/SceneList.h"
 #include "app/ScriptRunner.h"
 #include "app/Stopping.h"
+#include "app/VirtualPad.h"
 
 #include "platform/engine/Engine.h"
 #include "platform/storage/DataFolder.h"
@@ -72,11 +73,17 @@ int main(int argc, char** argv)
 
     if (options.script) {
         app::ScriptScreenshots screenshots;
+        app::ScriptPad pad;
+        app::VirtualPad virtualPad;
         if (presentation.HasWindow()) {
             screenshots.request = [&presentation](const std::filesystem::path& path) { presentation.RequestScreenshot(path); };
             screenshots.written = [&presentation] { return presentation.RequestedScreenshotWritten(); };
+            pad.connect = [&virtualPad](const std::string& name) { return virtualPad.Connect(name); };
+            pad.disconnect = [&virtualPad] { virtualPad.Disconnect(); };
+            pad.button = [&virtualPad](int button, bool down) { virtualPad.SetButton(button, down); };
+            pad.axis = [&virtualPad](int axis, float value) { virtualPad.SetAxis(axis, value); };
         }
-        int code = app::RunScript(*options.script, std::cout, screenshots);
+        int code = app::RunScript(*options.script, std::cout, screenshots, pad);
         engine::Engine::Shutdown();
         return app::StopExitCode() ? app::StopExitCode() : code;
     }

@@ -1,6 +1,6 @@
 #include "frontend/MenuPictures.h"
 
-#include "platform/ui/Sprites.h"
+#include "platform/render/Resources.h"
 
 namespace menupictures {
 
@@ -16,7 +16,7 @@ engine::Color TimeOfDay(GameConstants::DayNight time)
 void Show(ui::Image& image, const std::string& sprite, engine::Color fallback)
 {
     image.sprite = sprite;
-    image.color = ui::sprites::Find(sprite) ? engine::Color::white : fallback;
+    image.color = render::Resources::LoadTexture(sprite) ? engine::Color::white : fallback;
 }
 
 } // namespace menupictures

@@ -1,9 +1,11 @@
 #include "online/OnlineServices.h"
 
+#include "foundation/EnumHelpers.h"
 #include "foundation/ImportSpreadSheetDataManager.h"
 #include "foundation/PlayerPreferencesManager.h"
 #include "foundation/PlayerStatisticsManager.h"
 #include "online/AdvertyManager.h"
+#include "online/AnalyticsConstants.h"
 #include "online/AnalyticsManager.h"
 #include "online/AnzuManager.h"
 #include "online/BidstackManager.h"
@@ -16,6 +18,7 @@
 #include "shell/ApplicationManager.h"
 #include "shell/BootScene.h"
 #include "shell/DebugUIManager.h"
+#include "shell/KVDDebugManager.h"
 #include "shell/UIManager.h"
 #include "shell/screens/Popups.h"
 #include "shell/screens/RaceScreens.h"
@@ -195,6 +198,40 @@ void LinkBootScene(BootSceneParts& parts, OnlineServices& services)
         if (LeaderboardManager* boards = LeaderboardManager::Instance()) boards->AddLeaderboardRankXP(points);
     };
     overlay.forceNoInternet = [online] { online->reachability.ForceNotReachable(); };
+
+    // The account-link error's two ways out.
+    if (UIManager* screens = UIManager::Instance(); screens && screens->LinkErrorUInstance) {
+        LinkErrorUI::Neighbours& link = screens->LinkErrorUInstance->neighbours;
+        link.forceLinkWithFacebook = [](std::function<void()> onSuccess) {
+            if (PlayFabManager* backend = PlayFabManager::Instance()) backend->ForceLinkWithFacebook(std::move(onSuccess));
+        };
+        link.loginWithOldFacebookAccount = [] {
+            FacebookManager* social = FacebookManager::Instance();
+            if (!social) return;
+            social->LoginToPFbWithFB([](KVDErrorCode code) {
+                engine::Log::Message("Error : {0}", KVD::Util::Helpers::EnumHelpers::Description(code));
+                if (code == KVDErrorCode::IRV_NoInternet) return;
+                LoginManager* login = LoginManager::Instance();
+                PlayFabManager* backend = PlayFabManager::Instance();
+                if (login && backend && login->CachedPlayerCombinedInfoRequest) backend->LoginAsGuest(*login->CachedPlayerCombinedInfoRequest);
+            });
+        };
+        link.sendLinkEvent = [](const std::string& state) {
+            if (AnalyticsManager* analytics = AnalyticsManager::Instance()) {
+                analytics->SendCustomEvent(AnalyticsConstants::OnLinkFacebook, {{AnalyticsConstants::State, state}});
+            }
+        };
+    }
+
+    // The log service: the one named in the settings, else the backend's own.
+    if (auto* logs = KVD::Log::KVDDebugManager::Instance()) {
+        logs->Web = &services.web;
+        if (!services.settings.logServiceUrl.empty()) {
+            logs->ServiceURL = services.settings.logServiceUrl;
+        } else if (!services.settings.backendUrl.empty()) {
+            logs->ServiceURL = services.settings.backendUrl + std::string(backend::logs::SUBMISSION_PATH);
+        }
+    }
 }
 
 } // namespace online

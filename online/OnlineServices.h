@@ -26,6 +26,8 @@ class GameObject;
 
 struct OnlineSettings {
     std::string backendUrl;   // the service's address (embedded or remote)
+    // The log service's whole address; empty: the backend's own (its log-submission path).
+    std::string logServiceUrl;
     bool offline = false;     // no reachability, so no login: the offline paths run
     std::string titleId = "ZV2";
     // The multiplayer service's application id the token is asked for.

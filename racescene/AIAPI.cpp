@@ -3,6 +3,10 @@
 #include "foundation/MonobehaviourHelpers.h"
 #include "race/TavroCarControllerAI.h"
 #include "race/TavroStatistics.h"
+#include "racescene/CarCockpit.h"
+#include "racescene/CarVisuals.h"
+#include "racescene/InGameScreenUI.h"
+#include "racescene/PlayerAPI.h"
 #include "racescene/TrackManager.h"
 
 #include <vector>
@@ -11,8 +15,15 @@ namespace helpers = KVD::Util::Helpers::MonobehaviourHelpers;
 
 void AIAPI::Awake()
 {
-    // (The car's look, CarVisuals, is looked up here once the car look exists.)
     CarControllerAiInstance = &helpers::CheckComponentExists<TavroCarControllerAI>(*this);
+    AICarVisuals = &helpers::CheckComponentExists<CarVisuals>(*this);
+    _screen = InGameScreenUI::Current();
+    // Nobody looks into another car's cockpit (its glass is dark): it is neither drawn nor moved
+    // until the outline look brings it back (remote cars in multiplayer).
+    for (auto* needle : GetComponentsInChildren<CarNeedleAnimation>(true)) needle->SetEnabled(false);
+    for (auto* needle : GetComponentsInChildren<GasNeedleAnimation>(true)) needle->SetEnabled(false);
+    for (auto* driver : GetComponentsInChildren<PilotAnimator>(true)) driver->SetEnabled(false);
+    if (AICarVisuals->InteriorParentGo) AICarVisuals->InteriorParentGo->SetActive(false);
     lapListener_ = CarControllerAiInstance->onLapCompletedValue.Add([this](int lap) { OnLapComplete(lap); });
     positionListener_ = CarControllerAiInstance->onPositionChanged.Add([this] { OnPositionChange(); });
 }
@@ -30,9 +41,9 @@ void AIAPI::LateUpdate()
     if (_shouldChangePlayerPosition) {
         _currentRacePosition = _futureRacePosition;
         _shouldChangePlayerPosition = false;
-        // (The in-race screen's position visuals are flagged for a refresh here, and the car
-        // look's body roll animated, once those exist.)
+        if (_screen) _screen->PositionVisualsRequireRefresh = true;
     }
+    if (AICarVisuals) AICarVisuals->AnimateCarBody();
 }
 
 void AIAPI::OnPositionChange()
@@ -79,16 +90,12 @@ bool AIAPI::SwitchShaderNow()
 
 void AIAPI::SetOutlineShader()
 {
-    if (SwitchShaderNow()) {
-        // (CarVisuals.SetOutlineShader, once the car look exists.)
-    }
+    if (SwitchShaderNow() && AICarVisuals) AICarVisuals->SetOutlineShader();
 }
 
 void AIAPI::SetDirtShader()
 {
-    if (SwitchShaderNow()) {
-        // (CarVisuals.RestoreShaders, once the car look exists.)
-    }
+    if (SwitchShaderNow() && AICarVisuals) AICarVisuals->RestoreShaders();
 }
 
 float AIAPI::GetTimeUntilLap(int lap) const
@@ -121,8 +128,11 @@ void AIAPI::OnLapComplete(int currentLap)
         engine::Log::Message("<b>{0}</b> finished race at position <b>{1}</b>", gameObject().name, _currentRacePosition);
         return;
     }
-    // (When the player leads and this car is second, the in-race screen keeps its lap gap until
-    // the player's next lap; that screen arrives with the in-race screen.)
+    // The player leads and this car is second: the in-race screen keeps the gap it shows.
+    const PlayerAPI* player = PlayerAPI::Instance();
+    if (player && player->RacePosition() == 1 && _currentRacePosition == 2) {
+        if (_screen) _screen->ShouldUpdateLapDeltaTime = false;
+    }
     if (TrackManager* track = TrackManager::Instance()) {
         track->UpdateFlagStatus(_currentRacePosition, lap);
     }

@@ -11,10 +11,13 @@
 #include <map>
 #include <string>
 
+class CarVisuals;
+class InGameScreenUI;
 class TavroCarControllerAI;
 
 class AIAPI : public engine::Behaviour {
 public:
+    engine::Ref<CarVisuals> AICarVisuals;
     engine::Ref<TavroCarControllerAI> CarControllerAiInstance;
 
     int RacePosition() const { return _currentRacePosition; }
@@ -45,6 +48,8 @@ private:
     bool _shouldChangePlayerPosition = false;
     std::map<int, float> _lapTimesDictionary;
     std::string _shortenedName;
+    // The in-race screen of the game, taken once (a race without the screens has none).
+    engine::Ref<InGameScreenUI> _screen;
     std::uint64_t lapListener_ = 0;
     std::uint64_t positionListener_ = 0;
 };

@@ -1,13 +1,12 @@
 #pragma once
 
-// The texts the results lists show: times, time differences and drivers' names.
+// The texts the results lists show besides times (RaceHelpers::FormatTime): time differences
+// and drivers' names.
 
 #include <string>
 
 namespace resulttexts {
 
-// Whole seconds within the hour, a point and three digits of thousandths, cut not rounded.
-std::string FormatTime(float elapsedTime);
 // A standings difference to the fastest: "-" for none, else "+" and three decimals.
 std::string Difference(float difference);
 // A lap against the lap before: "-" for none, else the time of the difference, "+" when slower.

@@ -4,11 +4,14 @@
 
 #include "racescene/EndOfRaceUI.h"
 
+#include "foundation/DescriptionTerms.h"
 #include "foundation/ImportSpreadSheetDataManager.h"
 #include "race/TavroCarControllerAI.h"
 #include "race/TavroStatistics.h"
 #include "racescene/EndOfRaceResultTexts.h"
 #include "racescene/PlayerAPI.h"
+#include "racescene/RaceHelpers.h"
+#include "racescene/RaceInfoSectionHandler.h"
 #include "racescene/TrackManager.h"
 #include "shell/ApplicationManager.h"
 #include "shell/Localisation.h"
@@ -19,7 +22,6 @@
 #include <algorithm>
 
 using GameConstants::RaceType;
-using resulttexts::FormatTime;
 
 namespace {
 
@@ -35,6 +37,20 @@ void EndOfRaceUI::BeginList(const engine::Ref<engine::GameObject>& header, bool 
     if (header) header->SetActive(true);
     SetNextButton(flag, captionTerm);
     if (ResultsTitleText) ResultsTitleText->text = LocalisationManager::Translate(titleTerm);
+}
+
+void EndOfRaceUI::PreviewRace(const char* phaseTerm, GameConstants::RaceWeekendPhase phase)
+{
+    if (!RaceInfoSection) return;
+    const ApplicationManager& application = App();
+    RaceInfoSectionHandler& panel = *RaceInfoSection;
+    if (panel.RaceTypeText) panel.RaceTypeText->text = panel.UpdateRaceTypeText(phaseTerm);
+    if (panel.CarModelText) panel.CarModelText->text = panel.UpdateCarModelText(phaseTerm);
+    if (panel.DifficultyLapsAndText) {
+        panel.DifficultyLapsAndText->text =
+            panel.UpdateDifficultyAndLapsText(std::string(DescriptionTerm(application.CurrentAIDifficulty)),
+                                              std::to_string(application.NextNumOfLapsInRaceWeekend(phase)));
+    }
 }
 
 void EndOfRaceUI::EndList(int playerRow, int rows)
@@ -79,8 +95,8 @@ engine::Routine EndOfRaceUI::SetSinglePlayerResults()
         const TavroCarControllerAI* car = r < static_cast<int>(snapshot.size()) ? snapshot[r].get() : nullptr;
         const std::string position = std::to_string((isPlayer ? finish : r) + 1);
         const std::string name = isPlayer ? resulttexts::PlayerName() : car ? resulttexts::DriverRealName(car->driverName) : std::string();
-        const std::string total = car ? FormatTime(car->GetCurrentTotalRaceTime()) : std::string("-");
-        const std::string fastest = car ? FormatTime(car->fastestLapTime) : std::string("-");
+        const std::string total = car ? RaceHelpers::FormatTime(car->GetCurrentTotalRaceTime()) : std::string("-");
+        const std::string fastest = car ? RaceHelpers::FormatTime(car->fastestLapTime) : std::string("-");
         // (A career main race shows the cup's points here, with the career's standings.)
         if (EndOfRaceResultElement* row = EndOfRaceResultElements[r].get()) row->ShowSingleRaceResult(isPlayer, position, name, total, fastest);
         ScrollToBottom();
@@ -114,7 +130,7 @@ engine::Routine EndOfRaceUI::SetTimeTrialResults()
             time = tables ? tables->GetNextRandomLapTime() : 0.0f;
         }
         if (EndOfRaceResultElement* row = EndOfRaceResultElements[i].get()) {
-            row->ShowTimeTrialResult(isPlayer, i % 2 == 1, "-", name, FormatTime(time), "-", "-");
+            row->ShowTimeTrialResult(isPlayer, i % 2 == 1, "-", name, RaceHelpers::FormatTime(time), "-", "-");
         }
         entry.FastestLapTime = time;
         ScrollToBottom();
@@ -133,7 +149,7 @@ engine::Routine EndOfRaceUI::SortTimeTrialResults()
         if (row) row->gameObject().SetActive(false);
     }
     BeginList(TimeTrialResultsContentHeader, true, "RaceButtonKey", "EndOfRaceFinalStandingsKey");
-    // (The race information panel previews the heat race here with the in-race screen's panel.)
+    PreviewRace("HeatRaceKey", GameConstants::RaceWeekendPhase::HeatRace);
     application.SortDriversByFastestLap();
     const std::vector<TimeTrialTimeData>& field = application.RaceWeekendResults;
     const float reference = field.empty() ? 0.0f : field.front().FastestLapTime;
@@ -148,7 +164,7 @@ engine::Routine EndOfRaceUI::SortTimeTrialResults()
         const float difference = entry.FastestLapTime - reference;
         if (EndOfRaceResultElement* row = EndOfRaceResultElements[i].get()) {
             row->ShowTimeTrialResult(isPlayer, i % 2 == 1, std::to_string(i + 1),
-                                     isPlayer ? player : resulttexts::DriverRealName(entry.DriverName), FormatTime(entry.FastestLapTime),
+                                     isPlayer ? player : resulttexts::DriverRealName(entry.DriverName), RaceHelpers::FormatTime(entry.FastestLapTime),
                                      resulttexts::Difference(difference), Group(i));
             if (row->LapValue2Text) {
                 row->LapValue2Text->color = difference == 0.0f ? SameLapTimeTextColour
@@ -170,7 +186,7 @@ engine::Routine EndOfRaceUI::ShowMainRaceDriversStartingPositions()
     ApplicationManager& application = App();
     HideHeadersAndRows();
     BeginList(MainRaceResultsContentHeader, true, "RaceButtonKey", "EndOfRaceFinalStandingsKey");
-    // (The race information panel previews the main race here with the in-race screen's panel.)
+    PreviewRace("MainRaceKey", GameConstants::RaceWeekendPhase::MainRace);
     const std::vector<TimeTrialTimeData>& field = application.RaceWeekendResults;
     const std::string player = resulttexts::PlayerName();
 
@@ -219,7 +235,7 @@ engine::Routine EndOfRaceUI::SetHotLapsResults(PlayerStatistics::TrackCarPlayedD
         if (j >= _hotLapsResultElements.size()) break;
         if (HotLapsResultElement* row = _hotLapsResultElements[j].get()) {
             if (row->LapIndexText) row->LapIndexText->text = std::to_string(lap);
-            if (row->LapTimeText) row->LapTimeText->text = FormatTime(time);
+            if (row->LapTimeText) row->LapTimeText->text = RaceHelpers::FormatTime(time);
             const float delta = player ? player->CalculateLapDeltaFromPreviousLap(lap) : 0.0f;
             row->AlternateTextColour(j % 2 == 1);
             if (row->LapTimeDifferenceText) {
@@ -252,8 +268,8 @@ engine::Routine EndOfRaceUI::SetHotLapsResults(PlayerStatistics::TrackCarPlayedD
     if (RaceSessionStatisticsBg) RaceSessionStatisticsBg->SetActive(true);
     // Against the record as it reads now, before this session's push reaches it.
     _drovePersonalBest = raceData.BestTime == 0.0f || sessionBest < raceData.BestTime;
-    if (SessionBestTimeText) SessionBestTimeText->text = FormatTime(sessionBest);
-    if (PersonalBestTimeText) PersonalBestTimeText->text = FormatTime(_drovePersonalBest ? sessionBest : raceData.BestTime);
+    if (SessionBestTimeText) SessionBestTimeText->text = RaceHelpers::FormatTime(sessionBest);
+    if (PersonalBestTimeText) PersonalBestTimeText->text = RaceHelpers::FormatTime(_drovePersonalBest ? sessionBest : raceData.BestTime);
     UpdatePushFailMessage();
     engine::Ref<EndOfRaceUI> self(this);
     const auto answer = [self](std::vector<float> bestLaps) {
@@ -271,7 +287,7 @@ engine::Routine EndOfRaceUI::SetHotLapsResults(PlayerStatistics::TrackCarPlayedD
 
 void EndOfRaceUI::OnBestLapsRead(const std::vector<float>& bestLaps)
 {
-    if (WorldBestText) WorldBestText->text = bestLaps.empty() ? std::string("-") : FormatTime(bestLaps.front());
+    if (WorldBestText) WorldBestText->text = bestLaps.empty() ? std::string("-") : RaceHelpers::FormatTime(bestLaps.front());
 }
 
 void EndOfRaceUI::OnBestLapPushed(bool pushed)

@@ -1,6 +1,7 @@
 #include "racescene/EndOfRaceScreenBuilder.h"
 
 #include "racescene/EndOfRaceUI.h"
+#include "racescene/RaceInfoSectionHandler.h"
 #include "shell/CF2KVDManager.h"
 #include "shell/UIManager.h"
 #include "shell/screens/AutoScroll.h"
@@ -129,6 +130,27 @@ void BuildSessionPanel(EndOfRaceUI& screen, GameObject& root)
     object.SetActive(false);
 }
 
+// The track's pictures, the race, the class, the difficulty and laps, over the session panel.
+void BuildRaceInfo(EndOfRaceUI& screen, GameObject& root)
+{
+    ui::Image& panel = Build::AddPanel(root, "RaceInfoSection", {kSideX, 170}, {320, 150});
+    GameObject& object = panel.gameObject();
+    screen.RaceInfoRectTransform = object.GetComponent<ui::RectTransform>();
+    RaceInfoSectionHandler& info = object.AddComponent<RaceInfoSectionHandler>();
+    GameObject& background = Build::Element(object, "TrackBackgroundImage");
+    Build::Rect(background).Stretch(4, 4, 4, 4);
+    info.TrackBackgroundImage = &Build::AddImage(background, {0.12f, 0.14f, 0.18f, 1.0f});
+    info.TrackBackgroundImage->raycastTarget = false;
+    GameObject& icon = Build::Element(object, "TrackIconImage");
+    Build::Place(icon, {-100, 0}, {100, 100});
+    info.TrackIconImage = &Build::AddImage(icon, engine::Color::white);
+    info.TrackIconImage->raycastTarget = false;
+    info.RaceTypeText = &Build::AddLabel(object, "RaceTypeText", "", {50, 40}, {200, 30}, 18.0f);
+    info.CarModelText = &Build::AddLabel(object, "CarModelText", "", {50, 5}, {200, 30}, 16.0f);
+    info.DifficultyLapsAndText = &Build::AddLabel(object, "DifficultyLapsAndText", "", {50, -30}, {200, 30}, 16.0f);
+    screen.RaceInfoSection = &info;
+}
+
 void BuildButtons(EndOfRaceUI& screen, GameObject& root)
 {
     ui::Button& next = Build::AddButton(root, "NextRaceButton", "Next", {kSideX, -150}, kButton);
@@ -180,6 +202,7 @@ void BuildResultsScreen(UIManager& manager, GameObject& canvas)
     for (int i = 0; i < RESULT_ROWS; ++i) screen.EndOfRaceResultElements.emplace_back(&ResultRow(content, i));
     screen.HotLapResultElementPrefab = "UI/HotLapResultElement";
 
+    BuildRaceInfo(screen, root);
     BuildSessionPanel(screen, root);
     BuildButtons(screen, root);
 

@@ -6,6 +6,8 @@
 
 #include "foundation/PlayerStatisticsManager.h"
 #include "racescene/EndOfRaceResultTexts.h"
+#include "racescene/RaceHelpers.h"
+#include "racescene/RaceInfoSectionHandler.h"
 #include "shell/ApplicationManager.h"
 #include "shell/AudioManager.h"
 #include "shell/Localisation.h"
@@ -150,7 +152,7 @@ void EndOfRaceUI::RefreshVisuals()
         }
         break;
     }
-    // (The race information panel is refreshed here with the in-race screen's panel.)
+    if (RaceInfoSection) RaceInfoSection->RefreshVisuals();
     SetButtons();
     const bool multiplayer = mode == RaceType::MultiPlayer;
     ui::Button* focus = multiplayer ? (VoteRestartButton && VoteRestartButton->interactable ? VoteRestartButton.get()
@@ -298,5 +300,5 @@ void EndOfRaceUI::OnEndSessionButtonClicked()
 void EndOfRaceUI::RefreshPersonalBestTime(float personalBestTime)
 {
     PersonalBestTime = personalBestTime;
-    if (PersonalBestTimeText) PersonalBestTimeText->text = resulttexts::FormatTime(personalBestTime);
+    if (PersonalBestTimeText) PersonalBestTimeText->text = RaceHelpers::FormatTime(personalBestTime);
 }

@@ -15,6 +15,7 @@
 #include <vector>
 
 class AutoScrollDown;
+class RaceInfoSectionHandler;
 
 class EndOfRaceUI : public EndOfRaceScreen {
 public:
@@ -36,6 +37,8 @@ public:
     engine::Color SameLapTimeTextColour{1.0f, 1.0f, 1.0f, 1.0f};
     engine::Ref<engine::GameObject> RaceSessionStatisticsBg;
     engine::Ref<ui::Text> SessionBestTimeText, PersonalBestTimeText, WorldBestText, PushTimeToLeaderboardsFailMessageText;
+    engine::Ref<ui::RectTransform> RaceInfoRectTransform;
+    engine::Ref<RaceInfoSectionHandler> RaceInfoSection;
     engine::Ref<ui::Button> RetireButton, NextRaceButton;
     engine::Ref<ui::Image> NextRaceButtonImage;
     engine::Ref<ui::Button> EndSessionButton, RestartRaceButton, VoteRestartButton;
@@ -80,6 +83,8 @@ private:
     void BeginList(const engine::Ref<engine::GameObject>& header, bool flag, const char* captionTerm, const char* titleTerm);
     void EndList(int playerRow, int rows);
     void ListUsable();
+    // The race information panel shows the weekend's next race.
+    void PreviewRace(const char* phaseTerm, GameConstants::RaceWeekendPhase phase);
     void ScrollToBottom();
     void AnimateScrollTo(int elementPosition, int elements, ui::RectTransform* height);
     void ExitToMenus();

@@ -9,6 +9,7 @@
 #include "foundation/PlayerStatisticsManager.h"
 #include "foundation/TuningTables.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/vehiclephysics/VehicleAudio.h"
 #include "platform/vehiclephysics/VehicleController.h"
 #include "platform/vehiclephysics/VehicleStandardInput.h"
@@ -17,6 +18,10 @@
 #include "race/TavroCarControllInputRavel.h"
 #include "race/TavroCarControllerAI.h"
 #include "race/TavroStatistics.h"
+#include "racescene/CarCockpit.h"
+#include "racescene/CarVisuals.h"
+#include "racescene/DirtScript.h"
+#include "racescene/InGameScreenUI.h"
 #include "racescene/TrackManager.h"
 #include "shell/ApplicationManager.h"
 #include "shell/AudioManager.h"
@@ -46,9 +51,9 @@ void PlayerAPI::Awake()
     if (PlayerPreferencesManager* preferences = PlayerPreferencesManager::Instance()) {
         gameObject().name = preferences->Prefs.Settings.PlayerName;
     }
-    // (The driver figure, the mud and the car look are required here too once those parts of
-    // the car exist.)
+    _pilotAnimator = &helpers::CheckChildComponentExists<PilotAnimator>(*this);
     CarControllerAiInstance = &helpers::CheckComponentExists<TavroCarControllerAI>(*this);
+    DirtScriptInstance = &helpers::CheckComponentExists<DirtScript>(*this);
     _rigidbody = &helpers::CheckComponentExists<engine::Rigidbody>(*this);
     // A car on the racing package's own stack has no vehicle controller: its assists are the
     // hub's, and its sound is the package's.
@@ -57,6 +62,8 @@ void PlayerAPI::Awake()
         VehicleAudioInstance = &helpers::CheckComponentExists<vehiclephysics::VehicleAudio>(*this);
         VechicleControllerInstance = &helpers::CheckComponentExists<vehiclephysics::VehicleController>(*this);
     }
+    PlayerCarVisuals = &helpers::CheckComponentExists<CarVisuals>(*this);
+    _screen = InGameScreenUI::Current();
 
     TavroCarControllerAI& record = *CarControllerAiInstance;
     listeners_ = {record.onLapCompletedValue.Add([this](int lap) { OnLapComplete(lap); }),
@@ -70,7 +77,17 @@ void PlayerAPI::Awake()
     for (TavroCameraPosition* mount : GetComponentsInChildren<TavroCameraPosition>(true)) {
         _cameraPositions.emplace_back(mount);
     }
-    // (The car's shadow-casting renderers are collected here once the car has a look.)
+    const auto renderers = GetComponentsInChildren<render::MeshRenderer>(true);
+    if (renderers.empty()) helpers::CheckReferenceSet(*this, static_cast<render::MeshRenderer*>(nullptr));
+    for (render::MeshRenderer* renderer : renderers) {
+        if (renderer->shadowCastingMode == render::MeshRenderer::ShadowCastingMode::On) _meshRenderersWithShadows.emplace_back(renderer);
+    }
+}
+
+void PlayerAPI::OnDisable()
+{
+    // Leaving the race wipes the player's screen.
+    if (!isApplicationQuitting && DirtScriptInstance) DirtScriptInstance->CleanScreen();
 }
 
 void PlayerAPI::OnDestroy()
@@ -178,8 +195,17 @@ std::string PlayerAPI::ChangeCamera(const std::string& cameraName)
 
 void PlayerAPI::SetCarShadowsState()
 {
-    // (Shadows and the helmet follow the stored camera once the car has a look and a driver
-    // figure.)
+    GameConstants::CarCameraTypes camera = PlayerPreferences{}.Cars.CameraLocation;
+    if (PlayerPreferencesManager* preferences = PlayerPreferencesManager::Instance()) camera = preferences->Prefs.Cars.CameraLocation;
+    const bool shadows = camera == GameConstants::CarCameraTypes::ExteriorNear || camera == GameConstants::CarCameraTypes::ExteriorFar;
+    for (const auto& renderer : _meshRenderersWithShadows) {
+        if (!renderer) continue;
+        renderer->shadowCastingMode = shadows ? render::MeshRenderer::ShadowCastingMode::On : render::MeshRenderer::ShadowCastingMode::Off;
+        renderer->receiveShadows = shadows;
+    }
+    if (_pilotAnimator && _pilotAnimator->PilotHelmetMeshRenderer) {
+        _pilotAnimator->PilotHelmetMeshRenderer->SetEnabled(camera != GameConstants::CarCameraTypes::Interior);
+    }
 }
 
 void PlayerAPI::SetRaceStartTime()
@@ -244,10 +270,10 @@ void PlayerAPI::LateUpdate()
     if (_shouldChangePlayerPosition) {
         _currentPosition = _futurePosition;
         _shouldChangePlayerPosition = false;
-        // (The in-race screen's position visuals are flagged for a refresh here.)
+        if (_screen) _screen->PositionVisualsRequireRefresh = true;
     }
-    // (Multiplayer races sample the ping here once the multiplayer manager exists; the car
-    // look's body roll is animated here once it exists.)
+    // (Multiplayer races sample the ping here once the multiplayer manager exists.)
+    if (PlayerCarVisuals) PlayerCarVisuals->AnimateCarBody();
 }
 
 void PlayerAPI::OnPositionChange()
@@ -270,7 +296,10 @@ void PlayerAPI::OnLapComplete(int currentLap)
     if (lap == TavroStatistics::totalLaps) {
         return;
     }
-    // (The in-race screen is told of the lap here once it exists.)
+    if (_screen) {
+        const TavroCarControllerAI& record = *CarControllerAiInstance;
+        _screen->OnPlayerCompleteLap(lap, _lapTimesDictionary[lap], record.fastestLapTime, record.GetCurrentTotalRaceTime(), _currentPosition);
+    }
     if (TrackManager* track = TrackManager::Instance()) {
         track->UpdateFlagStatus(_currentPosition, lap);
     }
@@ -282,7 +311,7 @@ void PlayerAPI::OnRaceStarted()
         input->EnableControls();
     }
     _isCurrentRaceMpRanked = RaceModeIs(GameConstants::RaceType::MultiPlayer) && IsInRankedMPRace();
-    // (The in-race screen's race-type label is refreshed here once that screen exists.)
+    if (_screen) _screen->RefreshRaceTypeLabel();
 }
 
 void PlayerAPI::SortLapTimes()

@@ -17,17 +17,26 @@
 namespace engine {
 class Rigidbody;
 }
+namespace render {
+class MeshRenderer;
+}
 namespace vehiclephysics {
 class VehicleAudio;
 class VehicleController;
 } // namespace vehiclephysics
+class CarVisuals;
+class DirtScript;
+class InGameScreenUI;
+class PilotAnimator;
 class TavroCameraPosition;
 class TavroCarControllerAI;
 
 class PlayerAPI : public KVDSingleton<PlayerAPI> {
 public:
+    engine::Ref<CarVisuals> PlayerCarVisuals;
     bool isApplicationQuitting = false;
     engine::Ref<TavroCarControllerAI> CarControllerAiInstance;
+    engine::Ref<DirtScript> DirtScriptInstance;
     engine::Ref<vehiclephysics::VehicleAudio> VehicleAudioInstance;
     engine::Ref<vehiclephysics::VehicleController> VechicleControllerInstance;
     // The lap table ordered at the finish: by lap in hot laps, fastest first otherwise.
@@ -64,6 +73,7 @@ public:
     void Awake() override;
     void Start() override;
     void LateUpdate() override;
+    void OnDisable() override;
     void OnDestroy() override;
     void OnApplicationQuit() override { isApplicationQuitting = true; }
 
@@ -72,9 +82,13 @@ private:
     int _futurePosition = 0;
     int _currentCameraIndex = 0;
     int _currentPosition = 0;
+    engine::Ref<PilotAnimator> _pilotAnimator;
+    // The in-race screen of the game, taken once (a race without the screens has none).
+    engine::Ref<InGameScreenUI> _screen;
     float _elapsedTimeRefreshingAverage = 0.0f;
     bool _shouldChangePlayerPosition = false;
     std::deque<float> _pingTimes;
+    std::vector<engine::Ref<render::MeshRenderer>> _meshRenderersWithShadows;
     float _averagePing = 0.0f;
     std::map<int, float> _lapTimesDictionary;
     int _currentLap = 0;

@@ -1,15 +1,18 @@
 #include "racescene/RaceScene.h"
 
 #include "platform/render/Camera.h"
+#include "platform/render/Resources.h"
 #include "race/TavroCarCamera.h"
 #include "race/TavroManager.h"
 #include "race/TavroPlaceCars.h"
 #include "race/TavroRaceCar.h"
 #include "race/TavroStatistics.h"
+#include "racescene/InGameScreenBuilder.h"
 #include "racescene/PackageRaceCars.h"
 #include "racescene/TavroManagerKVDAssistant.h"
 #include "racescene/TrackManager.h"
 #include "racescene/visuals/CarModel.h"
+#include "racescene/visuals/TimeOfDayLighting.h"
 #include "racescene/visuals/TrackLook.h"
 
 void AddRaceSceneObjects(const TrackData&, TrackSceneObjects& objects)
@@ -42,6 +45,9 @@ void AddRaceSceneObjects(const TrackData&, TrackSceneObjects& objects)
 
 void RegisterRaceScenes(const std::filesystem::path& assetsDir)
 {
+    render::Resources::SetRoot(assetsDir / "textures");
+    TimeOfDayLighting::SetFile(assetsDir / "lighting" / "TimeOfDay.json");
+    RegisterRaceScreenTemplates();
     RegisterRaceCarTemplates();
     RegisterTrackScenes(assetsDir, {AddRaceSceneObjects, TrackLookStep()});
     RegisterCarModelTemplates();

@@ -1,15 +1,57 @@
 #include "racescene/TavroManagerKVDAssistant.h"
 
 #include "foundation/DriverRoster.h"
+#include "foundation/EnumReflection.h"
+#include "foundation/PlayerPreferencesManager.h"
 #include "platform/audio/AudioSourceComponent.h"
+#include "platform/render/Resources.h"
 #include "race/TavroCarControllerAI.h"
+#include "race/TavroLevelLoadVariables.h"
 #include "race/TavroManager.h"
 #include "race/TavroPlaceCars.h"
 #include "race/TavroStatistics.h"
 #include "racescene/AIAPI.h"
+#include "racescene/CarVisuals.h"
+#include "racescene/InGameScreenUI.h"
 #include "racescene/PlayerAPI.h"
+#include "shell/ApplicationManager.h"
 #include "shell/AudioManager.h"
 #include "vehicle/TavroSoundController.h"
+
+namespace {
+
+// Every car of a race is of the one class the race runs.
+GameConstants::CarTypes RaceCarClass()
+{
+    if (const ApplicationManager* application = ApplicationManager::Instance()) return application->CurrentSelectedCar();
+    if (const TavroLevelLoadVariables* settings = TavroLevelLoadVariables::Instance()) {
+        if (const auto type = zorvex::EnumFromName<GameConstants::CarTypes>(settings->selectedCar)) return *type;
+    }
+    return GameConstants::CarTypes::SuperLateModel;
+}
+
+std::shared_ptr<const render::Texture> PresetSkin(GameConstants::Driver driver, GameConstants::CarTypes carType, int alternate)
+{
+    auto load = [](const std::string& path) -> std::optional<std::shared_ptr<const render::Texture>> {
+        std::shared_ptr<render::Texture> texture = render::Resources::LoadTexture(path);
+        if (!texture) return std::nullopt;
+        texture->filter = render::FilterMode::Point;
+        return texture;
+    };
+    return GameConstants::GetPresetDriverResource(driver, carType, alternate, load).value_or(nullptr);
+}
+
+void Paint(CarVisuals& look, GameConstants::Driver driver, GameConstants::CarTypes carType,
+           const PlayerPreferences::CarData::SkinData& skin)
+{
+    if (skin.HasCustomSkin) {
+        look.SetCustomSkin(carType, skin);
+    } else {
+        look.SetPresetSkin(PresetSkin(driver, carType, skin.AlternateSkinIndex));
+    }
+}
+
+} // namespace
 
 void TavroManagerKVDAssistant::Awake()
 {
@@ -42,20 +84,32 @@ void TavroManagerKVDAssistant::OnDisable()
 
 void TavroManagerKVDAssistant::OnCarCreated(engine::GameObject& car, bool isPlayer)
 {
-    // (Every car is painted with the current class's skin once the car look exists.)
+    const GameConstants::CarTypes carType = RaceCarClass();
     if (isPlayer) {
-        car.AddComponent<PlayerAPI>();
+        PlayerAPI& player = car.AddComponent<PlayerAPI>();
+        PlayerPreferencesManager* preferences = PlayerPreferencesManager::Instance();
+        PlayerPreferences defaults;
+        std::shared_ptr<PlayerPreferences::CarData::SkinData> stored = preferences ? preferences->GetSkinDataForCar(carType) : nullptr;
+        const PlayerPreferences::CarData::SkinData skin = stored ? *stored : PlayerPreferences::CarData::SkinData{};
+        const PlayerPreferences& prefs = preferences ? preferences->Prefs : defaults;
+        if (player.PlayerCarVisuals) Paint(*player.PlayerCarVisuals, prefs.Cars.GetDriverForCarType(carType), carType, skin);
         return;
     }
     auto& other = car.AddComponent<AIAPI>();
-    // (The in-race screen's name tag for this car is registered here once that screen exists.)
+    // The tag reads the car's name later, once it is set below.
+    if (InGameScreenUI* screen = InGameScreenUI::Current()) screen->AddTracker(other);
     const TavroCarControllerAI& record = *other.CarControllerAiInstance;
-    if (const std::optional<KVDDriver> driver = GameConstants::GetDriverData(record.driverName)) {
-        car.name = driver->RealName;
+    const std::optional<GameConstants::Driver> driver = zorvex::EnumFromName<GameConstants::Driver>(record.driverName);
+    if (const std::optional<KVDDriver> data = GameConstants::GetDriverData(record.driverName)) {
+        car.name = data->RealName;
         other.ShortenName();
     } else {
         car.name = "AI Driver";
     }
+    // A driver name that is no roster member (the configuration's fallback name) wears the
+    // class's house livery.
+    const GameConstants::Driver painted = driver ? *driver : GameConstants::GetHouseDriver(carType).value_or(GameConstants::Driver{});
+    if (other.AICarVisuals) Paint(*other.AICarVisuals, painted, carType, record.SkinData);
     OtherPlayers.emplace_back(&other);
 }
 
@@ -87,7 +141,9 @@ void TavroManagerKVDAssistant::OnCountdown(int value)
         if (PlayerAPI* player = PlayerAPI::Instance()) {
             player->SetPreferredControls();
         }
-        // (The in-race screen shows countdown image 0, and later value - 1, once it exists.)
+        if (InGameScreenUI* screen = InGameScreenUI::Current()) screen->UpdateCountdownValue(0);
+    } else if (value >= 2) {
+        if (InGameScreenUI* screen = InGameScreenUI::Current()) screen->UpdateCountdownValue(value - 1);
     }
 }
 
@@ -98,7 +154,7 @@ void TavroManagerKVDAssistant::OnRaceStart()
             car->ShortenName();
         }
     }
-    // (The in-race screen hides the countdown here once it exists.)
+    if (InGameScreenUI* screen = InGameScreenUI::Current()) screen->HideCountdown();
 }
 
 void TavroManagerKVDAssistant::OnOtherPlayerLeftRoom(const std::string& nickName,

@@ -3,11 +3,49 @@
 #include "foundation/DeviceServices.h"
 #include "foundation/GameConstants.h"
 #include "foundation/TuningTables.h"
+#include "platform/render/Material.h"
 #include "race/TavroCarCamera.h"
 #include "race/TavroLevelLoadVariables.h"
 #include "race/TavroStatistics.h"
 #include "shell/ApplicationManager.h"
 #include "shell/UIManager.h"
+
+#include <functional>
+
+namespace {
+
+// Every descendant of the object (inactive ones too), depth first, in hierarchy order.
+void Descendants(engine::Transform& parent, std::vector<engine::GameObject*>& out)
+{
+    for (engine::Transform* child : parent.children()) {
+        out.push_back(&child->gameObject());
+        Descendants(*child, out);
+    }
+}
+
+// Shows the board object and, numbering its descendants from 1, keeps those of one parity.
+void Alternate(engine::GameObject& boards, bool keepOdd)
+{
+    boards.SetActive(true);
+    std::vector<engine::GameObject*> descendants;
+    Descendants(boards.transform(), descendants);
+    for (std::size_t i = 0; i < descendants.size(); ++i) {
+        const bool odd = (i + 1) % 2 == 1;
+        descendants[i]->SetActive(odd == keepOdd);
+    }
+}
+
+void DestroyBoards(engine::Ref<engine::GameObject>& boards)
+{
+    if (boards) engine::Destroy(*boards);
+}
+
+void ShowBoards(engine::Ref<engine::GameObject>& boards)
+{
+    if (boards) boards->SetActive(true);
+}
+
+} // namespace
 
 void TrackManager::Awake()
 {
@@ -20,8 +58,83 @@ void TrackManager::Awake()
         const bool elbowsUp = settings->trackToRace == zorvex::EnumName(GameConstants::Tracks::ElbowsUp);
         settings->rollingStartSpeedRestriction = elbowsUp ? 7.5f : 10.0f;
     }
-    // (The flag shows the green flag and the advertising boards follow the backend's ad
-    // network choice once the track's flag and the backend client exist.)
+    ShowFlag(GreenFlagTexture);
+    const ApplicationManager* application = ApplicationManager::Instance();
+    const bool chosen = application && application->neighbours.currentAdvertNetwork;
+    SetAdvertNetwork(chosen ? application->neighbours.currentAdvertNetwork() : GameConstants::AdNetwork::None);
+}
+
+void TrackManager::OnDisable() { ShowFlag(GreenFlagTexture); }
+
+void TrackManager::ShowFlag(const std::shared_ptr<const render::Texture>& flag)
+{
+    if (FlagMaterial) FlagMaterial->SetMainTexture(flag);
+}
+
+void TrackManager::SetAdvertNetwork(GameConstants::AdNetwork adNetwork)
+{
+    // (The first service's manager says whether it has adverts once it exists.)
+    engine::Log::Warning("Setting Ads to: {0}. BS has Ads: {1}", zorvex::EnumName(adNetwork), false);
+    using Network = GameConstants::AdNetwork;
+    switch (adNetwork) {
+    case Network::None:
+        DestroyBoards(BidstackPrefab);
+        DestroyBoards(AdvertyPrefab);
+        DestroyBoards(AnzuPrefab);
+        break;
+    case Network::Anzu:
+        DestroyBoards(BidstackPrefab);
+        DestroyBoards(AdvertyPrefab);
+        ShowBoards(AnzuPrefab);
+        break;
+    case Network::Adverty:
+        DestroyBoards(BidstackPrefab);
+        ShowBoards(AdvertyPrefab);
+        DestroyBoards(AnzuPrefab);
+        break;
+    case Network::Bidstack:
+        EnableBidstack();
+        DestroyBoards(AdvertyPrefab);
+        DestroyBoards(AnzuPrefab);
+        break;
+    case Network::AA:
+        DestroyBoards(BidstackPrefab);
+        SetAlternatingAdverty();
+        SetAlternatingAnzu();
+        break;
+    case Network::AAB:
+        EnableBidstack();
+        SetAlternatingAdverty();
+        SetAlternatingAnzu();
+        break;
+    case Network::AB:
+        EnableBidstack();
+        DestroyBoards(AdvertyPrefab);
+        ShowBoards(AnzuPrefab);
+        break;
+    case Network::BA:
+        EnableBidstack();
+        ShowBoards(AdvertyPrefab);
+        DestroyBoards(AnzuPrefab);
+        break;
+    }
+}
+
+void TrackManager::SetAlternatingAnzu()
+{
+    if (AnzuPrefab) Alternate(*AnzuPrefab, true);
+}
+
+void TrackManager::SetAlternatingAdverty()
+{
+    if (AdvertyPrefab) Alternate(*AdvertyPrefab, false);
+}
+
+void TrackManager::EnableBidstack()
+{
+    if (!BidstackPrefab) return;
+    BidstackPrefab->SetActive(true);
+    // (The first service's advertising period for this race starts here once its manager exists.)
 }
 
 void TrackManager::Start()
@@ -62,10 +175,18 @@ void TrackManager::BlockAds(bool areAdsBlocked)
     }
 }
 
-void TrackManager::UpdateFlagStatus(int, int)
+void TrackManager::UpdateFlagStatus(int racePosition, int currentLap)
 {
-    // (The flag material and the race's lap count from the application state arrive with the
-    // track's flag and the shell.)
+    if (racePosition != 1) return;
+    const ApplicationManager* application = ApplicationManager::Instance();
+    const int laps = application ? application->CurrentLapCount() : TavroStatistics::totalLaps;
+    // Delayed calls of the track manager: they die with it, so a track left before they are due
+    // never changes a flag.
+    if (currentLap == laps - 2) {
+        CallDelayed([this] { ShowFlag(WhiteFlagTexture); }, 5.0f);
+    } else if (currentLap == laps - 1) {
+        CallDelayed([this] { ShowFlag(ChequredFlagTexture); }, 5.0f);
+    }
 }
 
 int TrackManager::StandingsCarCount() const

@@ -72,6 +72,17 @@ public:
     engine::Ref<TavroLevelLoadVariables> TavroLoader;
     Neighbours neighbours;
 
+    // Render resources of the car look, set at boot by the race scene's links: the shader names
+    // and the resource paths of the two car-number fonts and the three custom-skin masks.
+    std::string KVDDirtShader;
+    std::string KVDDirtWithCustomSkinShader;
+    std::string OutlineShader;
+    std::string TMP_FontAsset1;
+    std::string TMP_FontAsset2;
+    std::string CustomSkinMaskModified;
+    std::string CustomSkinMaskLateModel;
+    std::string CustomSkinMaskStreetStock;
+
     bool IsIphoneXPlusSeries = false;
     GameConstants::RaceType CurrentRaceMode = GameConstants::RaceType::HotLaps;
     GameConstants::RaceWeekendPhase CurrentRaceWeekendPhase = GameConstants::RaceWeekendPhase::None;

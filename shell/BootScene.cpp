@@ -15,6 +15,7 @@
 #include "shell/AudioManager.h"
 #include "shell/CF2KVDManager.h"
 #include "shell/DebugUIManager.h"
+#include "shell/KVDDebugManager.h"
 #include "shell/KeyboardMenuInput.h"
 #include "shell/Localisation.h"
 #include "shell/SceneConstants.h"
@@ -57,7 +58,8 @@ void BuildSplashScene(const std::filesystem::path& assetsDir)
 
 void BuildBootScene(const std::filesystem::path& assetsDir, bool headless,
                     const std::function<void(ApplicationManager&)>& linkRaceScene,
-                    const std::function<void(BootSceneParts&)>& linkOnline, const LinkFrontEnd& linkFrontEnd)
+                    const std::function<void(BootSceneParts&)>& linkOnline, const LinkFrontEnd& linkFrontEnd,
+                    const ScreenBuilders& builders)
 {
     // Creation order matters: the preferences manager builds its record before the statistics
     // and the application state read it.
@@ -65,6 +67,8 @@ void BuildBootScene(const std::filesystem::path& assetsDir, bool headless,
     managers.AddComponent<DontDestroyObject>();
     auto child = [&managers](const char* name) -> GameObject& { return GameObject::Create(name, &managers.transform()); };
 
+    // First, so that the log of everything after it is captured.
+    child("KVDDebugManager").AddComponent<KVD::Log::KVDDebugManager>();
     child("LocalisationManager").AddComponent<LocalisationManager>().Terms = LoadTerms(assetsDir);
     auto& prefs = child("PlayerPreferencesManager").AddComponent<PlayerPreferencesManager>();
     // The controller-input layer keeps the players' remapped controls in the preferences.
@@ -190,7 +194,7 @@ void BuildBootScene(const std::filesystem::path& assetsDir, bool headless,
                                                            application.CurrentAIDifficulty};
     };
 
-    ScreenBuilders screenBuilders;
+    ScreenBuilders screenBuilders = builders;
     if (linkFrontEnd) linkFrontEnd(prefs, screenBuilders);
 
     GameObject& uiObject = GameObject::Create("UIManager");
@@ -198,6 +202,9 @@ void BuildBootScene(const std::filesystem::path& assetsDir, bool headless,
     BuildShellScreens(uiObject, screenBuilders);
     // Its control-mapping toggle reaches the input manager's window once that exists.
     DebugUIManager& overlay = BuildDebugOverlay(uiObject);
+    overlay.neighbours.sendLogs = [](const KVD::Log::Requests::LogsServiceSubmissionRequest& request) {
+        if (auto* logs = KVD::Log::KVDDebugManager::Instance()) logs->SendLogs(request, {}, {});
+    };
     // The backend login as the statistics' backend copy sees it (the online layer sets that).
     // Leaving a race from the pause menu ends its advertising period, as its finish does.
     screens.PauseMenuUIInstance->neighbours.endAdvertisingSession = [] {
@@ -218,14 +225,15 @@ void BuildBootScene(const std::filesystem::path& assetsDir, bool headless,
 
 void RegisterShellScenes(const std::filesystem::path& assetsDir, bool headless,
                          std::function<void(ApplicationManager&)> linkRaceScene,
-                         std::function<void(BootSceneParts&)> linkOnline, LinkFrontEnd linkFrontEnd)
+                         std::function<void(BootSceneParts&)> linkOnline, LinkFrontEnd linkFrontEnd,
+                         ScreenBuilders screens)
 {
     RegisterShellTemplates();
     engine::SceneManager::RegisterScene(std::string(SceneConstants::SceneName(SceneConstants::BuildSceneName::SplashScreen)),
                                         [assetsDir](engine::Scene&) { BuildSplashScene(assetsDir); });
     engine::SceneManager::RegisterScene(std::string(SceneConstants::SceneName(SceneConstants::BuildSceneName::Bootstrap)),
-                                        [assetsDir, headless, linkRaceScene, linkOnline, linkFrontEnd](engine::Scene&) {
-                                            BuildBootScene(assetsDir, headless, linkRaceScene, linkOnline, linkFrontEnd);
+                                        [assetsDir, headless, linkRaceScene, linkOnline, linkFrontEnd, screens](engine::Scene&) {
+                                            BuildBootScene(assetsDir, headless, linkRaceScene, linkOnline, linkFrontEnd, screens);
                                         });
     engine::SceneManager::RegisterScene(std::string(SceneConstants::SceneName(SceneConstants::BuildSceneName::Empty)),
                                         [](engine::Scene&) {});

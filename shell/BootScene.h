@@ -35,7 +35,10 @@ using LinkFrontEnd = std::function<void(PlayerPreferencesManager& preferences, S
 // linkRaceScene, when given, wires the application state to the race scene's parts (the
 // player's car, the standings, the track manager) as the boot scene is built; linkFrontEnd, when
 // given, builds the menus (without it their screens are empty frames and there is no showroom);
-// linkOnline, when given, runs last, once the managers and screens exist.
+// linkOnline, when given, runs last, once the managers and screens exist; screens, when given,
+// build the screens of the other folders above the shell (the race scene's in-race screen) into
+// the screen set.
 void RegisterShellScenes(const std::filesystem::path& assetsDir, bool headless,
                          std::function<void(ApplicationManager&)> linkRaceScene = {},
-                         std::function<void(BootSceneParts&)> linkOnline = {}, LinkFrontEnd linkFrontEnd = {});
+                         std::function<void(BootSceneParts&)> linkOnline = {}, LinkFrontEnd linkFrontEnd = {},
+                         ScreenBuilders screens = {});

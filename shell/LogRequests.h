@@ -1,7 +1,10 @@
 #pragma once
 
 // What a caller hands the log manager to submit the captured log (the developer overlay and the
-// settings screen's contact form): the project, the service address, who sends it and why.
+// settings screen's contact form): the project, the service address, who sends it and why; and
+// what it gets back. The JSON the service speaks is platform/backend/LogSubmission.h.
+
+#include "platform/backend/LogSubmission.h"
 
 #include <string>
 
@@ -16,4 +19,18 @@ struct LogsServiceSubmissionRequest {
     std::string body;
 };
 
+using backend::logs::LogsServiceSubmissionServerRequest;
+
 } // namespace KVD::Log::Requests
+
+namespace KVD::Log::Responses {
+
+using backend::logs::LogsServiceSubmissionServerResponse;
+
+// Handed to the caller: the service's error text (or why no reply came), and its own request.
+struct LogsServiceSubmissionResponse {
+    std::string errorMessage;
+    Requests::LogsServiceSubmissionRequest request;
+};
+
+} // namespace KVD::Log::Responses

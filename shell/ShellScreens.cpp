@@ -24,13 +24,16 @@ void BuildShellScreens(GameObject& object, const ScreenBuilders& builders)
     } else {
         screens::BuildMenuFrames(screens, canvas);
     }
-    screens.InGameScreenUIInstance = &screens::BuildInGameScreen(canvas);
+    if (builders.race) {
+        builders.race(screens, canvas);
+    } else {
+        screens.InGameScreenUIInstance = &screens::BuildInGameScreen(canvas);
+    }
     if (builders.results) {
         builders.results(screens, canvas);
     } else {
         screens.EndOfRaceUIInstance = &screens::BuildEndOfRace(canvas);
     }
-    screens.LinkErrorUInstance = &screens::BuildLinkError(canvas);
     screens.MultiplayerMenuUIInstance = &screens::BuildMultiplayerMenu(canvas);
     screens.MultiPlayerLobbyUIInstance = &screens::BuildLobby(canvas);
     screens.MultiPlayerWaitingRoomUIInstance = &screens::BuildWaitingRoom(canvas);
@@ -47,6 +50,8 @@ void BuildShellScreens(GameObject& object, const ScreenBuilders& builders)
     screens.VersionErrorUIInstance = &screens::BuildVersionError(popups);
     screens.GenericWarningUIInstance = &screens::BuildGenericWarning(popups);
     screens.HelpPopupInstance = &screens::BuildHelpPopup(popups);
+    // A popup over the screens, also over the first-time flow.
+    screens.LinkErrorUInstance = &screens::BuildLinkError(popups);
     screens.NewsParentPanel = &screens::BuildNewsPanel(popups);
 
     GameObject& dirt = Build::CanvasRoot("DirtOnScreenCanvas", -101, &object.transform());

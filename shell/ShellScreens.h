@@ -15,6 +15,10 @@ struct ScreenBuilders {
     // The front-end menus (frontend/): builds their screens under the screens canvas, in the
     // place of the empty frames, and sets the manager's references to them.
     std::function<void(UIManager& manager, engine::GameObject& screensCanvas)> frontend;
+    // The race scene (racescene/): builds the in-race screen and the mud splats' template and
+    // pictures under the screens canvas and sets the manager's reference to the screen. Unset:
+    // the in-race screen is an empty frame, with no splats.
+    std::function<void(UIManager& manager, engine::GameObject& screensCanvas)> race;
     // The race scene's results screen (racescene/): builds it under the screens canvas in the
     // place of the empty frame and sets the manager's reference to it.
     std::function<void(UIManager& manager, engine::GameObject& screensCanvas)> results;

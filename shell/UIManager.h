@@ -53,7 +53,7 @@ public:
     engine::Ref<TrackSelectionScreen> TrackSelectionUIInstance;
     engine::Ref<RaceSetupScreen> RaceSetupUIInstance;
     engine::Ref<LoadingScreenUI> LoadingScreenUIInstance;
-    engine::Ref<InGameScreenUI> InGameScreenUIInstance;
+    engine::Ref<InGameScreen> InGameScreenUIInstance;
     engine::Ref<PauseMenuUI> PauseMenuUIInstance;
     engine::Ref<ControlsScreen> ControlsUIInstance;
     engine::Ref<AppSettingsScreen> AppSettingsUIInstance;

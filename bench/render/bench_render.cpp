@@ -1,5 +1,6 @@
 // Frame cost of a 20-car race scene at 1280x720 (run under xvfb-run -a -s "-screen 0 1280x720x24"
 // for Mesa's software rasteriser).
+#include "bench/render/ProcessTime.h"
 #include "platform/render/GlRenderer.h"
 #include "platform/engine/Log.h"
 #include "platform/render/MeshBuilder.h"
@@ -133,11 +134,13 @@ void BM_RaceFrame(benchmark::State& state)
     AddRacingLineSegments(scene.frame, static_cast<int>(state.range(0)));
     renderer->Render(scene.frame); // uploads and shader warm-up stay out of the timing
     renderer->Present();
+    const double cpuBefore = ProcessSeconds();
     for (auto _ : state) {
         renderer->Render(scene.frame);
         renderer->Present();
     }
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["all_threads_ms"] = (ProcessSeconds() - cpuBefore) * 1000.0 / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_RaceFrame)->Arg(0)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <exception>
 #include <mutex>
+#include <utility>
+#include <vector>
 
 namespace engine {
 
@@ -12,6 +14,8 @@ namespace {
 struct LogState {
     std::mutex mutex;
     Log::Handler handler;
+    std::vector<std::pair<Log::SubscriptionId, Log::Handler>> subscribers;
+    Log::SubscriptionId nextId = 1;
     bool echo = false;
 };
 
@@ -40,6 +44,20 @@ void Log::SetHandler(Handler handler)
     State().handler = std::move(handler);
 }
 
+Log::SubscriptionId Log::Subscribe(Handler handler)
+{
+    std::lock_guard lock(State().mutex);
+    const SubscriptionId id = State().nextId++;
+    State().subscribers.emplace_back(id, std::move(handler));
+    return id;
+}
+
+void Log::Unsubscribe(SubscriptionId id)
+{
+    std::lock_guard lock(State().mutex);
+    std::erase_if(State().subscribers, [id](const auto& subscriber) { return subscriber.first == id; });
+}
+
 void Log::SetEchoToStderr(bool echo)
 {
     std::lock_guard lock(State().mutex);
@@ -55,6 +73,7 @@ bool Log::EchoToStderr()
 void Log::Write(LogType type, std::string message)
 {
     Handler handler;
+    std::vector<Handler> subscribers;
     {
         std::lock_guard lock(State().mutex);
         if (State().echo) {
@@ -62,8 +81,10 @@ void Log::Write(LogType type, std::string message)
                          LogTypeName(type).data(), message.c_str());
         }
         handler = State().handler;
+        for (const auto& subscriber : State().subscribers) subscribers.push_back(subscriber.second);
     }
     // Called outside the lock so that a handler may log or replace itself.
+    for (const Handler& subscriber : subscribers) subscriber(type, message);
     if (handler) {
         handler(type, message);
     }

@@ -14,14 +14,18 @@ enum class LogType { Log, Warning, Error, Assert, Exception };
 std::string_view LogTypeName(LogType type);
 
 // The engine's log. Messages are fmt format strings ("{0}" placeholders).
-// One subscriber hook receives every message (the shell's log capture uses it);
-// a second, optional echo writes each line with its level to standard error.
+// Subscribers receive every message (the shell's log capture is one); a test's handler is a
+// slot of its own; an optional echo writes each line with its level to standard error.
 class Log {
 public:
     using Handler = std::function<void(LogType, const std::string& message)>;
+    using SubscriptionId = int;
 
-    // Replaces the one subscriber; an empty handler removes it.
+    // Replaces the one handler (tests catch the log with it); an empty handler removes it.
     static void SetHandler(Handler handler);
+    // Adds a subscriber beside the handler; any thread may log, so it must be thread-safe.
+    static SubscriptionId Subscribe(Handler handler);
+    static void Unsubscribe(SubscriptionId id);
     // Echo every line as "[Level] message" to standard error (headless runs).
     static void SetEchoToStderr(bool echo);
     static bool EchoToStderr();

@@ -63,7 +63,10 @@ void InputSystem::BeginFrame()
 float InputSystem::ReadElement(ControllerIdentifier controller, const ActionElementMap& binding) const
 {
     if (controller.controllerType == ControllerType::Keyboard) {
-        return keyboard.GetKey(static_cast<Key>(binding.keyCode)) ? 1.0f : 0.0f;
+        // A key pressed and let go within one frame (a slow frame, a quick tap) counts for that
+        // frame, so that the press is not lost.
+        const Key key = static_cast<Key>(binding.keyCode);
+        return keyboard.GetKey(key) || keyboard.GetKeyDown(key) ? 1.0f : 0.0f;
     }
     if (controller.controllerType != ControllerType::Joystick) {
         return 0.0f;

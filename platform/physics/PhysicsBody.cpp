@@ -140,19 +140,27 @@ btVector3 ColliderEntry::Max(const btTransform& bodyPose) const
 
 Body::Body(World& world, Settings settings) : settings_(settings), world_(&world)
 {
+    Changing();
     Rebuild();
     world_->Join(*this);
 }
 
 Body::~Body()
 {
+    Changing();
     if (world_ != nullptr) {
         world_->Leave(*this);
     }
 }
 
+void Body::Changing()
+{
+    if (world_ != nullptr) world_->Settle();
+}
+
 void Body::SetEnabled(bool enabled)
 {
+    Changing();
     if (enabled == enabled_) {
         return;
     }
@@ -167,6 +175,7 @@ void Body::SetEnabled(bool enabled)
 ColliderId Body::AddCollider(const ShapeDesc& shape, const btTransform& localPose,
                              const Material& material, std::uintptr_t user)
 {
+    Changing();
     auto entry = std::make_unique<ColliderEntry>();
     entry->desc = shape;
     entry->localPose = localPose;
@@ -189,6 +198,7 @@ ColliderId Body::AddCollider(const ShapeDesc& shape, const btTransform& localPos
 
 void Body::RemoveCollider(ColliderId id)
 {
+    Changing();
     auto it = std::find_if(colliders_.begin(), colliders_.end(),
                            [id](const auto& c) { return c->id == id; });
     if (it == colliders_.end()) {
@@ -226,6 +236,7 @@ const ColliderEntry* Body::ColliderForPart(int childIndex) const
 
 void Body::SetMaterial(ColliderId id, const Material& material)
 {
+    Changing();
     for (auto& c : colliders_) {
         if (c->id == id) {
             c->material = material;
@@ -236,6 +247,7 @@ void Body::SetMaterial(ColliderId id, const Material& material)
 
 void Body::SetKind(BodyKind kind)
 {
+    Changing();
     if (kind == settings_.kind) {
         return;
     }
@@ -254,6 +266,7 @@ void Body::SetKind(BodyKind kind)
 
 void Body::SetLayer(int layer)
 {
+    Changing();
     settings_.layer = std::clamp(layer, 0, kLayerCount - 1);
     object_->setUserIndex(settings_.layer);
     world_->RefreshFilter(*this);
@@ -277,6 +290,7 @@ btTransform Body::Pose() const
 
 void Body::SetPose(const btTransform& pose)
 {
+    Changing();
     pose_ = pose;
     if (rigid_ != nullptr) {
         const btTransform frame = pose * ComFrame();
@@ -296,6 +310,7 @@ void Body::SetPose(const btTransform& pose)
 
 void Body::MoveTo(const btTransform& pose)
 {
+    Changing();
     if (rigid_ == nullptr || settings_.kind != BodyKind::Kinematic) {
         SetPose(pose);
         return;
@@ -306,6 +321,7 @@ void Body::MoveTo(const btTransform& pose)
 
 void Body::SetMass(float mass)
 {
+    Changing();
     settings_.mass = std::max(mass, 1e-4f);
     ApplyDynamics();
 }
@@ -328,6 +344,7 @@ btVector3 Body::AutoCenterOfMass() const
 
 void Body::SetCenterOfMass(const btVector3& local)
 {
+    Changing();
     centerOfMassSet_ = true;
     if (local == centerOfMass_) {
         return;
@@ -381,6 +398,7 @@ btVector3 Body::InertiaTensor() const
 
 void Body::SetInertiaTensor(const btVector3& inertia)
 {
+    Changing();
     inertia_ = inertia;
     inertiaSet_ = true;
     ApplyDynamics();
@@ -399,6 +417,7 @@ btVector3 Body::Velocity() const
 
 void Body::SetVelocity(const btVector3& velocity)
 {
+    Changing();
     if (rigid_ != nullptr && settings_.kind == BodyKind::Dynamic) {
         rigid_->setLinearVelocity(velocity);
         rigid_->activate(true);
@@ -412,6 +431,7 @@ btVector3 Body::AngularVelocity() const
 
 void Body::SetAngularVelocity(const btVector3& angularVelocity)
 {
+    Changing();
     if (rigid_ != nullptr && settings_.kind == BodyKind::Dynamic) {
         rigid_->setAngularVelocity(angularVelocity);
         rigid_->activate(true);
@@ -428,6 +448,7 @@ btVector3 Body::PointVelocity(const btVector3& worldPoint) const
 
 void Body::AddForce(const btVector3& force)
 {
+    Changing();
     if (rigid_ != nullptr && settings_.kind == BodyKind::Dynamic) {
         rigid_->applyCentralForce(force);
         rigid_->activate();
@@ -436,6 +457,7 @@ void Body::AddForce(const btVector3& force)
 
 void Body::AddForceAtPosition(const btVector3& force, const btVector3& worldPoint)
 {
+    Changing();
     if (rigid_ != nullptr && settings_.kind == BodyKind::Dynamic) {
         rigid_->applyForce(force, worldPoint - rigid_->getWorldTransform().getOrigin());
         rigid_->activate();
@@ -444,6 +466,7 @@ void Body::AddForceAtPosition(const btVector3& force, const btVector3& worldPoin
 
 void Body::AddTorque(const btVector3& torque)
 {
+    Changing();
     if (rigid_ != nullptr && settings_.kind == BodyKind::Dynamic) {
         rigid_->applyTorque(torque);
         rigid_->activate();
@@ -452,6 +475,7 @@ void Body::AddTorque(const btVector3& torque)
 
 void Body::AddImpulse(const btVector3& impulse)
 {
+    Changing();
     if (rigid_ != nullptr && settings_.kind == BodyKind::Dynamic) {
         rigid_->applyCentralImpulse(impulse);
         rigid_->activate();
@@ -460,12 +484,14 @@ void Body::AddImpulse(const btVector3& impulse)
 
 void Body::SetUseGravity(bool use)
 {
+    Changing();
     settings_.useGravity = use;
     ApplyDynamics();
 }
 
 void Body::SetDrag(float linear, float angular)
 {
+    Changing();
     settings_.linearDrag = std::max(0.0f, linear);
     settings_.angularDrag = std::max(0.0f, angular);
     ApplyDynamics();
@@ -473,6 +499,7 @@ void Body::SetDrag(float linear, float angular)
 
 void Body::SetNeverSleep(bool neverSleep)
 {
+    Changing();
     settings_.neverSleep = neverSleep;
     ApplyDynamics();
 }
@@ -484,6 +511,7 @@ bool Body::IsSleeping() const
 
 void Body::WakeUp()
 {
+    Changing();
     object_->activate(true);
 }
 

@@ -155,6 +155,8 @@ public:
 
 private:
     friend class World;
+    // Every change of the body first settles the work deferred against the world as it stands.
+    void Changing();
     void Rebuild();
     void ApplyDynamics();
     void ApplyMaterial();

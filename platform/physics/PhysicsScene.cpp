@@ -190,6 +190,8 @@ void PhysicsScene::SyncOut()
 
 void PhysicsScene::Step(float dt)
 {
+    // The work held against the world as the fixed step's behaviours left it (the vehicles).
+    world_->Settle();
     if (!(dt > 0.0f)) {
         return;
     }

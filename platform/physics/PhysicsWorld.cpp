@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <utility>
 
 namespace physics {
 
@@ -230,6 +231,7 @@ World::World()
 
 World::~World()
 {
+    Settle();
     // Bodies outlive the world only by mistake; leave them detached rather than dangling.
     for (Body* body : bodies_) {
         Detach(*body);
@@ -239,6 +241,7 @@ World::~World()
 
 void World::SetGravity(const btVector3& gravity)
 {
+    Settle();
     world_->setGravity(gravity);
     for (Body* body : bodies_) {
         if (body->rigid_ != nullptr && body->UseGravity()) {
@@ -313,6 +316,7 @@ void World::RefreshFilter(Body& body)
 
 void World::IgnoreLayerCollision(int layerA, int layerB, bool ignore)
 {
+    Settle();
     if (layerA < 0 || layerA >= kLayerCount || layerB < 0 || layerB >= kLayerCount) {
         return;
     }
@@ -369,8 +373,23 @@ bool World::Passes(const btCollisionObject& object, const QueryFilter& filter) c
     return (filter.layerMask >> body->Layer() & 1u) != 0;
 }
 
+void World::Defer(DeferredWork& work)
+{
+    if (deferred_ != &work) Settle();
+    deferred_ = &work;
+}
+
+void World::Settle()
+{
+    // Read before it is taken: the deferred work's own threads call this too, while nothing
+    // is deferred. Taken first: the work's own changes of the world must not settle it again.
+    if (deferred_ == nullptr) return;
+    std::exchange(deferred_, nullptr)->Settle();
+}
+
 void World::Step(float dt)
 {
+    Settle();
     // One fixed step per call: the engine's frame loop owns the fixed-step clock.
     world_->stepSimulation(dt, 0, dt);
     GatherContacts();
@@ -461,22 +480,25 @@ void World::DispatchEvents(const std::function<void(const ContactEvent&)>& handl
 
 // Wheel rays are short: the broadphase's box query finds the few bodies near them faster than
 // its ray walk, and each candidate then gets an exact ray test. Both of the broadphase's trees
-// (moving and fixed bodies) are walked with a kept stack.
+// (moving and fixed bodies) are walked with a kept stack. The scratch space is the calling
+// thread's: cars cast their wheels' rays on several threads at once, and one thread's queries
+// do not run inside one another.
 const std::vector<btCollisionObject*>& World::CandidatesWithin(const btVector3& boxMin, const btVector3& boxMax) const
 {
-    std::vector<btCollisionObject*>& candidates = rayCandidates_;
+    thread_local std::vector<btCollisionObject*> candidates;
+    thread_local std::vector<const btDbvtNode*> stack;
     candidates.clear();
     const btDbvtAabbMm box = btDbvtAabbMm::FromMM(boxMin, boxMax);
     for (const btDbvt& tree : broadphase_->m_sets) {
-        rayStack_.clear();
-        if (tree.m_root != nullptr) rayStack_.push_back(tree.m_root);
-        while (!rayStack_.empty()) {
-            const btDbvtNode* node = rayStack_.back();
-            rayStack_.pop_back();
+        stack.clear();
+        if (tree.m_root != nullptr) stack.push_back(tree.m_root);
+        while (!stack.empty()) {
+            const btDbvtNode* node = stack.back();
+            stack.pop_back();
             if (!Intersect(node->volume, box)) continue;
             if (node->isinternal()) {
-                rayStack_.push_back(node->childs[0]);
-                rayStack_.push_back(node->childs[1]);
+                stack.push_back(node->childs[0]);
+                stack.push_back(node->childs[1]);
             } else {
                 candidates.push_back(static_cast<btCollisionObject*>(static_cast<btBroadphaseProxy*>(node->data)->m_clientObject));
             }

@@ -49,7 +49,19 @@ struct ContactEvent {
     float impulse = 0.0f;
 };
 
+// Work that reads the world as it stands and is finished later, possibly on other threads (the
+// cars' vehicle models of a fixed step): the world settles it before anything changes it, so
+// the work sees the world as it was when it was handed over.
+class DeferredWork {
+public:
+    virtual void Settle() = 0;
+
+protected:
+    ~DeferredWork() = default;
+};
+
 // The Bullet world: bodies, the layer matrix, the fixed step, casts and contact events.
+// Queries may run on several threads at once while nothing changes the world.
 class World {
 public:
     World();
@@ -67,6 +79,11 @@ public:
 
     // One fixed step; contacts of the step are gathered for DispatchEvents.
     void Step(float dt);
+
+    // Holds work until the world is about to change (another deferred work settles first).
+    void Defer(DeferredWork& work);
+    // Finishes the deferred work now, if there is any; every change of the world calls it.
+    void Settle();
     // Hands out the events of the last step; removing bodies inside the handler is safe.
     void DispatchEvents(const std::function<void(const ContactEvent&)>& handler);
 
@@ -138,11 +155,7 @@ private:
     };
     std::vector<Touch> touching_;
     std::vector<ContactEvent> pending_;
-
-    // Scratch space of the closest-hit ray test, kept between calls: a car casts a ray per
-    // wheel every step. Queries do not run inside one another.
-    mutable std::vector<btCollisionObject*> rayCandidates_;
-    mutable std::vector<const btDbvtNode*> rayStack_;
+    DeferredWork* deferred_ = nullptr;
 };
 
 } // namespace physics

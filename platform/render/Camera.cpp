@@ -65,7 +65,7 @@ CameraView Camera::view(const RenderSettings* settings) const
     v.fieldOfView = fieldOfView;
     v.nearClip = nearClipPlane;
     v.farClip = farClipPlane;
-    v.backgroundColor = clearFlags == CameraClearFlags::Skybox && settings ? settings->skyColor : backgroundColor;
+    v.backgroundColor = clearFlags == CameraClearFlags::Skybox && settings ? settings->sky() : backgroundColor;
     v.clearColor = clearFlags == CameraClearFlags::Skybox || clearFlags == CameraClearFlags::SolidColor;
     v.clearDepth = clearFlags != CameraClearFlags::Nothing;
     v.viewport = rect;

@@ -391,12 +391,14 @@ void GlRenderer::DrawMeshes(const Frame& frame, const DrawContext& context)
             if (material && material->shader() == shaders::Outline) outlined.push_back({&draw, gpu, distance});
         }
     }
-    // Fewer program switches: group opaque draws by shader.
+    // Fewer program switches: group opaque draws by shader; within a shader nearest first, so
+    // the depth test spares the shading of what lies behind (a software rasteriser's main cost).
     std::stable_sort(opaque.begin(), opaque.end(), [](const Item& a, const Item& b) {
         const std::string empty;
         const std::string& sa = a.draw->material ? a.draw->material->shader() : empty;
         const std::string& sb = b.draw->material ? b.draw->material->shader() : empty;
-        return sa < sb;
+        if (sa != sb) return sa < sb;
+        return a.distance < b.distance;
     });
     std::stable_sort(blended.begin(), blended.end(), [](const Item& a, const Item& b) { return a.distance > b.distance; });
     lastMeshDraws_ = opaque.size() + blended.size();

@@ -22,6 +22,10 @@ public:
 
     std::shared_ptr<Mesh> mesh;
     std::shared_ptr<Material> material;
+    // Shadow settings as plain state: the renderer draws no shadows yet.
+    enum class ShadowCastingMode { Off, On };
+    ShadowCastingMode shadowCastingMode = ShadowCastingMode::On;
+    bool receiveShadows = true;
 
     MeshDraw ToDraw() const;
 };

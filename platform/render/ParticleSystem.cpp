@@ -1,5 +1,6 @@
 #include "platform/render/ParticleSystem.h"
 
+#include "platform/engine/GameObject.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/Transform.h"
 #include "platform/math/Mathf.h"
@@ -48,6 +49,49 @@ void ParticleSystem::Emit(int count)
     }
 }
 
+void ParticleSystem::EmitAt(Vector3 position, Vector3 velocity)
+{
+    if (static_cast<int>(particles_.size()) >= maxParticles) return;
+    State p;
+    p.position = position;
+    p.velocity = velocity;
+    p.lifetime = std::max(startLifetime, 1e-3f);
+    particles_.push_back(p);
+}
+
+int ParticleSystem::GetCollisionEvents(const engine::GameObject& other, std::vector<ParticleCollisionEvent>& events) const
+{
+    events.clear();
+    for (const Hits& hit : hits_) {
+        if (hit.object.get() == &other) events = hit.events;
+    }
+    return static_cast<int>(events.size());
+}
+
+void ParticleSystem::Collide(State& p, Vector3 from)
+{
+    Vector3 point;
+    engine::GameObject* object = collisionQuery(from, p.position, point);
+    if (!object) return;
+    auto hit = std::find_if(hits_.begin(), hits_.end(), [object](const Hits& h) { return h.object.get() == object; });
+    if (hit == hits_.end()) {
+        hits_.push_back({engine::Ref<engine::GameObject>(object), {}});
+        hit = hits_.end() - 1;
+    }
+    hit->events.push_back({point, p.velocity});
+    p.age = p.lifetime; // the particle ends where it hit
+}
+
+void ParticleSystem::NotifyHits()
+{
+    // Listeners may destroy or change objects; each hit object is told once, in hit order.
+    for (std::size_t i = 0; i < hits_.size(); ++i) {
+        engine::GameObject* object = hits_[i].object.get();
+        if (!object) continue;
+        for (auto* listener : object->GetComponents<ParticleCollisionListener>()) listener->OnParticleCollision(*this);
+    }
+}
+
 void ParticleSystem::Clear()
 {
     particles_.clear();
@@ -58,12 +102,16 @@ void ParticleSystem::Simulate(float deltaTime)
 {
     if (deltaTime <= 0.0f) return;
     const Vector3 gravity = Vector3::down * (9.81f * gravityModifier * deltaTime);
+    hits_.clear();
     for (State& p : particles_) {
         p.age += deltaTime;
         p.velocity += gravity;
+        const Vector3 from = p.position;
         p.position += p.velocity * deltaTime;
+        if (collisionQuery && p.age < p.lifetime) Collide(p, from);
     }
     std::erase_if(particles_, [](const State& p) { return p.age >= p.lifetime; });
+    NotifyHits();
     if (emitting_ && emissionRate > 0.0f) {
         pending_ += emissionRate * deltaTime;
         const int count = static_cast<int>(pending_);

@@ -7,11 +7,32 @@
 #include "platform/render/Texture.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <random>
 #include <vector>
 
+namespace engine {
+class GameObject;
+}
+
 namespace render {
+
+class ParticleSystem;
+
+// One particle that hit an object this step: where its path met the object, and how fast it flew.
+struct ParticleCollisionEvent {
+    engine::Vector3 intersection;
+    engine::Vector3 velocity;
+};
+
+// A component of an object that particles can hit: told once per step and system in which
+// particles of that system hit the object; GetCollisionEvents gives the hits.
+class ParticleCollisionListener {
+public:
+    virtual ~ParticleCollisionListener() = default;
+    virtual void OnParticleCollision(ParticleSystem& system) = 0;
+};
 
 // Simple particles simulated in world space: emitted from the object's position into a cone
 // around its forward, they fly, fall with gravity and blend their size and colour from start
@@ -34,11 +55,19 @@ public:
     BlendMode blend = BlendMode::Transparent;
     std::uint32_t seed = 1;
 
+    // Where a particle's path of this step (from, to) first enters an object: the object, with
+    // the point. Unset, or null returned: the particle flies on. A particle that hits dies there.
+    std::function<engine::GameObject*(engine::Vector3 from, engine::Vector3 to, engine::Vector3& point)> collisionQuery;
+
     void Play() { emitting_ = true; }
     void Stop() { emitting_ = false; }
     bool isEmitting() const { return emitting_; }
     // Emits count particles at once, whether or not the system is emitting.
     void Emit(int count);
+    // Emits one particle at a world position with a world velocity.
+    void EmitAt(engine::Vector3 position, engine::Vector3 velocity);
+    // The hits of the last step on that object, into events (cleared first); their count.
+    int GetCollisionEvents(const engine::GameObject& other, std::vector<ParticleCollisionEvent>& events) const;
     void Clear();
     std::size_t particleCount() const { return particles_.size(); }
 
@@ -58,8 +87,16 @@ private:
     };
 
     float Uniform();
+    void Collide(State& particle, engine::Vector3 from);
+    void NotifyHits();
+
+    struct Hits {
+        engine::Ref<engine::GameObject> object;
+        std::vector<ParticleCollisionEvent> events;
+    };
 
     std::vector<State> particles_;
+    std::vector<Hits> hits_;
     float pending_ = 0.0f; // fraction of a particle owed to the emission rate
     bool emitting_ = false;
     std::mt19937 random_;

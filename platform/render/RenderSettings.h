@@ -2,6 +2,9 @@
 
 #include "platform/engine/Component.h"
 #include "platform/math/Color.h"
+#include "platform/render/Material.h"
+
+#include <memory>
 
 namespace render {
 
@@ -16,6 +19,10 @@ public:
     float fogStartDistance = 100.0f;
     float fogEndDistance = 600.0f;
     engine::Color skyColor{0.45f, 0.62f, 0.85f, 1.0f};
+    // The sky as a material: when set, its "_Color" is the sky (textured skies are not drawn yet).
+    std::shared_ptr<const Material> skybox;
+
+    engine::Color sky() const { return skybox ? skybox->color() : skyColor; }
 };
 
 // The one directional light the renderer lights with (the sun or the moon): it shines along

@@ -2,7 +2,7 @@
 
 // How the game reaches its services, from "Services.json" in the data folder (absent: the
 // defaults). The command line's --backend and --offline take precedence.
-//   {"BackendUrl": "", "Offline": false, "SocialFirstName": "Racer", "SocialDialogCancels": false,
+//   {"BackendUrl": "", "LogServiceUrl": "", "Offline": false, "SocialFirstName": "Racer", "SocialDialogCancels": false,
 //    "BidstackKey": "", "AdvertyKey": "", "AnzuKey": ""}
 // The three advertising keys are the build's own per-platform keys: they live only here (never
 // in the sources, the preferences or the log); empty, the services stay uninitialised.
@@ -17,6 +17,9 @@ struct ServiceSettings {
     static constexpr std::string_view FILE_NAME = "Services.json";
 
     std::string BackendUrl;   // empty: the service embedded in the game
+    // Where the game's logs are sent (the contact form, the developer overlay); empty: the
+    // backend's own log service.
+    std::string LogServiceUrl;
     bool Offline = false;     // no backend at all: the offline paths run
     std::string SocialFirstName = "Racer"; // the first name of this device's social profile
     bool SocialDialogCancels = false;      // the social login dialog is cancelled by the player
@@ -28,6 +31,7 @@ struct ServiceSettings {
     static void Fields(Self& self, V& v)
     {
         v("BackendUrl", self.BackendUrl);
+        v("LogServiceUrl", self.LogServiceUrl);
         v("Offline", self.Offline);
         v("SocialFirstName", self.SocialFirstName);
         v("SocialDialogCancels", self.SocialDialogCancels);

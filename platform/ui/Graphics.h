@@ -52,7 +52,7 @@ public:
     bool raycastTarget = true;
 };
 
-// A picture from the sprite resources (Sprites.h), drawn tinted by its colour; a plain
+// A picture by resource path (render::Resources), drawn tinted by its colour; a plain
 // rectangle of its colour without one.
 class Image : public Graphic {
 public:

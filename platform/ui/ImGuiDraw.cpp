@@ -2,9 +2,9 @@
 
 #include "platform/render/ImGuiLayer.h"
 #include "platform/render/RenderSystem.h"
+#include "platform/render/Resources.h"
 #include "platform/render/Texture.h"
 #include "platform/ui/EventSystem.h"
-#include "platform/ui/Sprites.h"
 #include "platform/ui/TextLayout.h"
 #include "platform/ui/Theme.h"
 #include "platform/ui/Utf8.h"
@@ -150,7 +150,7 @@ private:
 
     void DrawImage(const Image& image, Color colour, float alpha)
     {
-        std::shared_ptr<render::Texture> texture = sprites::Find(image.sprite);
+        std::shared_ptr<render::Texture> texture = render::Resources::LoadTexture(image.sprite);
         Vector2 min = topLeft_, size = size_;
         if (image.preserveAspect && texture && texture->width() > 0 && texture->height() > 0) {
             const float aspect = static_cast<float>(texture->width()) / static_cast<float>(texture->height());

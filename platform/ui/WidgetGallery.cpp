@@ -6,10 +6,10 @@
 #include "platform/render/MeshBuilder.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderSettings.h"
+#include "platform/render/Resources.h"
 #include "platform/render/Texture.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/InputModule.h"
-#include "platform/ui/Sprites.h"
 #include "platform/ui/Theme.h"
 #include "platform/ui/TouchKeyboard.h"
 #include "platform/ui/UiBuilder.h"
@@ -54,8 +54,8 @@ void RegisterPictures()
             p[3] = 255;
         }
     }
-    sprites::Register("Gallery/Flag", render::Texture::FromImage(std::move(flag), "Gallery/Flag"));
-    sprites::Register("Gallery/Dusk", render::Texture::FromImage(std::move(dusk), "Gallery/Dusk"));
+    render::Resources::Register("Gallery/Flag", render::Texture::FromImage(std::move(flag), "Gallery/Flag"));
+    render::Resources::Register("Gallery/Dusk", render::Texture::FromImage(std::move(dusk), "Gallery/Dusk"));
 }
 
 Text& Caption(GameObject& parent, const std::string& name, const std::string& text, Vector2 centre, float width)

@@ -18,9 +18,13 @@ void VehicleAudio::Awake()
 
 void VehicleAudio::FixedUpdate()
 {
-    if (controller_ == nullptr) {
-        return;
+    if (controller_ != nullptr) {
+        controller_->FollowStep(*this);
     }
+}
+
+void VehicleAudio::AfterVehicleStep()
+{
     if (controller_->isActiveAndEnabled() && controller_->model() != nullptr) {
         const VehicleAudioState state = controller_->audio();
         engineRpm_ = state.engineRpm;
@@ -35,10 +39,11 @@ void VehicleAudio::FixedUpdate()
     engineLoad_ = throttle;
     engineRpm_ = tuning.idleRpm + (tuning.maxRpm - tuning.idleRpm) * 0.85f * throttle;
     float skid = 0.0f;
-    for (const WheelData& w : controller_->wheelData) {
+    const std::vector<WheelData>& wheels = controller_->wheelData();
+    for (const WheelData& w : wheels) {
         skid += std::clamp((w.combinedTireSlip - 1.0f) / 5.0f, 0.0f, 1.0f);
     }
-    skidRatio_ = controller_->wheelData.empty() ? 0.0f : skid / static_cast<float>(controller_->wheelData.size());
+    skidRatio_ = wheels.empty() ? 0.0f : skid / static_cast<float>(wheels.size());
 }
 
 void VehicleAudio::OnCollisionEnter(const engine::Collision& collision)

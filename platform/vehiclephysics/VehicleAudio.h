@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/vehiclephysics/VehicleController.h"
+
 #include "platform/engine/Component.h"
 #include "platform/engine/Event.h"
 #include "platform/math/Math.h"
@@ -12,7 +14,7 @@ class VehicleController;
 // The car's sound state as plain numbers for the audio layer: engine note and tyre scrub,
 // and impacts. On a car whose controller is off (another player's), the numbers come from
 // the streamed throttle and wheel slips.
-class VehicleAudio final : public engine::Behaviour, public engine::CollisionListener {
+class VehicleAudio final : public engine::Behaviour, public VehicleStepFollower, public engine::CollisionListener {
 public:
     float engineRpm() const { return engineRpm_; }
     float engineLoad() const { return engineLoad_; }
@@ -25,7 +27,9 @@ public:
     engine::Event<float, engine::Vector3> onImpact;
 
     void Awake() override;
+    // Follows the car's vehicle step of this physics step (VehicleController::FollowStep).
     void FixedUpdate() override;
+    void AfterVehicleStep() override;
     void OnCollisionEnter(const engine::Collision& collision) override;
 
 private:

@@ -1,6 +1,7 @@
 #include "platform/vehiclephysics/VehicleController.h"
 
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Workers.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Time.h"
 #include "platform/physics/BulletConvert.h"
@@ -10,40 +11,114 @@ namespace vehiclephysics {
 
 using engine::FromBullet;
 
+// The vehicle models waiting for this physics step, in the order their FixedUpdate ran: the
+// world settles them before it changes, the models advance on the worker threads, and each car
+// is then written back and its followers told, one car after the other.
+class VehicleSteps final : public physics::DeferredWork {
+public:
+    static VehicleSteps& Instance()
+    {
+        static VehicleSteps steps;
+        return steps;
+    }
+
+    void Queue(VehicleController& controller, physics::World& world)
+    {
+        if (world_ != nullptr && world_ != &world) world_->Settle();
+        world_ = &world;
+        queued_.push_back(&controller);
+        world.Defer(*this);
+    }
+
+    void Settle() override
+    {
+        world_ = nullptr;
+        running_.swap(queued_);
+        engine::Workers::ForEach(running_.size(), [this](std::size_t i) {
+            VehicleController& car = *running_[i];
+            car.model_->Advance(car.awaitedStep_);
+        });
+        for (VehicleController* car : running_) {
+            car->awaited_ = false;
+            car->WriteBack();
+            for (std::size_t i = 0; i < car->followers_.size(); ++i) car->followers_[i]->AfterVehicleStep();
+            car->followers_.clear();
+        }
+        running_.clear();
+    }
+
+private:
+    std::vector<VehicleController*> queued_;
+    std::vector<VehicleController*> running_;
+    physics::World* world_ = nullptr;
+};
+
+void VehicleController::Settled() const
+{
+    if (awaited_ && world_ != nullptr) world_->Settle();
+}
+
+void VehicleController::FollowStep(VehicleStepFollower& follower)
+{
+    if (awaited_) {
+        followers_.push_back(&follower);
+    } else {
+        follower.AfterVehicleStep();
+    }
+}
+
+VehicleModel* VehicleController::model() const
+{
+    Settled();
+    return model_.get();
+}
+
+const std::vector<WheelData>& VehicleController::wheelData() const
+{
+    Settled();
+    return wheelData_;
+}
+
 float VehicleController::speed() const
 {
+    Settled();
     return model_ ? model_->Speed() : 0.0f;
 }
 
 float VehicleController::currentSteerAngle() const
 {
+    Settled();
     return model_ ? model_->SteerAngle() : 0.0f;
 }
 
 float VehicleController::maxSteerAngle() const
 {
+    Settled();
     return model_ ? model_->MaxSteerAngle() : tuning.maxSteerAngle;
 }
 
 float VehicleController::engineRpm() const
 {
+    Settled();
     return model_ ? model_->EngineRpm() : tuning.idleRpm;
 }
 
 int VehicleController::gear() const
 {
+    Settled();
     return model_ ? model_->Gear() : 0;
 }
 
 float VehicleController::skidRatio() const
 {
+    Settled();
     return model_ ? model_->SkidRatio() : 0.0f;
 }
 
 int VehicleController::groundedWheels() const
 {
     int count = 0;
-    for (const WheelData& w : wheelData) {
+    for (const WheelData& w : wheelData()) {
         count += w.grounded ? 1 : 0;
     }
     return count;
@@ -51,7 +126,18 @@ int VehicleController::groundedWheels() const
 
 VehicleAudioState VehicleController::audio() const
 {
+    Settled();
     return model_ ? model_->Audio() : VehicleAudioState{tuning.idleRpm, 0.0f, 0.0f, 0};
+}
+
+void VehicleController::OnDisable()
+{
+    Settled();
+}
+
+void VehicleController::OnDestroy()
+{
+    Settled();
 }
 
 void VehicleController::Start()
@@ -100,12 +186,14 @@ void VehicleController::Build()
     }
     std::erase_if(wheels, [](const Wheel& w) { return !w.wheelCollider; });
     rb->SetNeverSleep(true);
-    model_ = std::make_unique<VehicleModel>(engine::Physics::World(), rb->body(), tuning);
-    wheelData.assign(wheels.size(), WheelData{});
+    world_ = &engine::Physics::World();
+    model_ = std::make_unique<VehicleModel>(*world_, rb->body(), tuning);
+    wheelData_.assign(wheels.size(), WheelData{});
 }
 
 void VehicleController::FixedUpdate()
 {
+    Settled();
     if (!model_ || !rigidbody_ || rigidbody_->isKinematic()) {
         return;
     }
@@ -122,18 +210,26 @@ void VehicleController::FixedUpdate()
     s.tireFrictionBalance = tireFrictionBalance;
     s.centerOfMassPosition = centerOfMassPosition;
     s.centerOfMassHeightOffset = centerOfMassHeightOffset;
-    model_->Step(engine::Time::fixedDeltaTime());
-    WriteBack();
+    const float dt = engine::Time::fixedDeltaTime();
+    if (!(dt > 0.0f)) {
+        WriteBack();
+        return;
+    }
+    // The mass properties change the body, which first settles the cars queued before.
+    model_->Prepare();
+    awaited_ = true;
+    awaitedStep_ = dt;
+    VehicleSteps::Instance().Queue(*this, *world_);
 }
 
 void VehicleController::WriteBack()
 {
     const auto& states = model_->Wheels();
-    wheelData.resize(states.size());
+    wheelData_.resize(states.size());
     groundIds_.resize(states.size(), physics::kNoCollider);
     for (std::size_t i = 0; i < states.size() && i < wheels.size(); ++i) {
         const WheelState& s = states[i];
-        WheelData& d = wheelData[i];
+        WheelData& d = wheelData_[i];
         const WheelSpec& ws = tuning.wheels[i];
         d.grounded = s.grounded;
         d.contactVelocity = FromBullet(s.contactVelocity);

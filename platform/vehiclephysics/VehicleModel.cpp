@@ -186,7 +186,17 @@ void VehicleModel::Step(float dt)
     if (!(dt > 0.0f)) {
         return;
     }
+    Prepare();
+    Advance(dt);
+}
+
+void VehicleModel::Prepare()
+{
     ApplyMassProperties();
+}
+
+void VehicleModel::Advance(float dt)
+{
     const btTransform pose = body_.Pose();
     const btMatrix3x3& basis = pose.getBasis();
     const btVector3 up = basis.getColumn(1);

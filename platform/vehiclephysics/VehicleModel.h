@@ -60,6 +60,11 @@ public:
     VehicleModel(physics::World& world, physics::Body& body, VehicleTuning tuning);
 
     void Step(float dt);
+    // Step in two parts: Prepare changes the body (its mass properties, when the settings moved
+    // them) and must run where the world may change; Advance only reads the world and pushes
+    // this car's body, so the models of several cars may advance on several threads at once.
+    void Prepare();
+    void Advance(float dt);
 
     const VehicleTuning& Spec() const { return spec_; }
     VehicleInput input;

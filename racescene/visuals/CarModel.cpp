@@ -7,8 +7,17 @@
 #include "platform/render/MeshBuilder.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/vehiclephysics/VehicleTuning.h"
+#include "platform/physics/Collider.h"
+#include "platform/vehiclephysics/VehicleAudio.h"
+#include "platform/vehiclephysics/VehicleController.h"
 #include "race/TavroCarCamera.h"
 #include "race/TavroRaceCar.h"
+#include "racescene/CarCockpit.h"
+#include "racescene/CarVisuals.h"
+#include "racescene/DirtScript.h"
+#include "racescene/InGameLapTimeUpdater.h"
+#include "racescene/visuals/CarNumberText.h"
+#include "racescene/visuals/SkinLayout.h"
 
 #include <array>
 #include <charconv>
@@ -84,8 +93,48 @@ std::shared_ptr<render::Material> Paint(Color colour)
     return material;
 }
 
+// Texture coordinates of a painted part for the skins: each face gets its own (u, v) across
+// the part, seen from outside with the car's front to the right of the viewer on the sides,
+// stored as (16 x cell + u, v) so the skin shader finds the part's cell of the texture. On the
+// body's sides a square of the side's height at the middle takes the whole cell (the door
+// panel); beyond it the cell's edge stretches. The vertex alpha tells the car's halves apart
+// for the mud: 0 on the left (x < 0), 1 on the right; side, when given, decides for the whole part.
+void SetSkinCoordinates(render::Mesh& mesh, int cell, bool doorPanel, float side = -1.0f)
+{
+    const engine::Bounds box = mesh.bounds();
+    const Vector3 lo = box.center - box.extents;
+    const Vector3 size = Vector3::Max(box.extents * 2.0f, Vector3(1e-4f, 1e-4f, 1e-4f));
+    const auto& vertices = mesh.vertices();
+    const auto& normals = mesh.normals();
+    std::vector<engine::Vector2> uv(vertices.size());
+    std::vector<Color> colours(vertices.size(), Color::white);
+    for (std::size_t i = 0; i < vertices.size(); ++i) {
+        const Vector3 p = vertices[i];
+        const Vector3 n = i < normals.size() ? normals[i] : Vector3::up;
+        const Vector3 a(std::abs(n.x), std::abs(n.y), std::abs(n.z));
+        float u = 0.0f, v = 0.0f;
+        if (a.x >= a.y && a.x >= a.z) {
+            const float facing = n.x > 0.0f ? 1.0f : -1.0f;
+            v = (p.y - lo.y) / size.y;
+            u = doorPanel ? (p.z - box.center.z) * facing / size.y + 0.5f
+                          : (facing > 0.0f ? (p.z - lo.z) : (lo.z + size.z - p.z)) / size.z;
+        } else if (a.y >= a.z) {
+            u = (p.x - lo.x) / size.x;
+            v = (p.z - lo.z) / size.z;
+        } else {
+            u = n.z < 0.0f ? (p.x - lo.x) / size.x : (lo.x + size.x - p.x) / size.x;
+            v = (p.y - lo.y) / size.y;
+        }
+        uv[i] = {u + 16.0f * static_cast<float>(cell), v};
+        colours[i].a = side >= 0.0f ? side : (p.x < 0.0f ? 0.0f : 1.0f);
+    }
+    mesh.SetUV(std::move(uv));
+    mesh.SetColors(std::move(colours));
+}
+
 void AddPart(engine::Transform& model, std::string_view name, render::Mesh mesh, Color colour = Color::white)
 {
+    if (const int cell = skinlayout::CellOf(name); cell >= 0) SetSkinCoordinates(mesh, cell, name == "Body");
     engine::GameObject& part = engine::GameObject::Create(std::string(name), &model);
     part.AddComponent<render::MeshRenderer>(std::make_shared<render::Mesh>(std::move(mesh)), Paint(colour));
 }
@@ -180,10 +229,80 @@ void BuildWheels(engine::GameObject& car, const vehiclephysics::VehicleTuning& t
         // The painted cover on the outside of the wheel, the part the skin's wheel colour shows on.
         engine::GameObject& cover = engine::GameObject::Create("WheelCover", visual);
         cover.transform().SetLocalPosition({side * 0.151f, 0, 0});
-        cover.AddComponent<render::MeshRenderer>(
-            std::make_shared<render::Mesh>(meshes::Cylinder(radius * 0.62f, 0.02f, 16, Color::white, meshes::Axis::X)),
-            Paint(Color::white));
+        render::Mesh disc = meshes::Cylinder(radius * 0.62f, 0.02f, 16, Color::white, meshes::Axis::X);
+        SetSkinCoordinates(disc, skinlayout::CellOf("WheelCover"), false, side < 0.0f ? 0.0f : 1.0f);
+        cover.AddComponent<render::MeshRenderer>(std::make_shared<render::Mesh>(std::move(disc)), Paint(Color::white));
     }
+}
+
+// The two number texts of a custom skin, on the doors.
+void BuildNumberTexts(engine::Transform& model, const NumberPlaces& places, CarVisuals& look)
+{
+    const std::pair<const char*, float> doors[] = {{"LHSNumber", -1.0f}, {"RHSNumber", 1.0f}};
+    for (const auto& [name, side] : doors) {
+        engine::GameObject& object = engine::GameObject::Create(name, &model);
+        object.transform().SetLocalPosition((side < 0.0f ? places.left : places.right) + Vector3(side * 0.012f, 0, 0));
+        object.transform().SetLocalRotation(Quaternion::Euler(0, side < 0.0f ? 90.0f : -90.0f, 0));
+        auto& text = object.AddComponent<CarNumberText>();
+        text.height = places.doorHeight * 0.8f;
+        (side < 0.0f ? look.LHSNumber : look.RHSNumber) = &text;
+        object.SetActive(false);
+    }
+}
+
+// The cockpit behind the glass: dashboard with its two needles and the lap-time display, the
+// steering wheel and the driver, whose upper body leans with the steering.
+engine::GameObject& BuildInterior(engine::GameObject& car, engine::Transform& model, const NumberPlaces& places)
+{
+    engine::GameObject& interior = engine::GameObject::Create("Interior", &model);
+    // The driver sits on the left under the roof: the helmet's top a hand below it.
+    const Vector3 seat = places.roof - Vector3(0.3f, 0.0f, 0.0f);
+    const float floor = places.roof.y - 1.1f;
+    const auto add = [](engine::Transform& parent, const char* name, render::Mesh mesh, Color colour) -> engine::GameObject& {
+        engine::GameObject& object = engine::GameObject::Create(name, &parent);
+        object.AddComponent<render::MeshRenderer>(std::make_shared<render::Mesh>(std::move(mesh)), Paint(colour));
+        return object;
+    };
+    engine::GameObject& dash = add(interior.transform(), "Dashboard", meshes::Box({0.9f, 0.18f, 0.25f}), Color(0.1f, 0.1f, 0.11f));
+    dash.transform().SetLocalPosition({seat.x, floor + 0.62f, seat.z + 0.75f});
+    render::Mesh wheelRim = meshes::Cylinder(0.17f, 0.03f, 16, Color::white, meshes::Axis::Z);
+    add(interior.transform(), "SteeringWheel", std::move(wheelRim), Color(0.05f, 0.05f, 0.05f))
+        .transform().SetLocalPosition({seat.x, floor + 0.58f, seat.z + 0.5f});
+
+    auto& vehicleAudio = *car.GetComponent<vehiclephysics::VehicleAudio>();
+    engine::GameObject& gauge = add(dash.transform(), "GaugeNeedle", meshes::Box({0.008f, 0.06f, 0.005f}), Color(1.0f, 0.35f, 0.1f));
+    gauge.transform().SetLocalPosition({0.25f, 0.0f, -0.13f});
+    gauge.AddComponent<CarNeedleAnimation>();
+    engine::GameObject& rev = add(dash.transform(), "RevNeedle", meshes::Box({0.008f, 0.07f, 0.005f}), Color(1.0f, 0.35f, 0.1f));
+    rev.transform().SetLocalPosition({-0.2f, 0.0f, -0.13f});
+    rev.AddComponent<GasNeedleAnimation>().VehicleAudioInstance = &vehicleAudio;
+    engine::GameObject& display = engine::GameObject::Create("LapTimeDisplay", &dash.transform());
+    display.transform().SetLocalPosition({0.0f, 0.02f, -0.13f});
+    auto& lapText = display.AddComponent<CarNumberText>();
+    lapText.height = 0.045f;
+    lapText.font = "Fonts/CarNumbers1";
+    display.AddComponent<InGameLapTimeUpdater>().CurrentLapTimeText = &lapText;
+
+    engine::GameObject& pilot = engine::GameObject::Create("Pilot", &interior.transform());
+    pilot.transform().SetLocalPosition({seat.x, floor + 0.15f, seat.z - 0.05f});
+    add(pilot.transform(), "Seat", meshes::Box({0.45f, 0.3f, 0.5f}), Color(0.15f, 0.15f, 0.16f));
+    engine::GameObject& upper = engine::GameObject::Create("UpperBody", &pilot.transform());
+    upper.transform().SetLocalPosition({0.0f, 0.15f, 0.0f});
+    add(upper.transform(), "Torso", meshes::Box({0.38f, 0.45f, 0.25f}), Color(0.75f, 0.1f, 0.1f))
+        .transform().SetLocalPosition({0.0f, 0.25f, 0.0f});
+    engine::GameObject& helmet =
+        add(upper.transform(), "Helmet", meshes::Cylinder(0.13f, 0.26f, 12, Color::white, meshes::Axis::Y), Color(0.95f, 0.95f, 0.95f));
+    helmet.transform().SetLocalPosition({0.0f, 0.62f, 0.0f});
+    auto& poses = pilot.AddComponent<PoseAnimator>();
+    poses.UpperBody = &upper.transform();
+    auto& figure = pilot.AddComponent<PilotAnimator>();
+    figure.AnimatorInstance = &poses;
+    figure.PilotHelmetMeshRenderer = helmet.GetComponent<render::MeshRenderer>();
+    figure.VehicleControllerInstance = car.GetComponent<vehiclephysics::VehicleController>();
+    for (auto* renderer : interior.GetComponentsInChildren<render::MeshRenderer>(true)) {
+        renderer->shadowCastingMode = render::MeshRenderer::ShadowCastingMode::Off;
+    }
+    return interior;
 }
 
 void BuildNumberPanels(engine::Transform& model, const NumberPlaces& places)
@@ -277,6 +396,24 @@ void BuildCarModel(engine::GameObject& car, GameConstants::CarTypes carType)
     BuildWheels(car, *tuning);
     BuildCameraMounts(car, *tuning);
     PaintCarModel(car, PlayerPreferences::CarData::SkinData{});
+
+    // The look the race paints: the skinned parts, the number texts, the cockpit, the body roll.
+    auto& look = car.AddComponent<CarVisuals>();
+    for (std::string_view part : skinlayout::kParts) {
+        for (auto* renderer : car.GetComponentsInChildren<render::MeshRenderer>(true)) {
+            if (renderer->gameObject().name == part) look.CarMeshRenderersToChange.emplace_back(renderer);
+        }
+    }
+    BuildNumberTexts(model.transform(), places, look);
+    look.InteriorParentGo = &BuildInterior(car, model.transform(), places);
+    look.BodyRotationParent = &model.transform();
+    look.VehicleControllerRef = car.GetComponent<vehiclephysics::VehicleController>();
+    for (const char* unskinned : {"Model/Number", "Model/NumberPanel"}) {
+        if (engine::Transform* object = car.transform().Find(unskinned)) look.UnskinnedLookObjects.emplace_back(&object->gameObject());
+    }
+    // Mud: the body's box maps a hit to a place on the car.
+    auto& mud = car.AddComponent<DirtScript>();
+    if (engine::Transform* body = car.transform().Find("Body")) mud.ColliderComponent = body->gameObject().GetComponent<engine::BoxCollider>();
 }
 
 void PaintCarModel(engine::GameObject& car, const PlayerPreferences::CarData::SkinData& skin)

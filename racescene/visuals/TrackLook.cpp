@@ -7,8 +7,13 @@
 #include "platform/render/MeshBuilder.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderSettings.h"
+#include "platform/render/Resources.h"
+#include "platform/vehiclephysics/VehicleTireEffects.h"
 #include "race/TavroraceLineRenderer.h"
-#include "racescene/visuals/RaceCarPainter.h"
+#include "racescene/CrowdAudioSource.h"
+#include "racescene/TrackManager.h"
+#include "racescene/TrackPostProcessor.h"
+#include "racescene/visuals/TimeOfDayLighting.h"
 #include "shell/ApplicationManager.h"
 
 #include <algorithm>
@@ -165,33 +170,17 @@ void AddLightPoles(engine::Transform& parent, engine::Transform& night, const Tr
     AddMesh(night, "LampGlow", std::move(glow), lamp);
 }
 
-struct Lighting {
-    GameConstants::DayNight time;
-    Vector3 sunEuler;
-    Color sun;
-    float intensity;
-    Color ambient, sky, fog;
-    float fogStart, fogEnd;
-};
-
-constexpr Lighting kLighting[] = {
-    {GameConstants::DayNight::Day, {50.0f, -30.0f, 0.0f}, {1.0f, 0.96f, 0.88f}, 1.0f, {0.42f, 0.44f, 0.50f},
-     {0.47f, 0.64f, 0.88f}, {0.64f, 0.72f, 0.84f}, 150.0f, 900.0f},
-    {GameConstants::DayNight::SunSet, {10.0f, 65.0f, 0.0f}, {1.0f, 0.62f, 0.36f}, 0.95f, {0.40f, 0.32f, 0.36f},
-     {0.95f, 0.56f, 0.36f}, {0.86f, 0.56f, 0.42f}, 120.0f, 700.0f},
-    {GameConstants::DayNight::Night, {68.0f, 20.0f, 0.0f}, {0.86f, 0.88f, 1.0f}, 0.8f, {0.16f, 0.16f, 0.22f},
-     {0.02f, 0.03f, 0.07f}, {0.03f, 0.04f, 0.08f}, 90.0f, 550.0f},
-};
-
 engine::GameObject& AddLightingSets(engine::Transform* parent)
 {
+    const TimeOfDayLighting& lighting = TimeOfDayLighting::Shipped();
     engine::GameObject& root = engine::GameObject::Create("TimeOfDay", parent);
-    for (const Lighting& set : kLighting) {
-        engine::GameObject& object = engine::GameObject::Create(std::string(zorvex::EnumName(set.time)), &root.transform());
+    for (const auto& member : zorvex::EnumMembers<GameConstants::DayNight>()) {
+        const TimeOfDayLighting::Time& set = lighting.of(member.value);
+        engine::GameObject& object = engine::GameObject::Create(std::string(member.name), &root.transform());
         object.transform().SetRotation(Quaternion::Euler(set.sunEuler));
         auto& light = object.AddComponent<render::Light>();
-        light.color = set.sun;
-        light.intensity = set.intensity;
+        light.color = set.sunColor;
+        light.intensity = set.sunIntensity;
         auto& settings = object.AddComponent<render::RenderSettings>();
         settings.ambientLight = set.ambient;
         settings.skyColor = set.sky;
@@ -201,6 +190,135 @@ engine::GameObject& AddLightingSets(engine::Transform* parent)
         settings.fogEndDistance = set.fogEnd;
     }
     return root;
+}
+
+// A vertical picture facing its object's -z, width by height, standing on its bottom edge.
+render::Mesh Board(float width, float height)
+{
+    render::Mesh mesh;
+    const float w = width * 0.5f;
+    mesh.SetVertices({{-w, 0, 0}, {w, 0, 0}, {w, height, 0}, {-w, height, 0}});
+    mesh.SetNormals({Vector3::back, Vector3::back, Vector3::back, Vector3::back});
+    mesh.SetUV({{0, 0}, {1, 0}, {1, 1}, {0, 1}});
+    mesh.SetTriangles({3, 2, 1, 3, 1, 0});
+    return mesh;
+}
+
+std::shared_ptr<render::Material> Picture(const std::string& resource)
+{
+    auto material = Paint(Color::white);
+    material->SetMainTexture(render::Resources::LoadTexture(resource));
+    return material;
+}
+
+Vector3 TrackCentre(const TrackData& track)
+{
+    Vector3 centre;
+    for (const TrackWaypoint& w : track.racingLine) centre += w.position;
+    return track.racingLine.empty() ? centre : centre / static_cast<float>(track.racingLine.size());
+}
+
+// The trackside boards of the three advertising services, hidden until the track manager picks
+// them: the second and third services share every other place along the outer walls (when both
+// show, they take turns), the first takes the places between.
+void AddAdBoards(engine::Transform& parent, const TrackData& track, TrackManager* manager)
+{
+    const Vector3 centre = TrackCentre(track);
+    const std::pair<const char*, const char*> services[] = {
+        {"AnzuBoards", "Track/Ads/Anzu"}, {"AdvertyBoards", "Track/Ads/Adverty"}, {"BidstackBoards", "Track/Ads/Bidstack"}};
+    engine::GameObject* groups[3] = {};
+    std::shared_ptr<render::Mesh> board = std::make_shared<render::Mesh>(Board(4.0f, 1.0f));
+    for (int g = 0; g < 3; ++g) {
+        groups[g] = &engine::GameObject::Create(services[g].first, &parent);
+        auto material = Picture(services[g].second);
+        int slot = 0;
+        for (const TrackWall& wall : track.walls) {
+            if (wall.kind == "Corner") continue;
+            float travelled = 12.0f;
+            for (std::size_t i = 1; i < wall.points.size(); ++i) {
+                const Vector3 a = wall.points[i - 1];
+                const Vector3 b = wall.points[i];
+                const float length = (b - a).magnitude();
+                while (travelled <= length && length > 0.0f) {
+                    const bool first = slot % 2 == 1;
+                    if (first == (g == 2)) {
+                        const Vector3 foot = Vector3::Lerp(a, b, travelled / length);
+                        Vector3 outward = foot - centre;
+                        outward.y = 0.0f;
+                        outward = outward.normalized();
+                        engine::GameObject& object = engine::GameObject::Create("Board" + std::to_string(slot), &groups[g]->transform());
+                        object.transform().SetPosition(foot - outward * 0.45f + Vector3(0.0f, wall.height + 0.1f, 0.0f));
+                        object.transform().SetRotation(Quaternion::LookRotation(outward));
+                        object.AddComponent<render::MeshRenderer>(board, material);
+                    }
+                    ++slot;
+                    travelled += 24.0f;
+                }
+                travelled -= length;
+            }
+        }
+        groups[g]->SetActive(false);
+    }
+    if (!manager) return;
+    manager->AnzuPrefab = groups[0];
+    manager->AdvertyPrefab = groups[1];
+    manager->BidstackPrefab = groups[2];
+}
+
+// The start-finish flag on its pole outside the line, and its three pictures for the manager.
+void AddFlag(engine::Transform& parent, const TrackData& track, TrackManager* manager)
+{
+    if (track.racingLine.empty() || track.trackLimitLeft.empty() || track.trackLimitRight.empty()) return;
+    const Vector3 centre = TrackCentre(track);
+    const Vector3 left = track.trackLimitLeft.front().position;
+    const Vector3 right = track.trackLimitRight.front().position;
+    const Vector3 outer = (left - centre).sqrMagnitude() > (right - centre).sqrMagnitude() ? left : right;
+    Vector3 outward = outer - centre;
+    outward.y = 0.0f;
+    outward = outward.normalized();
+    const Vector3 foot = outer + outward * 3.0f;
+    engine::GameObject& stand = engine::GameObject::Create("FlagStand", &parent);
+    stand.transform().SetPosition(foot);
+    AddMesh(stand.transform(), "Pole", meshes::Cylinder(0.08f, 7.0f, 8, Color::white), Paint(kPole))
+        .transform().SetLocalPosition({0.0f, 3.5f, 0.0f});
+    auto flag = Paint(Color::white, render::shaders::Unlit);
+    engine::GameObject& cloth = AddMesh(stand.transform(), "Flag", Board(1.6f, 1.0f), flag);
+    cloth.transform().SetLocalPosition({0.0f, 5.9f, 0.0f});
+    cloth.transform().SetRotation(Quaternion::LookRotation(outward));
+    if (!manager) return;
+    manager->FlagMaterial = flag;
+    manager->GreenFlagTexture = render::Resources::LoadTexture("Track/Flags/Green");
+    manager->WhiteFlagTexture = render::Resources::LoadTexture("Track/Flags/White");
+    manager->ChequredFlagTexture = render::Resources::LoadTexture("Track/Flags/Chequered");
+    flag->SetMainTexture(manager->GreenFlagTexture);
+}
+
+// What the chosen time of day changes when the track starts.
+void AddPostProcessor(engine::Transform& root, engine::GameObject& sets, GameConstants::DayNight time)
+{
+    const TimeOfDayLighting& lighting = TimeOfDayLighting::Shipped();
+    auto& marks = engine::GameObject::Create("TyreMarks", &root).AddComponent<vehiclephysics::VehicleTireMarksRenderer>();
+    auto& mud = engine::GameObject::Create("Mud", &root).AddComponent<vehiclephysics::VehicleTireParticleEmitter>();
+    auto& post = engine::GameObject::Create("TrackPostProcessor").AddComponent<TrackPostProcessor>();
+    post.TimeOfDay = time;
+    post.LightmapFolder = lighting.lightmapFolder;
+    post.LightmapPath = lighting.lightmapPath;
+    for (const auto& member : zorvex::EnumMembers<GameConstants::DayNight>()) {
+        TrackPostProcessor::DayNightData entry;
+        entry.DayNight = member.value;
+        if (engine::Transform* set = sets.transform().Find(std::string(member.name))) entry.ObjectsToEnable.emplace_back(&set->gameObject());
+        entry.Skybox = std::make_shared<render::Material>(render::shaders::Unlit, std::string("Sky") + std::string(member.name));
+        entry.Skybox->SetMainColor(lighting.of(member.value).sky);
+        post.Data.push_back(std::move(entry));
+    }
+    post.DaySkidMaterial = lighting.of(GameConstants::DayNight::Day).skidMaterial;
+    post.SunsetSkidMaterial = lighting.of(GameConstants::DayNight::SunSet).skidMaterial;
+    post.NightSkidMaterial = lighting.of(GameConstants::DayNight::Night).skidMaterial;
+    post.DayVFXColor = lighting.of(GameConstants::DayNight::Day).mudColor;
+    post.SunsetVFXColor = lighting.of(GameConstants::DayNight::SunSet).mudColor;
+    post.NightVFXColor = lighting.of(GameConstants::DayNight::Night).mudColor;
+    post.TireMarksRenderer = &marks;
+    post.TireParticleEmitter = &mud;
 }
 
 void AddChaseCameraView()
@@ -220,14 +338,6 @@ void AddChaseCameraView()
 
 } // namespace
 
-void ApplyTimeOfDay(engine::GameObject& timeOfDayRoot, GameConstants::DayNight time)
-{
-    const std::string chosen(zorvex::EnumName(time));
-    for (engine::Transform* set : timeOfDayRoot.transform().children()) {
-        set->gameObject().SetActive(set->gameObject().name == chosen);
-    }
-}
-
 TrackSceneStep TrackLookStep(std::function<GameConstants::DayNight()> timeOfDay)
 {
     return [timeOfDay = std::move(timeOfDay)](const TrackData& track, TrackSceneObjects&) {
@@ -244,10 +354,14 @@ TrackSceneStep TrackLookStep(std::function<GameConstants::DayNight()> timeOfDay)
         }
         engine::GameObject& sets = AddLightingSets(&root);
         AddLightPoles(root, *sets.transform().Find("Night"), track);
-        ApplyTimeOfDay(sets, timeOfDay ? timeOfDay() : GameConstants::DayNight::Day);
+        engine::GameObject* managerObject = engine::GameObject::Find("TrackManager");
+        TrackManager* manager = managerObject ? managerObject->GetComponent<TrackManager>() : nullptr;
+        AddAdBoards(root, track, manager);
+        AddFlag(root, track, manager);
+        engine::GameObject::Create("Crowd", &root).AddComponent<CrowdAudioSource>();
+        AddPostProcessor(root, sets, timeOfDay ? timeOfDay() : GameConstants::DayNight::Day);
 
         engine::GameObject::Create("RaceLineDisplay", &root).AddComponent<TavroraceLineRenderer>();
-        engine::GameObject::Create("RaceCarPainter", &root).AddComponent<RaceCarPainter>();
         AddChaseCameraView();
     };
 }

@@ -5,8 +5,10 @@
 // camera and one lighting set per time of day.
 //
 // The lighting sets are the objects "TimeOfDay/Day", "TimeOfDay/SunSet" and "TimeOfDay/Night",
-// each with its sun (or floodlight) and scene lighting, the night one also with the lamps' glow;
-// only the chosen one is active.
+// each with its sun (or floodlight) and scene lighting from the time-of-day data, the night one
+// also with the lamps' glow; the track's post-processor keeps only the chosen one at the first
+// frame. The look also carries the trackside boards, the start-finish flag, the crowd, the mud
+// thrower and the tyre marks.
 
 #include "foundation/GameConstants.h"
 #include "race/TrackScene.h"
@@ -22,6 +24,3 @@ TrackSceneStep TrackLookStep(std::function<GameConstants::DayNight()> timeOfDay)
 // The same in the time of day the race launch chose (ApplicationManager), Day without one.
 TrackSceneStep TrackLookStep();
 
-// Activates the lighting set of one time of day under a "TimeOfDay" object and deactivates the
-// others.
-void ApplyTimeOfDay(engine::GameObject& timeOfDayRoot, GameConstants::DayNight time);

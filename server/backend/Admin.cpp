@@ -2,10 +2,12 @@
 
 #include "server/backend/ContentStore.h"
 #include "server/backend/Database.h"
+#include "server/backend/LogSubmissions.h"
 #include "server/backend/ServiceCore.h"
 
 #include <fmt/format.h>
 
+#include <charconv>
 #include <fstream>
 #include <sstream>
 
@@ -17,7 +19,9 @@ std::string AdminHelp()
            "  zorvex-backend admin --db FILE remove-title KEY         removes a title-data entry\n"
            "  zorvex-backend admin --db FILE upload-content KEY FILE  stores a content file under KEY\n"
            "                                                          (e.g. 1.0.0/AIDriverSettings.csv)\n"
-           "  zorvex-backend admin --db FILE ban ACCOUNT [REASON]     bans an account and ends its sessions\n";
+           "  zorvex-backend admin --db FILE ban ACCOUNT [REASON]     bans an account and ends its sessions\n"
+           "  zorvex-backend admin --db FILE list-logs               lists the logs players sent\n"
+           "  zorvex-backend admin --db FILE read-log ID             prints a sent log with its form\n";
 }
 
 int RunAdmin(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err)
@@ -88,6 +92,20 @@ int RunAdmin(const std::vector<std::string>& arguments, std::ostream& out, std::
             db.Prepare("DELETE FROM sessions WHERE account_id = ?").Bind(1, rest[1]).Run();
             transaction.Commit();
             out << fmt::format("Account {0} banned.\n", rest[1]);
+            return 0;
+        }
+        if (command == "list-logs" && rest.size() == 1) {
+            ListLogSubmissions(db, out);
+            return 0;
+        }
+        if (command == "read-log" && rest.size() == 2) {
+            std::int64_t id = 0;
+            const auto [end, problem] = std::from_chars(rest[1].data(), rest[1].data() + rest[1].size(), id);
+            if (problem != std::errc() || end != rest[1].data() + rest[1].size()) return usage(fmt::format("{0} is not a log id", rest[1]));
+            if (!ReadLogSubmission(db, id, out)) {
+                err << fmt::format("zorvex-backend admin: no log {0}\n", rest[1]);
+                return 1;
+            }
             return 0;
         }
     } catch (const std::exception& error) {

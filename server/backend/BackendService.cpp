@@ -1,8 +1,10 @@
 #include "server/backend/BackendService.h"
 
 #include "server/backend/ContentStore.h"
+#include "server/backend/LogSubmissions.h"
 #include "server/backend/Routes.h"
 #include "server/backend/SocialProvider.h"
+#include "platform/backend/LogSubmission.h"
 
 #include <fmt/format.h>
 #include <httplib.h>
@@ -101,6 +103,14 @@ void BackendService::AddRoutes()
             });
         }
     }
+    // The log service answers in its own shape (the game reads errorMessage from it).
+    http_->Post(std::string(backend::logs::SUBMISSION_PATH), [this](const httplib::Request& request, httplib::Response& response) {
+        Guarded(request, response, [&] {
+            const LogSubmissionReply reply = SubmitLogs(core_, request.body);
+            response.status = reply.status;
+            response.set_content(reply.body, "application/json");
+        });
+    });
     http_->Get(std::string(protocol::HEALTH), [](const httplib::Request&, httplib::Response& response) {
         SendJson(response, 200, {{"status", "ok"}});
     });

@@ -80,6 +80,22 @@ CREATE TABLE social_tokens (
 );
 )sql";
 
+// Version 2: the logs players send with the contact form or the developer overlay, kept as they
+// arrived (the log still packed) until an operator reads them.
+constexpr const char* SCHEMA_V2 = R"sql(
+CREATE TABLE log_submissions (
+    id INTEGER PRIMARY KEY AUTOINCREMENT,
+    received INTEGER NOT NULL,
+    project_code TEXT NOT NULL,
+    player_id TEXT NOT NULL,
+    display_name TEXT NOT NULL,
+    subject TEXT NOT NULL,
+    body TEXT NOT NULL,
+    log_time_stamp TEXT NOT NULL,
+    logs BLOB NOT NULL
+);
+)sql";
+
 } // namespace
 
 // ---- Query ----
@@ -224,6 +240,9 @@ void Database::Migrate()
         }
         if (version < 1) {
             Exec(SCHEMA_V1);
+        }
+        if (version < 2) {
+            Exec(SCHEMA_V2);
         }
         // Later versions add their steps here, each from the version before it.
         Exec(fmt::format("PRAGMA user_version = {0}", SCHEMA_VERSION).c_str());

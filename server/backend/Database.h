@@ -64,7 +64,7 @@ private:
 
 class Database {
 public:
-    static constexpr int SCHEMA_VERSION = 1;
+    static constexpr int SCHEMA_VERSION = 2;
 
     enum class Open { Migrate, AsIs };
     // Opens (creating) the file and, unless told otherwise, migrates it; throws DatabaseError when

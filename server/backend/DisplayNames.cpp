@@ -1,5 +1,7 @@
 #include "server/backend/DisplayNames.h"
 
+#include "platform/localisation/BadWordFilter.h"
+
 namespace server {
 
 namespace {
@@ -54,6 +56,10 @@ std::optional<std::string> CheckDisplayName(std::string_view name, std::string& 
     }
     if (characters < MIN_DISPLAY_NAME_CHARACTERS || characters > MAX_DISPLAY_NAME_CHARACTERS) {
         problem = "a name has 3 to 25 characters";
+        return std::nullopt;
+    }
+    if (localisation::BadWordFilter::Shipped().ContainsBadWord(name)) {
+        problem = "not an acceptable name";
         return std::nullopt;
     }
     return std::string(name);

@@ -3,11 +3,7 @@
 // The online screens the screen manager shows and hides.
 
 #include "shell/UIScreen.h"
-
-class LinkErrorUI : public UIScreen {
-public:
-    void Show(bool state) { ApplyShow(state); }
-};
+#include "shell/screens/LinkErrorUI.h"
 
 class MultiPlayerLobbyUI : public UIScreen {
 public:

@@ -8,11 +8,16 @@
 #include <functional>
 #include <vector>
 
-class InGameScreenUI : public UIScreen {
+// The in-race screen as the screen manager knows it: the race scene's InGameScreenUI
+// (racescene/InGameScreenUI.h) derives from it, is built in its place at boot (ScreenBuilders,
+// shell/ShellScreens.h) and does its own work when shown and hidden. Without it the screen is
+// an empty frame.
+class InGameScreen : public UIScreen {
 public:
+    virtual ~InGameScreen() = default;
     // The personal best lap of the track and class, in seconds (0: none).
     float PlayerFastestLapTimeOverall = 0.0f;
-    void Show(bool state) { ApplyShow(state); }
+    virtual void Show(bool state) { ApplyShow(state); }
 };
 
 // The results screen as the screen manager knows it: the race scene's EndOfRaceUI

@@ -5,6 +5,7 @@
 #include "foundation/EnumReflection.h"
 #include "foundation/TuningTables.h"
 #include "platform/engine/TestWorld.h"
+#include "platform/engine/Workers.h"
 #include "race/TavroCarControllerAI.h"
 #include "race/TavroLevelLoadVariables.h"
 #include "race/TavroStatistics.h"
@@ -21,6 +22,7 @@ namespace {
 struct Race {
     GameConstants::Tracks track;
     std::uint32_t seed;
+    int opponents = 2;
 };
 
 // Every car's laps and times, and where it stands and how it moves at the end, to the bit.
@@ -31,7 +33,8 @@ std::string Bits(float value)
     return fmt::format("{:08x}", bits);
 }
 
-// Runs one seeded three-car race of two laps on the loaded engine, after whatever ran before.
+// Runs one seeded race of two laps (two computer cars and the demonstration car unless told) on
+// the loaded engine, after whatever ran before.
 std::string RunRace(const Race& race)
 {
     engine::Random::Shared().Seed(race.seed);
@@ -46,7 +49,7 @@ std::string RunRace(const Race& race)
         settings = &holder.AddComponent<TavroLevelLoadVariables>();
         engine::DontDestroyOnLoad(holder);
     }
-    app::ConfigureComputerRace(*settings, {race.track, GameConstants::CarTypes::AMod, GameConstants::AIDifficulty::Hard, 2, 2,
+    app::ConfigureComputerRace(*settings, {race.track, GameConstants::CarTypes::AMod, GameConstants::AIDifficulty::Hard, race.opponents, 2,
                                            TavroLevelLoadVariables::RaceStartType::Standing});
     engine::SceneManager::LoadScene(std::string(zorvex::EnumName(race.track)));
     TavroStatistics* standings = TavroStatistics::instance();
@@ -95,6 +98,23 @@ TEST(SameSeed, ThreeRacesInOneProcessAreEachTheRaceOfAFreshOne)
         engine::SceneManager::LoadScene("Menus");
         engine::Engine::RunFrames(7);
         engine::Application::SetTargetFrameRate(60);
+    }
+}
+
+// The cars' vehicle models of a step advance on the worker threads: any number of them gives
+// the race of one thread, to the bit, with cars side by side and touching.
+TEST(SameSeed, AnyNumberOfThreadsGivesTheRaceOfOne)
+{
+    const Race race{GameConstants::Tracks::ElbowsUp, 7, 9};
+    struct Threads {
+        ~Threads() { engine::Workers::SetThreads(1); }
+    } reset;
+    engine::Workers::SetThreads(1);
+    const std::string one = FreshRace(race);
+    for (const int threads : {2, 8}) {
+        SCOPED_TRACE(threads);
+        engine::Workers::SetThreads(threads);
+        EXPECT_EQ(FreshRace(race), one);
     }
 }
 

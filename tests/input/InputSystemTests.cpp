@@ -133,6 +133,14 @@ TEST_F(InputFixture, ActionsReadThroughThePlayersMaps)
     world.RunFrame();
     EXPECT_FLOAT_EQ(player.GetAxis(3), 0.0f);
     EXPECT_FALSE(player.GetNegativeButton(22));
+
+    // A key pressed and let go between two frames is a press in the first and a release after.
+    script.Press(SDL_SCANCODE_LEFT);
+    script.Release(SDL_SCANCODE_LEFT);
+    world.RunFrame();
+    EXPECT_TRUE(player.GetNegativeButtonDown(3));
+    world.RunFrame();
+    EXPECT_FALSE(player.GetNegativeButton(3));
 }
 
 TEST_F(InputFixture, RumbleReachesTheHandlerOnlyForAConnectedController)

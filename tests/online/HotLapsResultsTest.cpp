@@ -7,7 +7,7 @@
 #include "tests/app/ScriptText.h"
 #include "tests/online/OnlineGameSupport.h"
 
-#include "racescene/EndOfRaceResultTexts.h"
+#include "racescene/RaceHelpers.h"
 #include "racescene/EndOfRaceUI.h"
 #include "racescene/PlayerAPI.h"
 
@@ -75,7 +75,7 @@ TEST_F(HotLapsResultsTest, ThreeHotLapsReachTheBoardAndTheResults)
         EXPECT_EQ(lap, static_cast<int>(j) + 1);
         EXPECT_TRUE(rows[j]->gameObject().activeSelf());
         EXPECT_EQ(rows[j]->LapIndexText->text, std::to_string(lap));
-        EXPECT_EQ(rows[j]->LapTimeText->text, resulttexts::FormatTime(time));
+        EXPECT_EQ(rows[j]->LapTimeText->text, RaceHelpers::FormatTime(time));
         if (sessionBest == 0.0f || time < sessionBest) {
             sessionBest = time;
             bestRow = j;
@@ -94,8 +94,8 @@ TEST_F(HotLapsResultsTest, ThreeHotLapsReachTheBoardAndTheResults)
     ASSERT_GT(fastest, 0.0f);
     const std::string boardLine = "board: Display Name : ";
     ASSERT_NE(out.find(boardLine), std::string::npos) << out;
-    EXPECT_EQ(results().SessionBestTimeText->text, resulttexts::FormatTime(sessionBest));
-    EXPECT_EQ(results().PersonalBestTimeText->text, resulttexts::FormatTime(sessionBest));
+    EXPECT_EQ(results().SessionBestTimeText->text, RaceHelpers::FormatTime(sessionBest));
+    EXPECT_EQ(results().PersonalBestTimeText->text, RaceHelpers::FormatTime(sessionBest));
     std::vector<float> board;
     LeaderboardManager::Instance()->GetLeaderboardsData(
         GameConstants::CarTypes::SuperLateModel, GameConstants::Tracks::RichmondRaceway,
@@ -105,7 +105,7 @@ TEST_F(HotLapsResultsTest, ThreeHotLapsReachTheBoardAndTheResults)
         false, 10);
     ASSERT_TRUE(world.RunUntil([&] { return !board.empty(); }, 300));
     EXPECT_NEAR(board.front(), fastest, 1e-4f);
-    EXPECT_EQ(results().WorldBestText->text, resulttexts::FormatTime(board.front()));
+    EXPECT_EQ(results().WorldBestText->text, RaceHelpers::FormatTime(board.front()));
     EXPECT_FALSE(results().PushTimeToLeaderboardsFailMessageText->gameObject().activeSelf());
     // Read back from the board: the personal best of the track and class.
     EXPECT_NEAR(results().PersonalBestTime, board.front(), 1e-4f);

@@ -6,7 +6,7 @@
 
 #include "foundation/PlayerStatisticsManager.h"
 #include "race/TavroCarControllerAI.h"
-#include "racescene/EndOfRaceResultTexts.h"
+#include "racescene/RaceHelpers.h"
 #include "racescene/EndOfRaceUI.h"
 #include "racescene/PlayerAPI.h"
 #include "shell/ApplicationManager.h"
@@ -77,13 +77,13 @@ TEST(HotLapsList, ASessionOfThreeLapsShowsItsDifferencesAndBests)
             EXPECT_EQ(row.HighlightBackground->gameObject().activeSelf(), j == 1) << "the first of the equal best laps";
             if (j >= 3) continue;
             EXPECT_EQ(row.LapIndexText->text, expected[j].lap);
-            EXPECT_EQ(row.LapTimeText->text, resulttexts::FormatTime(expected[j].time));
+            EXPECT_EQ(row.LapTimeText->text, RaceHelpers::FormatTime(expected[j].time));
             EXPECT_EQ(row.LapTimeDifferenceText->text, expected[j].difference);
             EXPECT_EQ(row.LapTimeDifferenceText->color, expected[j].colour);
         }
         EXPECT_TRUE(results.RaceSessionStatisticsBg->activeSelf());
-        EXPECT_EQ(results.SessionBestTimeText->text, resulttexts::FormatTime(14.9f));
-        EXPECT_EQ(results.PersonalBestTimeText->text, resulttexts::FormatTime(c.personalBest));
+        EXPECT_EQ(results.SessionBestTimeText->text, RaceHelpers::FormatTime(14.9f));
+        EXPECT_EQ(results.PersonalBestTimeText->text, RaceHelpers::FormatTime(c.personalBest));
         EXPECT_EQ(results.WorldBestText->text, "-");
         EXPECT_EQ(results.PushTimeToLeaderboardsFailMessageText->gameObject().activeSelf(), c.failureShown);
     }

@@ -221,7 +221,8 @@ TEST_F(BackendServiceTest, DisplayNamesAreUniqueWhateverTheirCaseAndCheckedForLe
     };
     const std::vector<Case> cases = {{"Al", false},           {"Ali", true},           {std::string(26, 'a'), false},
                                      {std::string(25, 'b'), true}, {"Player 12345678 42 7", true}, {"José Núñez", true},
-                                     {"Bad<b>tag", false},   {"Two  spaces", false},   {"Tab\there", false}};
+                                     {"Bad<b>tag", false},   {"Two  spaces", false},   {"Tab\there", false},
+                                     {"Fast Fucker", false}, {"S H I T", false},       {"Scunthorpe Ace", true}};
     for (const Case& c : cases) {
         Reply reply = api.Post(protocol::DISPLAY_NAME, {{"displayName", c.name}}, second);
         EXPECT_EQ(reply.status == 200, c.accepted) << c.name << " " << reply.body.dump();

@@ -263,3 +263,36 @@ TEST_F(News, TheNewsPanelShowsAtTheFirstHomeScreenOnlyAndItsIdIsStored)
     EXPECT_FALSE(screens().NewsParentPanel);
     EXPECT_EQ(ui::TestDriver::Click("UIManager/ScreensCanvas/HomeScreenUI/Background/HotLapButton"), "");
 }
+
+// At a later start the panel shows only for news the player has not seen (the stored id, in any
+// case); once it showed, its id is stored.
+struct StoredNewsId {
+    const char* name;
+    const char* json; // the stored id, as JSON
+    bool shown;
+};
+
+void PrintTo(const StoredNewsId& id, std::ostream* out) { *out << id.json; }
+
+class NewsAtALaterStart : public ShellTest, public ::testing::WithParamInterface<StoredNewsId> {
+protected:
+    NewsAtALaterStart()
+    {
+        prefsFile = std::string(R"({"Settings": {"PlayerName": "Tester", "LastSeenNewsId": )") + GetParam().json + "}}";
+    }
+};
+
+TEST_P(NewsAtALaterStart, ShowsOnlyNewsNotSeenBefore)
+{
+    EXPECT_EQ(screens().NewsParentPanel && screens().NewsParentPanel->gameObject().activeSelf(), GetParam().shown);
+    if (GetParam().shown) {
+        EXPECT_EQ(prefs().Prefs.Settings.LastSeenNewsId, std::optional<std::string>("7SkinStoreRelease"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(StoredIds, NewsAtALaterStart,
+                         ::testing::Values(StoredNewsId{"None", "null", true}, StoredNewsId{"Older", R"("6SkinStoreRelease")", true},
+                                           StoredNewsId{"Same", R"("7SkinStoreRelease")", false},
+                                           StoredNewsId{"SameInCapitals", R"("7SKINSTORERELEASE")", false},
+                                           StoredNewsId{"Longer", R"("7SkinStoreRelease2")", true}),
+                         [](const ::testing::TestParamInfo<StoredNewsId>& info) { return std::string(info.param.name); });

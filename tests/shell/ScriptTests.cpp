@@ -131,6 +131,69 @@ TEST(Script, FromTheHomeScreenOnAnEmptyDataFolderTheKeysMovePressAndGoBack)
     fs::remove(script);
 }
 
+TEST(Script, FromTheHomeScreenOnAnEmptyDataFolderAPadDrivesTheMenusAPickerHeldRepeatsAndEscapeAndStartPause)
+{
+    const std::string home = "UIManager/ScreensCanvas/HomeScreenUI/Background/";
+    const std::string laps = "UIManager/ScreensCanvas/RaceSetupUI/Background/LapsPicker/";
+    const std::string menu = "UIManager/ScreensCanvas/PauseMenuUI/Background/Panel/";
+    fs::path script = WriteScript("pad", "wait-screen HomeScreen 20\n"
+                                         "expect-shown UIManager/BarsCanvas/TopBarUI/Bar\nexpect-shown UIManager/BarsCanvas/BottomBarUI\n"
+                                         // A pad plugged in takes the focus to the screen's first button.
+                                         "pad-connect\nexpect-selected " + home + "HotLapButton\n"
+                                         "pad dpdown\nexpect-selected " + home + "CareerButton\npad dpup\npad a\n"
+                                         "expect-screen RaceSetup\n"
+                                         // Held for 1.2 s: a step at once, then four more ever faster.
+                                         "expect-text " + laps + "OptionSlider/OptionValueText 5\n"
+                                         "hold " + laps + "NextOptionButton 1.2\n"
+                                         "expect-text " + laps + "OptionSlider/OptionValueText 10\n"
+                                         "pad b\nexpect-screen HomeScreen\npad-disconnect\n"
+                                         // A failed login's warning: a tap on it goes home.
+                                         "show-screen GenericWarning\nexpect-shown UIManager/PopupsCanvas/GenericWarningUI/Background\n"
+                                         "click UIManager/PopupsCanvas/GenericWarningUI/Background\nexpect-screen HomeScreen\n"
+                                         // The first race: Escape pauses it, without Restart; a pad
+                                         // plugged in pauses it, its Start resumes and pauses.
+                                         "click " + home + "HotLapButton\n"
+                                         "click UIManager/ScreensCanvas/RaceSetupUI/Background/StartRaceButton\n"
+                                         "wait-screen InGame 20\nkey Escape\nexpect-screen PauseMenu\n"
+                                         "expect-hidden " + menu + "RestartRaceButton\n"
+                                         "click " + menu + "ResumeButton\nexpect-screen InGame\n"
+                                         "pad-connect\nexpect-screen PauseMenu\npad start\nexpect-screen InGame\n"
+                                         "pad start\nexpect-screen PauseMenu\n"
+                                         "click " + menu + "QuitButton\nwait-screen HomeScreen 10\n"
+                                         // A button of no pad is refused.
+                                         "pad-disconnect\npad start\n");
+    ScriptRun run = RunScript(script, DataFolder::Empty);
+    EXPECT_EQ(run.exitCode, 1) << run.out;
+    EXPECT_NE(run.out.find("line 38: no controller is plugged in (pad-connect first)"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("screen: InGame\nscreen: PauseMenu\nscreen: InGame\nscreen: PauseMenu\nscreen: InGame\n"
+                           "screen: PauseMenu\nscreen: HomeScreen\n"),
+              std::string::npos)
+        << run.out;
+    fs::remove(script);
+}
+
+TEST(Script, AReturningPlayersKeysOpenAndCloseTheHelpAndPauseARaceThatRestartsFromTheMenu)
+{
+    const std::string help = "UIManager/PopupsCanvas/HelpPopup/Background";
+    const std::string menu = "UIManager/ScreensCanvas/PauseMenuUI/Background/Panel/";
+    fs::path script = WriteScript("helpkeys", "wait-screen HomeScreen 20\nwait 1.5\n"
+                                          "click UIManager/PopupsCanvas/NewsParentPanel/NewsBox/CloseButton\n"
+                                          "click UIManager/ScreensCanvas/HomeScreenUI/Background/ControlsButton\n"
+                                          "key H\nwait-shown " + help + " 1\n"
+                                          "expect-text " + help + "/Panel/TitleText Steering Assist\n"
+                                          "key Escape\nwait-hidden " + help + " 1\nexpect-screen ControlsScreen\nback\n"
+                                          "click UIManager/ScreensCanvas/HomeScreenUI/Background/SingleRaceButton\n"
+                                          "click UIManager/ScreensCanvas/RaceSetupUI/Background/StartRaceButton\n"
+                                          "wait-screen InGame 30\nkey P\nexpect-screen PauseMenu\n"
+                                          "click " + menu + "RestartRaceButton\nwait-screen InGame 30\n"
+                                          "key Escape\nexpect-screen PauseMenu\npad-connect\npad start\nexpect-screen InGame\n"
+                                          "exit-race\n");
+    ScriptRun run = RunScript(script);
+    EXPECT_EQ(run.exitCode, 0) << run.out;
+    EXPECT_NE(run.out.find("all 24 actions held"), std::string::npos) << run.out;
+    fs::remove(script);
+}
+
 TEST(Script, TypesDragsMovesSlidersAndUsesTheOnScreenKeyboardInTheGallery)
 {
     fs::path script = WriteScript("gallery", "wait 0.2\n"
@@ -161,6 +224,10 @@ TEST(Script, WaitsAreFiniteAndBoundedAndAFolderIsNoScript)
         {"wait 1\nwait 7200\n", "line 2: wait needs a number of seconds from 0 to 3600, not '7200'"},
         {"wait-screen HomeScreen inf\n", "line 1: wait-screen waits at most a number of seconds from 0 to 3600, not 'inf'"},
         {"navigate sideways\n", "line 1: navigate goes up, down, left or right, not 'sideways'"},
+        {"key Hyperspace\n", "line 1: key needs a key's name (F12, Escape, A, ...), not 'Hyperspace'"},
+        {"pad jump\n", "line 1: pad needs a button (a, b, x, y, back, start, dpup, ...), not 'jump'"},
+        {"pad-axis leftx 3\n", "line 1: pad-axis needs an axis (leftx, lefty, rightx, righty, lefttrigger, righttrigger) and a value from -1 to 1"},
+        {"wait-shown\n", "line 1: wait-shown needs a name"},
     };
     for (const Case& c : cases) {
         fs::path script = WriteScript("bounded", c.text);

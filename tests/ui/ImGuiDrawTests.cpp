@@ -31,9 +31,9 @@ TEST(ImGuiDraw, EveryShownWidgetBecomesDrawListGeometryAndHiddenOnesDoNot)
     EXPECT_LT(layer.drawData()->TotalVtxCount, shown);
 }
 
+#include "platform/render/Resources.h"
 #include "platform/render/Texture.h"
 #include "platform/ui/EventSystem.h"
-#include "platform/ui/Sprites.h"
 #include "platform/ui/TextLayout.h"
 #include "platform/ui/Theme.h"
 
@@ -75,7 +75,7 @@ TEST(ImGuiDraw, PicturesTurnedRectanglesTheFocusAndTheWindowsScale)
     render::Image pixels;
     pixels.width = pixels.height = 2;
     pixels.pixels.assign(16, 255);
-    ui::sprites::Register("Test/Flag", render::Texture::FromImage(pixels));
+    render::Resources::Register("Test/Flag", render::Texture::FromImage(pixels));
     engine::GameObject& flag = ui::Build::Element(canvas, "Flag");
     ui::Build::Place(flag, {-300, 0}, {100, 100});
     ui::Build::AddImage(flag, engine::Color::white).sprite = "Test/Flag";

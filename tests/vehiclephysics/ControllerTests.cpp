@@ -77,8 +77,8 @@ TEST_F(TrackFixture, WheelDataAndVisualsFollowTheCar)
     controller->throttleInput = 1.0f;
     controller->steerInput = 0.5f;
     world.RunFor(2.0f);
-    ASSERT_EQ(controller->wheelData.size(), 4u);
-    const WheelData& front = controller->wheelData[0];
+    ASSERT_EQ(controller->wheelData().size(), 4u);
+    const WheelData& front = controller->wheelData()[0];
     EXPECT_TRUE(front.grounded);
     EXPECT_NE(front.hit.collider.get(), nullptr);
     EXPECT_GT(front.downforceRatio, 0.5f);

@@ -60,6 +60,8 @@ SoundSet BuildSoundSet()
         manifest["clips"][fmt::format("Engine/{0}", car.name)] = path;
         set.files.push_back({path, EngineLoop(car.value)});
     }
+    // The crowd's loop at the track plays the crowd sound's take as a named clip.
+    manifest["clips"]["Crowd"] = "effects/crowd.wav";
     // The car's one-shots sit apart from its loops.
     for (CarLayerClip& clip : CarLayerClips()) {
         const std::string path =

@@ -19,13 +19,14 @@ HelpPopup& BuildHelpPopup(engine::GameObject& canvas)
     background.colors.highlightedColor = background.colors.pressedColor = background.colors.selectedColor = engine::Color::white;
     help.PopupBgButton = &background;
     engine::GameObject& panel = Build::Element(root, "Panel");
-    Build::Place(panel, {0, 0}, {760, 380});
+    Build::Place(panel, {0, 0}, {760, 320});
     Build::AddImage(panel, theme.panel).raycastTarget = false;
-    help.TitleText = &Build::AddLabel(panel, "TitleText", "", {0, 140}, {700, 50}, theme.headingSize);
+    help.TitleText = &Build::AddLabel(panel, "TitleText", "", {0, 115}, {700, 50}, theme.headingSize);
     help.TitleText->bold = true;
-    help.HelpMainText = &Build::AddLabel(panel, "HelpMainText", "", {0, 0}, {700, 200});
+    help.HelpMainText = &Build::AddLabel(panel, "HelpMainText", "", {0, -10}, {700, 170});
     help.HelpMainText->wrap = true;
-    ui::Text& hint = Build::AddLabel(panel, "TapToCloseText", "Tap to close", {0, -160}, {700, 30}, theme.smallSize);
+    help.HelpMainText->verticalAlignment = ui::Text::VerticalAlignment::Top;
+    ui::Text& hint = Build::AddLabel(panel, "TapToCloseText", "Tap to close", {0, -135}, {700, 30}, theme.smallSize);
     hint.color = theme.mutedText;
     root.SetActive(false);
     return help;

@@ -5,9 +5,9 @@
 
 namespace screens {
 
-InGameScreenUI& BuildInGameScreen(engine::GameObject& canvas)
+InGameScreen& BuildInGameScreen(engine::GameObject& canvas)
 {
-    return Screen<InGameScreenUI>(canvas, "InGameScreenUI", "");
+    return Screen<InGameScreen>(canvas, "InGameScreenUI", "");
 }
 
 } // namespace screens

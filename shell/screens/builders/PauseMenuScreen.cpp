@@ -8,16 +8,16 @@ namespace screens {
 PauseMenuUI& BuildPauseMenu(engine::GameObject& canvas)
 {
     const ui::Theme& theme = ui::CurrentTheme();
-    // Over the stopped race; the controls panel shows beside it.
-    auto& pause = Screen<PauseMenuUI>(canvas, "PauseMenuUI", "", theme.dim);
-    engine::GameObject& panel = Build::Element(Root(pause), "Panel");
-    ui::RectTransform& rect = Build::Rect(panel);
+    // A column at the left edge over the stopped race; the controls panel, shown with it, keeps
+    // the rest of the screen, so the menu's root covers only the column.
+    auto& pause = Screen<PauseMenuUI>(canvas, "PauseMenuUI", "", theme.panel);
+    ui::RectTransform& rect = Build::Rect(Root(pause));
     rect.anchorMin = {0.0f, 0.0f};
     rect.anchorMax = {0.0f, 1.0f};
     rect.pivot = {0.0f, 0.5f};
     rect.sizeDelta = {360.0f, 0.0f};
     rect.anchoredPosition = {0.0f, 0.0f};
-    Build::AddImage(panel, theme.panel).raycastTarget = false;
+    engine::GameObject& panel = Build::Element(Root(pause), "Panel");
     ui::Text& title = Build::AddLabel(panel, "Title", "Paused", {0, 200}, {320, 60}, theme.titleSize);
     title.bold = true;
     const engine::Vector2 size{280, 64};

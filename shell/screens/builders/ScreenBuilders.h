@@ -15,7 +15,7 @@ class NewsUI;
 class VersionErrorUI;
 class HelpPopup;
 class PauseMenuUI;
-class InGameScreenUI;
+class InGameScreen;
 class EndOfRaceScreen;
 class LinkErrorUI;
 class MultiPlayerLobbyUI;
@@ -36,7 +36,7 @@ HelpPopup& BuildHelpPopup(engine::GameObject& canvas);
 PauseMenuUI& BuildPauseMenu(engine::GameObject& canvas);
 // Covers the screen between the bars while a screen that needs the internet has none.
 engine::GameObject& BuildNoInternetConnectionBlocker(engine::GameObject& canvas);
-InGameScreenUI& BuildInGameScreen(engine::GameObject& canvas);
+InGameScreen& BuildInGameScreen(engine::GameObject& canvas);
 EndOfRaceScreen& BuildEndOfRace(engine::GameObject& canvas);
 LinkErrorUI& BuildLinkError(engine::GameObject& canvas);
 MultiPlayerLobbyUI& BuildLobby(engine::GameObject& canvas);

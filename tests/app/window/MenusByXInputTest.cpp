@@ -6,6 +6,7 @@
 // or xdotool the test skips.
 #include "app/Presentation.h"
 #include "platform/render/Image.h"
+#include "WindowRun.h"
 
 #include <gtest/gtest.h>
 
@@ -20,75 +21,7 @@
 
 namespace {
 
-namespace fs = std::filesystem;
-
-bool Have(const char* program)
-{
-    return std::system((std::string("command -v ") + program + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-int Shell(const std::string& command)
-{
-    const int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-// The game, its output read line by line as it runs.
-class Game {
-public:
-    Game(const std::string& arguments, const fs::path& data)
-    {
-        const std::string command = "ZORVEX_DATA_DIR='" + data.string() + "' " + ZORVEX_BINARY + " " + arguments + " 2>/dev/null";
-        pipe_ = ::popen(command.c_str(), "r");
-    }
-    ~Game() { Close(); }
-    int Close()
-    {
-        if (!pipe_) return exitCode_;
-        // Read to the end first: the game's last lines must not meet a closed pipe.
-        while (Next()) {
-        }
-        const int status = ::pclose(pipe_);
-        pipe_ = nullptr;
-        exitCode_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        return exitCode_;
-    }
-    // Reads until a line starts with the text; false when the game ended first.
-    bool WaitFor(const std::string& start)
-    {
-        while (const char* line = Next()) {
-            if (std::string(line).starts_with(start)) return true;
-        }
-        return false;
-    }
-    const std::string& output() const { return output_; }
-
-private:
-    const char* Next()
-    {
-        if (!pipe_ || !std::fgets(line_.data(), static_cast<int>(line_.size()), pipe_)) return nullptr;
-        output_ += line_.data();
-        return line_.data();
-    }
-
-    FILE* pipe_ = nullptr;
-    int exitCode_ = -1;
-    std::array<char, 512> line_{};
-    std::string output_;
-};
-
-struct Pixel {
-    int r, g, b;
-};
-
-Pixel At(const render::Image& image, float x, float y)
-{
-    const std::size_t column = static_cast<std::size_t>(x), row = static_cast<std::size_t>(y);
-    const std::uint8_t* p = &image.pixels[(row * static_cast<std::size_t>(image.width) + column) * 4];
-    return {p[0], p[1], p[2]};
-}
-
-bool Same(Pixel a, Pixel b) { return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) < 12; }
+using namespace windowtest;
 
 const std::string HomeButtons = "UIManager/ScreensCanvas/HomeScreenUI/Background/";
 
@@ -147,10 +80,7 @@ void ExpectHomeFills(const fs::path& shot, int width, int height)
 TEST(MenusByXInput, AClickDownReturnAndEscapeDriveTheHomeScreenAtTheDisplaysSizeAndAfterAResize)
 {
     if (!Have("xdotool")) GTEST_SKIP() << "xdotool is not installed (scripts/setup installs it)";
-    const fs::path folder = fs::temp_directory_path() / ("zorvex-xinput-" + std::to_string(::getpid()));
-    fs::remove_all(folder);
-    fs::create_directories(folder / "data");
-    fs::copy_file(fs::path(ZORVEX_SOURCE_DIR) / "tests/shell/data/PlayerPrefs.json", folder / "data/PlayerPrefs.json");
+    const fs::path folder = ReturningPlayerFolder("xinput");
     std::ofstream(folder / "menus.script")
         << "wait-screen HomeScreen 60\nwait 1.5\n"
         << "click UIManager/PopupsCanvas/NewsParentPanel/NewsBox/CloseButton\nwait 0.5\n"

@@ -1,0 +1,91 @@
+// Frame cost of the game's own race as the player sees it: a 20-car single race at night on
+// RichmondRaceway, started from the boot scene as the menus start it, with the in-race screen,
+// the cars' skins and numbers, the name tags, mud thrown between cars and splats on the screen,
+// drawn at 1280x720 (under xvfb-run -a -s "-screen 0 1280x720x24" for Mesa's software rasteriser).
+#include "app/SceneList.h"
+#include "bench/render/ProcessTime.h"
+#include "foundation/PlayerPreferencesManager.h"
+#include "platform/engine/Engine.h"
+#include "platform/input/InputSystem.h"
+#include "platform/input/ScriptedInput.h"
+#include "platform/render/ImGuiLayer.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/render/Renderer.h"
+#include "platform/ui/ImGuiDraw.h"
+#include "race/TavroCarCamera.h"
+#include "race/TavroStatistics.h"
+#include "racescene/visuals/CarShaders.h"
+#include "shell/ApplicationManager.h"
+#include "shell/UIManager.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+namespace {
+
+bool RunUntil(const std::function<bool()>& done, int frames)
+{
+    for (int i = 0; i < frames; ++i) {
+        if (done()) return true;
+        engine::Engine::RunFrame();
+    }
+    return done();
+}
+
+void BM_GameRaceFrame(benchmark::State& state)
+{
+    engine::Log::SetHandler([](engine::LogType, const std::string&) {});
+    const std::filesystem::path data = std::filesystem::temp_directory_path() / "zorvex-bench-render";
+    std::filesystem::remove_all(data);
+    std::filesystem::create_directories(data);
+    ::setenv("ZORVEX_DATA_DIR", data.c_str(), 1);
+    std::ofstream(data / "PlayerPrefs.json")
+        << R"({"Settings": {"PlayerName": "Sam Rivers", "LastSingleRaceMode": "Normal", "LastSeenNewsId": "7SkinStoreRelease"},
+              "Tracks": {"AIQuantity": 19, "SinglePlayerTrack": "RichmondRaceway", "SinglePlayerTimeOfDay": "Night"}})";
+
+    render::RendererSettings settings;
+    settings.window.vsync = false;
+    std::unique_ptr<render::Renderer> renderer = render::CreateRenderer(settings);
+    if (renderer->isHeadless()) {
+        state.SkipWithError("no window with OpenGL 3.3 (run under xvfb-run)");
+        return;
+    }
+    carshaders::Define(*renderer);
+    engine::Application::SetHeadless(false);
+    engine::Engine::UseVirtualClock();
+    render::RenderSystem renderSystem(*renderer);
+    render::ImGuiLayer imgui(*renderer);
+    ui::ImGuiWidgetPass widgets(imgui);
+    input::ScriptedInput keys;
+    TavroCarCamera::SetAnyKeySource([] { return input::InputSystem::Current().keyboard.AnyKey(); });
+
+    app::RegisterScenes();
+    engine::SceneManager::LoadScene("Bootstrap");
+    engine::Engine::RunFrame();
+    PlayerPreferencesManager::Instance()->SetRaceMode(GameConstants::RaceType::SinglePlayer);
+    ApplicationManager::Instance()->LoadSceneToStartRace();
+    if (!RunUntil([] { return UIManager::Instance()->CurrentUIScreen() == UIManager::UIScreen::InGame; }, 2000)) {
+        state.SkipWithError("the race did not start");
+        return;
+    }
+    keys.Tap(SDL_SCANCODE_RETURN);
+    RunUntil([] { return TavroStatistics::canRace; }, 2000);
+    // Into the race: the field strung out, mud flying, splats on the view.
+    RunUntil([] { return false; }, 180);
+    for (int i = 0; i < 12; ++i) {
+        UIManager::Instance()->AddScreenDirt({0.1f + 0.07f * static_cast<float>(i), 0.2f + 0.05f * static_cast<float>(i % 5), 0.0f});
+    }
+    const double cpuBefore = ProcessSeconds();
+    for (auto _ : state) engine::Engine::RunFrame();
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["all_threads_ms"] = (ProcessSeconds() - cpuBefore) * 1000.0 / static_cast<double>(std::max<std::int64_t>(1, state.iterations()));
+    engine::Log::SetHandler({});
+}
+BENCHMARK(BM_GameRaceFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(5.0);
+
+} // namespace
