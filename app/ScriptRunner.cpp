@@ -361,6 +361,8 @@ public:
         if (a.verb == "computer-drives") {
             // Stands in for a player at the wheel: the computer drives the player's car in the races that follow.
             if (application->TavroLoader) application->TavroLoader->AIcarDemo = true;
+            // A player at the wheel holds the throttle: a long race is not an idle one.
+            application->neighbours.anyInputHeld = [] { return true; };
         } else if (a.verb == "launch") {
             application->LoadSceneToStartRace();
         } else if (a.verb == "pause") {

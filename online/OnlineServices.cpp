@@ -154,6 +154,21 @@ void AddOnlineManagers(engine::GameObject& managers, OnlineServices& services)
         UIManager* screens = UIManager::Instance();
         if (screens && screens->EndOfRaceUIInstance) screens->EndOfRaceUIInstance->RefreshPersonalBestTime(time);
     };
+    if (UIManager* screens = UIManager::Instance(); screens && screens->EndOfRaceUIInstance) {
+        engine::Ref<LeaderboardManager> reader(&boards);
+        screens->EndOfRaceUIInstance->neighbours.bestLapsFromTop =
+            [reader](GameConstants::CarTypes car, GameConstants::Tracks track, int rows, std::function<void(std::vector<float>)> answer) {
+                if (!reader) return answer({});
+                reader->GetLeaderboardsData(
+                    car, track,
+                    [answer](const std::vector<LeaderboardManager::LeaderboardBestLapTimeData>& board) {
+                        std::vector<float> laps;
+                        for (const auto& row : board) laps.push_back(row.BestLapTime);
+                        answer(laps);
+                    },
+                    false, rows);
+            };
+    }
     AddDeviceServiceManagers(managers, services);
 }
 

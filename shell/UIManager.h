@@ -59,7 +59,7 @@ public:
     engine::Ref<PauseMenuUI> PauseMenuUIInstance;
     engine::Ref<ControlsScreen> ControlsUIInstance;
     engine::Ref<AppSettingsScreen> AppSettingsUIInstance;
-    engine::Ref<EndOfRaceUI> EndOfRaceUIInstance;
+    engine::Ref<EndOfRaceScreen> EndOfRaceUIInstance;
     engine::Ref<VersionErrorUI> VersionErrorUIInstance;
     engine::Ref<LinkErrorUI> LinkErrorUInstance;
     engine::Ref<MenuScreen> LeaderboardsUInstance;

@@ -47,6 +47,9 @@ public:
     enum class RaceSetupUIMode { HotLap = 0, SingleRace = 1, Multiplayer = 2 };
     // Set by the openers before the screen shows; the bars' title follows it.
     RaceSetupUIMode CurrentUIMode = RaceSetupUIMode::HotLap;
+    // Resource paths of the Start button's pictures, with and without the flag; the results
+    // screens' next-race button shows them too.
+    std::string FlagSpriteButton, NoFlagSpriteButton;
 };
 
 // The controls screen (ControlsUI), also shown inside the pause menu.
