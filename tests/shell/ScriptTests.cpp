@@ -142,12 +142,15 @@ TEST(Script, FromTheHomeScreenPastTheFirstStartAPadDrivesTheMenusAPickerHeldRepe
     const std::string home = "UIManager/ScreensCanvas/HomeScreenUI/Background/";
     const std::string laps = "UIManager/ScreensCanvas/RaceSetupUI/Background/LapsPicker/";
     const std::string menu = "UIManager/ScreensCanvas/PauseMenuUI/Background/Panel/";
-    fs::path script = WriteScript("pad", "wait-screen HomeScreen 20\n"
-                                         "expect-shown UIManager/BarsCanvas/TopBarUI/Bar\nexpect-shown UIManager/BarsCanvas/BottomBarUI\n"
+    // Both bars on the menu screens, neither in the race nor over its pause menu.
+    const auto bars = [](const char* expect) {
+        return std::string(expect) + " UIManager/BarsCanvas/TopBarUI/Bar\n" + expect + " UIManager/BarsCanvas/BottomBarUI/Bar\n";
+    };
+    fs::path script = WriteScript("pad", "wait-screen HomeScreen 20\n" + bars("expect-shown") +
                                          // A pad plugged in takes the focus to the screen's first button.
                                          "pad-connect\nexpect-selected " + home + "HotLapButton\n"
                                          "pad dpdown\nexpect-selected " + home + "CareerButton\npad dpup\npad a\n"
-                                         "expect-screen RaceSetup\n"
+                                         "expect-screen RaceSetup\n" + bars("expect-shown") +
                                          // Held for 1.2 s: a step at once, then four more ever faster.
                                          "expect-text " + laps + "OptionSlider/OptionValueText 5\n"
                                          "hold " + laps + "NextOptionButton 1.2\n"
@@ -160,17 +163,17 @@ TEST(Script, FromTheHomeScreenPastTheFirstStartAPadDrivesTheMenusAPickerHeldRepe
                                          // pauses it, its Start resumes and pauses.
                                          "click " + home + "HotLapButton\n"
                                          "click UIManager/ScreensCanvas/RaceSetupUI/Background/StartRaceButton\n"
-                                         "wait-screen InGame 20\nkey Escape\nexpect-screen PauseMenu\n"
-                                         "expect-shown " + menu + "RestartRaceButton\n"
+                                         "wait-screen InGame 20\n" + bars("expect-hidden") + "key Escape\nexpect-screen PauseMenu\n" +
+                                         bars("expect-hidden") + "expect-shown " + menu + "RestartRaceButton\n"
                                          "click " + menu + "ResumeButton\nexpect-screen InGame\n"
                                          "pad-connect\nexpect-screen PauseMenu\npad start\nexpect-screen InGame\n"
                                          "pad start\nexpect-screen PauseMenu\n"
-                                         "click " + menu + "QuitButton\nwait-screen RaceSetup 10\n"
+                                         "click " + menu + "QuitButton\nwait-screen RaceSetup 10\n" + bars("expect-shown") +
                                          // A button of no pad is refused.
                                          "pad-disconnect\npad start\n");
     ScriptRun run = RunScript(script, DataFolder::PastTheFirstStart);
     EXPECT_EQ(run.exitCode, 1) << run.out;
-    EXPECT_NE(run.out.find("line 38: no controller is plugged in (pad-connect first)"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("line 46: no controller is plugged in (pad-connect first)"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("screen: InGame\nscreen: PauseMenu\nscreen: InGame\nscreen: PauseMenu\nscreen: InGame\n"
                            "screen: PauseMenu\nscreen: RaceSetup\n"),
               std::string::npos)
