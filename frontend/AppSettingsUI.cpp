@@ -4,6 +4,7 @@
 #include "foundation/PlayerNameRules.h"
 #include "foundation/PlayerPreferencesManager.h"
 #include "foundation/TimingHelpers.h"
+#include "frontend/MenuCalls.h"
 #include "platform/engine/Log.h"
 #include "platform/services/OpenUrl.h"
 #include "shell/ApplicationManager.h"
@@ -18,6 +19,10 @@
 #include <algorithm>
 
 namespace Helpers = KVD::Util::Helpers;
+using frontend::HasInternet;
+using frontend::Listen;
+using frontend::Social;
+using frontend::SocialLoggedIn;
 
 namespace {
 
@@ -25,31 +30,6 @@ constexpr int ALREADY_CLAIMED = 205; // KVDErrorCode.PF_FBAccountAlreadyClaimed
 constexpr float FOCUS_DELAY = 0.15f;
 constexpr float CREDITS_SCROLL_STEP = 0.025f;
 constexpr std::string_view SUBJECT_FORMAT = "ZV2: [{0}] - [{1}]";
-
-template <typename Event, typename Callback>
-void Listen(std::vector<std::function<void()>>& removers, Event& event, Callback callback)
-{
-    const auto id = event.Add(std::move(callback));
-    removers.push_back([&event, id] { event.Remove(id); });
-}
-
-const FirstTimeFlowSocial* Social()
-{
-    const UIManager* screens = UIManager::Instance();
-    return screens ? &screens->FtueSocial : nullptr;
-}
-
-bool SocialLoggedIn()
-{
-    const FirstTimeFlowSocial* social = Social();
-    return social && social->isLoggedIn && social->isLoggedIn();
-}
-
-bool HasInternet()
-{
-    const ApplicationManager* app = ApplicationManager::Instance();
-    return app && app->HasInternet();
-}
 
 std::string OnOff(bool isOn) { return LocalisationManager::Translate(isOn ? "OnKey" : "OffKey"); }
 

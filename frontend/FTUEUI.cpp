@@ -7,6 +7,7 @@
 #include "foundation/TimingHelpers.h"
 #include "frontend/CarRenderTexture.h"
 #include "frontend/StatisticsUI.h"
+#include "frontend/MenuCalls.h"
 #include "platform/engine/Log.h"
 #include "shell/ApplicationManager.h"
 #include "shell/CF2KVDManager.h"
@@ -20,6 +21,10 @@
 using GameConstants::ControlMode;
 using GameConstants::Gender;
 namespace Helpers = KVD::Util::Helpers;
+using frontend::HasInternet;
+using frontend::Listen;
+using frontend::Social;
+using frontend::SocialLoggedIn;
 
 namespace {
 
@@ -37,41 +42,15 @@ std::string_view GenderTerm(Gender gender)
     }
 }
 
-bool HasInternet()
-{
-    const ApplicationManager* app = ApplicationManager::Instance();
-    return app && app->HasInternet();
-}
-
 StatisticsUI* Statistics()
 {
     UIManager* screens = UIManager::Instance();
     return screens ? dynamic_cast<StatisticsUI*>(screens->StatisticsUIInstance.get()) : nullptr;
 }
 
-const FirstTimeFlowSocial* Social()
-{
-    const UIManager* screens = UIManager::Instance();
-    return screens ? &screens->FtueSocial : nullptr;
-}
-
-bool SocialLoggedIn()
-{
-    const FirstTimeFlowSocial* social = Social();
-    return social && social->isLoggedIn && social->isLoggedIn();
-}
-
 void Fade(const engine::Ref<CanvasGroupFader>& area, bool state)
 {
     if (area) area->Show(state);
-}
-
-// Adds a listener and keeps how to take it off again.
-template <typename Event, typename Callback>
-void Listen(std::vector<std::function<void()>>& removers, Event& event, Callback callback)
-{
-    const auto id = event.Add(std::move(callback));
-    removers.push_back([&event, id] { event.Remove(id); });
 }
 
 } // namespace

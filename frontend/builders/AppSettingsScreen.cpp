@@ -113,6 +113,8 @@ AppSettingsUI& BuildAppSettings(engine::GameObject& canvas)
 {
     AppSettingsUI& screen = Screen<AppSettingsUI>(canvas, "AppSettingsUI", "Settings");
     engine::GameObject& root = screens::Root(screen);
+    // The top bar names the screen; the tabs take the title's place.
+    root.transform().Find("Title")->gameObject().SetActive(false);
     engine::GameObject& tabs = Build::Element(root, "SettingsTabs");
     Build::Place(tabs, {0, 240}, {1100, 56});
     auto& group = tabs.AddComponent<ui::ToggleGroup>();

@@ -14,9 +14,9 @@ namespace {
 // A row of a section: its name on the left, the value on the right.
 engine::Ref<ui::Text> Row(engine::GameObject& section, const char* name, const char* label, float y)
 {
-    ui::Text& text = Build::AddLabel(section, std::string(name) + "Label", label, {-70, y}, {260, 30});
+    ui::Text& text = Build::AddLabel(section, std::string(name) + "Label", label, {-100, y}, {180, 30});
     text.alignment = ui::Text::Alignment::Left;
-    ui::Text& value = Build::AddLabel(section, name, "0", {120, y}, {120, 30});
+    ui::Text& value = Build::AddLabel(section, name, "0", {95, y}, {190, 30});
     value.alignment = ui::Text::Alignment::Right;
     return &value;
 }

@@ -192,7 +192,8 @@ TEST_F(GameProcessTest, WithTheFirstAdvertisingServiceChosenARaceFromTheMenusSta
 {
     BackendProcess server(onlinetest::ContentArguments(folder_ / "content"));
     ASSERT_EQ(server.Admin({"set-title", "AdvertsNetwork_Android", "Bidstack"}), 0);
-    const std::filesystem::path data = Player("player");
+    // Past the first-time flow (which covers the home screen of a first start), the news seen.
+    const std::filesystem::path data = Player("player", R"({"Settings":{"LastSeenNewsId":"7SkinStoreRelease"}})");
     std::ofstream(data / "Services.json") << R"({"BidstackKey":"0f8c2a1e-5b7d-4c3a-9e21-7d6b5a4c3b2a"})";
     const std::filesystem::path script = Script("race.script", "wait-screen HomeScreen 20\n"
                                                                "wait-login 20\n"
