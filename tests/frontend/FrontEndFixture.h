@@ -8,6 +8,7 @@
 #include "frontend/RaceSetupUI.h"
 #include "frontend/TrackSelectionUI.h"
 #include "platform/render/Resources.h"
+#include "racescene/CarVisuals.h"
 #include "tests/shell/ShellFixture.h"
 
 class FrontEndTest : public ShellTest {

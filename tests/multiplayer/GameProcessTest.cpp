@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -37,10 +38,12 @@ std::string Quoted(const std::string& text) { return "'" + text + "'"; }
 
 } // namespace
 
-TEST(OnlineRoomsScript, AFirstStartReachesTheLobbyCreatesARaceAndLeavesIt)
+TEST(OnlineRoomsScript, ANewPlayerReachesTheLobbyCreatesARaceAndLeavesIt)
 {
     std::string folder = (std::filesystem::temp_directory_path() / "zorvex-rooms-XXXXXX").string();
     ASSERT_NE(::mkdtemp(folder.data()), nullptr);
+    // Past the first-time flow (which covers the home screen of a first start), the news seen.
+    std::ofstream(std::filesystem::path(folder) / "PlayerPrefs.json") << R"({"Settings":{"LastSeenNewsId":"7SkinStoreRelease"}})";
     const ShellRun run = Shell("ZORVEX_DATA_DIR=" + Quoted(folder) + " " + ZORVEX_BINARY + " --headless --script " +
                           Quoted(std::string(ZORVEX_SOURCE_DIR) + "/tests/multiplayer/data/LobbyFromHome.script") + " 2>/dev/null");
     std::filesystem::remove_all(folder);

@@ -102,7 +102,7 @@ TEST_F(GameProcessTest, ABoardReadAfterTheLoginFromTheHomeScreenOfAnEmptyDataFol
     EXPECT_NE(run.out.find("all 3 actions held"), std::string::npos) << run.out;
 }
 
-TEST_F(GameProcessTest, TheCareerFromTheHomeScreenOfAnEmptyDataFolderShowsTheCupsAndAMapWhoseStartRacesTheWeekend)
+TEST_F(GameProcessTest, TheCareerFromTheHomeScreenOfANewCareerShowsTheCupsAndAMapWhoseStartRacesTheWeekend)
 {
     const std::string menu = "UIManager/ScreensCanvas/CareerUI/Background/CareerMenuBg/AModCupButton/";
     const std::string map = "UIManager/ScreensCanvas/CareerUI/Background/CareerMapBg/";
@@ -126,7 +126,9 @@ TEST_F(GameProcessTest, TheCareerFromTheHomeScreenOfAnEmptyDataFolderShowsTheCup
                                 "expect-screen LoadingScreen\n"
                                 "wait-scene CushinPushin 15\n"
                                 "wait-screen InGame 5\n");
-    GameRun run = Run(Player("empty"), "--script '" + script.string() + "'");
+    // A player past the first-time flow (which covers the home screen of a first start) who has
+    // seen the news: the career untouched.
+    GameRun run = Run(Player("career", R"({"Settings":{"LastSeenNewsId":"7SkinStoreRelease"}})"), "--script '" + script.string() + "'");
     EXPECT_EQ(run.exitCode, 0) << run.out << run.log;
     EXPECT_NE(run.out.find("all 19 actions held"), std::string::npos) << run.out;
     // The weekend's time trial of the cup.
@@ -190,7 +192,8 @@ TEST_F(GameProcessTest, WithTheFirstAdvertisingServiceChosenARaceFromTheMenusSta
 {
     BackendProcess server(onlinetest::ContentArguments(folder_ / "content"));
     ASSERT_EQ(server.Admin({"set-title", "AdvertsNetwork_Android", "Bidstack"}), 0);
-    const std::filesystem::path data = Player("player");
+    // Past the first-time flow (which covers the home screen of a first start), the news seen.
+    const std::filesystem::path data = Player("player", R"({"Settings":{"LastSeenNewsId":"7SkinStoreRelease"}})");
     std::ofstream(data / "Services.json") << R"({"BidstackKey":"0f8c2a1e-5b7d-4c3a-9e21-7d6b5a4c3b2a"})";
     const std::filesystem::path script = Script("race.script", "wait-screen HomeScreen 20\n"
                                                                "wait-login 20\n"
