@@ -7,14 +7,17 @@
 #include "race/TavroLevelLoadVariables.h"
 #include "race/TavroRaceCar.h"
 #include "race/TavroStatistics.h"
+#include "racescene/InGameScreenBuilder.h"
 #include "racescene/InGameScreenUI.h"
 #include "racescene/PlayerAPI.h"
+#include "racescene/RaceInfoSectionHandler.h"
 #include "racescene/TrackManager.h"
 #include "racescene/TrackerManager.h"
 #include "racescene/visuals/CarLookResources.h"
 #include "shell/ApplicationManager.h"
 #include "shell/CF2KVDManager.h"
 #include "shell/DebugUIManager.h"
+#include "shell/UIManager.h"
 
 #include "foundation/EnumReflection.h"
 
@@ -110,6 +113,18 @@ void LinkOverlayToRaceScene(DebugUIManager& overlay)
         for (engine::MeshCollider* body : engine::FindObjectsOfType<engine::MeshCollider>()) {
             if (!lastName.empty() && body->gameObject().name == lastName) body->gameObject().layer = layer;
         }
+    };
+}
+
+void LinkPauseMenuToRaceScene(UIManager& screens)
+{
+    PauseMenuUI* pause = screens.PauseMenuUIInstance.get();
+    if (!pause) return;
+    // Under the menu's buttons, on its side panel.
+    engine::Transform* panel = pause->transform().Find("Background/Panel");
+    engine::Ref<RaceInfoSectionHandler> info(&BuildRaceInfoSection(panel ? panel->gameObject() : pause->gameObject(), {0, -230}));
+    pause->neighbours.refreshRaceInfo = [info] {
+        if (info) info->RefreshVisuals();
     };
 }
 

@@ -2,6 +2,7 @@
 
 class ApplicationManager;
 class DebugUIManager;
+class UIManager;
 
 namespace app {
 
@@ -10,5 +11,7 @@ namespace app {
 void LinkRaceScene(ApplicationManager& application);
 // Points the developer overlay's auto-pilot at the player's car.
 void LinkOverlayToRaceScene(DebugUIManager& overlay);
+// Gives the pause menu the race information panel, refreshed each time the menu opens.
+void LinkPauseMenuToRaceScene(UIManager& screens);
 
 } // namespace app

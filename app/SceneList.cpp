@@ -1,6 +1,7 @@
 #include "app/SceneList.h"
 #include "app/AssetsFolder.h"
 
+#include "app/MultiplayerLinks.h"
 #include "app/RaceSceneLinks.h"
 
 #include "foundation/CareerModeManager.h"
@@ -9,6 +10,7 @@
 #include "online/OnlineServices.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/Time.h"
+#include "racescene/EndOfRaceScreenBuilder.h"
 #include "racescene/InGameScreenBuilder.h"
 #include "racescene/RaceHelpers.h"
 #include "racescene/RaceScene.h"
@@ -26,10 +28,13 @@ void RegisterScenes(OnlineServices* online, bool developerActions)
         // The player's standing in a cup, as the race presentation writes a place.
         parts.career.neighbours.formatPlacement = RaceHelpers::FormatPlayerPlacement;
         LinkOverlayToRaceScene(parts.overlay);
-        if (online) online::LinkBootScene(parts, *online);
+        LinkPauseMenuToRaceScene(parts.screens);
+        if (!online) return;
+        online::LinkBootScene(parts, *online);
+        LinkMultiplayer();
     };
     RegisterShellScenes(AssetsFolder(), engine::Application::isHeadless(), LinkRaceScene, linkBoot, frontend::LinkFrontEnd,
-                        {.frontend = {}, .race = BuildRaceScreens});
+                        {.frontend = {}, .race = BuildRaceScreens, .results = racescene::BuildResultsScreen});
     // In the place of the shell's empty first-time flow frames.
     frontend::RegisterFrontEndTemplates();
     RegisterRaceScenes(AssetsFolder());

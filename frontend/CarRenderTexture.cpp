@@ -8,7 +8,7 @@
 #include "frontend/CarSelectionUI.h"
 #include "platform/render/Camera.h"
 #include "platform/render/RenderSettings.h"
-#include "racescene/visuals/CarModel.h"
+#include "racescene/CarVisuals.h"
 #include "shell/UIManager.h"
 
 #include <fmt/format.h>
@@ -31,19 +31,6 @@ bool InFirstTimeFlow()
 {
     const UIManager* screens = UIManager::Instance();
     return screens && screens->IsInFTUE();
-}
-
-// The stored skin of a class, or the default record when nothing is stored.
-PlayerPreferences::CarData::SkinData StoredSkin(CarTypes carType)
-{
-    if (const PlayerPreferencesManager* prefs = PlayerPreferencesManager::Instance()) {
-        for (const auto& skin : prefs->Prefs.Cars.CarTypeSkin) {
-            if (skin && skin->CarType == carType) return *skin;
-        }
-    }
-    PlayerPreferences::CarData::SkinData skin;
-    skin.CarType = carType;
-    return skin;
 }
 
 } // namespace
@@ -85,7 +72,7 @@ render::Camera* CarRenderTexture::CameraFor(CarTypes carType) const { return Par
 
 engine::Transform* CarRenderTexture::AnchorFor(CarTypes carType) const { return PartsOf(carType).anchor.get(); }
 
-engine::GameObject* CarRenderTexture::GetCarVisualsForCarType(CarTypes carType) const
+CarVisuals* CarRenderTexture::GetCarVisualsForCarType(CarTypes carType) const
 {
     if (!zorvex::EnumName(carType).empty()) return PartsOf(carType).car.get();
     engine::Log::Warning("No car visuals set for {0}. Using SLM for now.", KVD::Util::Helpers::EnumHelpers::Description(carType));
@@ -99,16 +86,14 @@ std::shared_ptr<render::Texture> CarRenderTexture::GetCarRenderTexture(CarTypes 
     return camera ? std::const_pointer_cast<render::Texture>(camera->targetTexture) : nullptr;
 }
 
-void CarRenderTexture::SetPresetCarTexture(GameConstants::Driver /*driver*/, CarTypes carType, int /*alternateSkinIndex*/)
+void CarRenderTexture::SetPresetCarTexture(GameConstants::Driver driver, CarTypes carType, int alternateSkinIndex)
 {
-    // The car model shows a skin by its colours: those of the class's stored skin, as the race
-    // paints the player's car.
-    if (engine::GameObject* car = GetCarVisualsForCarType(carType)) PaintCarModel(*car, StoredSkin(carType));
+    if (CarVisuals* car = GetCarVisualsForCarType(carType)) car->SetPresetSkin(PresetSkinTexture(driver, carType, alternateSkinIndex));
 }
 
 void CarRenderTexture::SetCustomCarTexture(CarTypes carType, const PlayerPreferences::CarData::SkinData& updatedSkinData)
 {
-    if (engine::GameObject* car = GetCarVisualsForCarType(carType)) PaintCarModel(*car, updatedSkinData);
+    if (CarVisuals* car = GetCarVisualsForCarType(carType)) car->SetCustomSkin(carType, updatedSkinData);
 }
 
 void CarRenderTexture::RefreshVisuals()
@@ -116,8 +101,8 @@ void CarRenderTexture::RefreshVisuals()
     // 1. Every camera and car off, every car back under its own anchor.
     for (CarTypes carType : kClasses) {
         if (render::Camera* camera = CameraFor(carType)) camera->SetEnabled(false);
-        if (engine::GameObject* car = GetCarVisualsForCarType(carType)) {
-            car->SetActive(false);
+        if (CarVisuals* car = GetCarVisualsForCarType(carType)) {
+            car->gameObject().SetActive(false);
             if (engine::Transform* anchor = AnchorFor(carType)) car->transform().SetParent(anchor, false);
         }
     }
@@ -125,7 +110,7 @@ void CarRenderTexture::RefreshVisuals()
     const Screen screen = CurrentScreen();
     const bool turned = screen == Screen::Store || screen == Screen::LeaderboardsScreen;
     for (CarTypes carType : kClasses) {
-        if (engine::GameObject* car = GetCarVisualsForCarType(carType)) {
+        if (CarVisuals* car = GetCarVisualsForCarType(carType)) {
             car->transform().SetLocalEulerAngles(turned ? LEADERBOARDS_CAR_ROTATION : engine::Vector3::zero);
         }
     }
@@ -165,7 +150,7 @@ void CarRenderTexture::RefreshVisuals()
         GarageCameraOn(previewed);
         // The other classes' cameras film their own cars for the preview's tabs.
         for (CarTypes carType : kClasses) {
-            if (engine::GameObject* car = GetCarVisualsForCarType(carType)) car->SetActive(true);
+            if (CarVisuals* car = GetCarVisualsForCarType(carType)) car->gameObject().SetActive(true);
             if (render::Camera* camera = CameraFor(carType); camera && carType != previewed) camera->SetEnabled(true);
         }
         break;
@@ -182,7 +167,7 @@ void CarRenderTexture::RefreshVisuals()
 
 void CarRenderTexture::ShowCar(CarTypes carType)
 {
-    engine::GameObject* car = GetCarVisualsForCarType(carType);
+    CarVisuals* car = GetCarVisualsForCarType(carType);
     if (!car) return;
     const Screen screen = CurrentScreen();
     render::Camera* camera = CameraFor(carType);
@@ -193,7 +178,7 @@ void CarRenderTexture::ShowCar(CarTypes carType)
         if (engine::Transform* anchor = AnchorFor(carType)) car->transform().SetParent(anchor, false);
         if (camera) camera->SetEnabled(true);
     }
-    car->SetActive(true);
+    car->gameObject().SetActive(true);
 }
 
 void CarRenderTexture::GarageCameraOn(CarTypes carType)
@@ -212,9 +197,9 @@ void CarRenderTexture::ToggleCarLights(bool toggle)
 void CarRenderTexture::ParentCarToPodium()
 {
     const CarTypes carType = neighbours.careerCarType ? neighbours.careerCarType() : CarTypes::SuperLateModel;
-    engine::GameObject* car = GetCarVisualsForCarType(carType);
+    CarVisuals* car = GetCarVisualsForCarType(carType);
     if (!car) return;
-    car->SetActive(true);
+    car->gameObject().SetActive(true);
     if (PodiumAnchor) car->transform().SetParent(PodiumAnchor.get(), false);
 }
 

@@ -7,8 +7,8 @@
 // that show a car (UIManager::ShowUI). Headless the same objects keep their state: which cars,
 // cameras and anchors are active tells what the window would show.
 //
-// The cars are the race's car model (racescene/visuals/CarModel.h), painted from the stored skin
-// of their class.
+// The cars are the race's car model (racescene/visuals/CarModel.h) with its look (CarVisuals),
+// which shows the class's stored preset or custom skin as the race does.
 
 #include "foundation/GameConstants.h"
 #include "foundation/KVDSingleton.h"
@@ -26,6 +26,8 @@ class Camera;
 class Light;
 class Texture;
 } // namespace render
+
+class CarVisuals;
 
 class CarRenderTexture : public KVDSingleton<CarRenderTexture, Showroom> {
 public:
@@ -47,9 +49,8 @@ public:
     // Scene data.
     engine::Ref<engine::GameObject> ParentGo;
     engine::Ref<render::Camera> SuperLateCamera, AModCamera, CrateLateCamera, BModCamera, StreetStockCamera;
-    // The five cars (the car look's objects).
-    engine::Ref<engine::GameObject> SuperLateModelCarVisuals, AModCarVisuals, CrateLateCarVisuals, BModCarVisuals,
-        StreetStockCarVisuals;
+    // The five cars' looks.
+    engine::Ref<CarVisuals> SuperLateModelCarVisuals, AModCarVisuals, CrateLateCarVisuals, BModCarVisuals, StreetStockCarVisuals;
     engine::Ref<engine::Transform> SuperLateModelAnchor, AModAnchor, CrateLateModelAnchor, BModAnchor, StreetStockAnchor;
     engine::Ref<engine::Transform> PodiumAnchor;
     engine::Ref<engine::Transform> CarModelRotationAnchor;
@@ -73,7 +74,7 @@ public:
     void SetPresetCarTexture(GameConstants::Driver driver, GameConstants::CarTypes carType, int alternateSkinIndex);
     void SetCustomCarTexture(GameConstants::CarTypes carType, const PlayerPreferences::CarData::SkinData& updatedSkinData);
     // The class's car; for a value outside the five a warning and the super late model's.
-    engine::GameObject* GetCarVisualsForCarType(GameConstants::CarTypes carType) const;
+    CarVisuals* GetCarVisualsForCarType(GameConstants::CarTypes carType) const;
     void FocusOnCarPart(bool resetCamera);
     void ParentCarToPodium();
     void ToggleCarLights(bool toggle);
@@ -93,7 +94,7 @@ public:
     // The scene data of one class: the super late model's for a value outside the five.
     struct ClassParts {
         engine::Ref<render::Camera>& camera;
-        engine::Ref<engine::GameObject>& car;
+        engine::Ref<CarVisuals>& car;
         engine::Ref<engine::Transform>& anchor;
         std::uint32_t& cullingMask;
     };

@@ -3,6 +3,9 @@
 #include "foundation/CareerModeManager.h"
 #include "foundation/TimingHelpers.h"
 #include "frontend/CarRenderTexture.h"
+#include "platform/render/Camera.h"
+#include "platform/render/RenderSettings.h"
+#include "platform/render/Texture.h"
 #include "platform/ui/Theme.h"
 #include "platform/ui/UiBuilder.h"
 #include "racescene/RaceHelpers.h"
@@ -142,6 +145,28 @@ void BuildEndOfCareerScene()
     engine::GameObject& win = Build::Element(parent, "WinScreenBg");
     Build::AddImage(win, engine::Color(0.2f, 0.15f, 0.05f, 0.85f));
     screen.WinScreenBg = &win;
+    // The showroom's podium filmed by a camera of this scene, which goes with it.
+    if (const CarRenderTexture* showroom = CarRenderTexture::Instance(); showroom && showroom->PodiumAnchor) {
+        const engine::Vector3 centre = showroom->PodiumAnchor->position();
+        engine::GameObject& cameraObject = engine::GameObject::Create("PodiumCamera", &set.transform());
+        cameraObject.transform().SetPosition(centre + engine::Vector3(7.4f, 3.1f, -9.1f));
+        cameraObject.transform().LookAt(centre + engine::Vector3(0.0f, 0.4f, 0.0f));
+        auto& camera = cameraObject.AddComponent<render::Camera>();
+        camera.fieldOfView = 28.0f;
+        camera.nearClipPlane = 0.5f;
+        camera.farClipPlane = 40.0f; // the showroom's other podiums stand further away
+        camera.clearFlags = render::CameraClearFlags::SolidColor;
+        camera.backgroundColor = engine::Color(0.16f, 0.12f, 0.05f, 1.0f);
+        camera.targetTexture = render::Texture::RenderTarget(960, 540, "PodiumRenderTexture");
+        // A warm light of its own: the showroom's studio lights are off in this view.
+        engine::GameObject& lightObject = engine::GameObject::Create("PodiumLight", &set.transform());
+        lightObject.transform().SetLocalEulerAngles({45.0f, -40.0f, 0.0f});
+        auto& light = lightObject.AddComponent<render::Light>();
+        light.color = engine::Color(1.0f, 0.86f, 0.6f, 1.0f);
+        light.intensity = 1.3f;
+        ui::RawImage& picture = Build::AddRawImage(win, "PodiumCarImage", {0, -45}, {528, 297});
+        picture.texture = std::const_pointer_cast<render::Texture>(camera.targetTexture);
+    }
     screen.WinTitleText = &Build::AddLabel(win, "WinTitleText", "", {0, 200}, {900, 80}, theme.titleSize * 1.5f);
     screen.WinTitleText->bold = true;
     screen.WinTitleText->color = theme.accent;

@@ -11,6 +11,7 @@
 #include "platform/render/Texture.h"
 #include "platform/vehiclephysics/VehicleTuning.h"
 #include "race/TavroCarCamera.h"
+#include "racescene/CarVisuals.h"
 #include "racescene/visuals/CarModel.h"
 
 #include <fmt/format.h>
@@ -196,7 +197,7 @@ CarRenderTexture& BuildShowroom()
         camera.cullingMask = 1u << CarLayer(carType);
         CarRenderTexture::ClassParts slots = showroom.PartsOf(carType);
         slots.anchor = &anchor.transform();
-        slots.car = &car;
+        slots.car = car.GetComponent<CarVisuals>();
         slots.camera = &camera;
         // The garage camera sees the turntable and the car of its class on it.
         slots.cullingMask = turntableMask | (1u << CarLayer(carType));

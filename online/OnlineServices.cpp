@@ -14,6 +14,8 @@
 #include "online/LeaderboardManager.h"
 #include "online/LocalNotificationManager.h"
 #include "online/LoginManager.h"
+#include "online/MultiplayerBoot.h"
+#include "online/PhotonManager.h"
 #include "online/PlayFabManager.h"
 #include "online/RateAppManager.h"
 #include "shell/ApplicationManager.h"
@@ -137,7 +139,14 @@ void AddOnlineManagers(engine::GameObject& managers, OnlineServices& services)
         if (CareerModeManager* cups = CareerModeManager::Instance()) cups->ParseCareerPlayerData(data);
     };
     child("LoginManager").AddComponent<LoginManager>().SetServices(services);
-    child("FacebookManager").AddComponent<FacebookManager>().SetServices(services);
+    auto& social = child("FacebookManager").AddComponent<FacebookManager>();
+    social.SetServices(services);
+    FacebookManager::Neighbours socialLinks;
+    socialLinks.skipFtueStep = [] {
+        UIManager* screens = UIManager::Instance();
+        if (screens && screens->FtueUiInstance()) screens->FtueUiInstance()->OnSkipButtonClicked();
+    };
+    social.SetNeighbours(std::move(socialLinks));
     child("GameCenterManager").AddComponent<GameCenterManager>();
     auto& boards = child("LeaderboardManager").AddComponent<LeaderboardManager>();
     boards.SetServices(services);
@@ -145,15 +154,65 @@ void AddOnlineManagers(engine::GameObject& managers, OnlineServices& services)
         UIManager* screens = UIManager::Instance();
         if (screens && screens->EndOfRaceUIInstance) screens->EndOfRaceUIInstance->RefreshPersonalBestTime(time);
     };
+    if (UIManager* screens = UIManager::Instance(); screens && screens->EndOfRaceUIInstance) {
+        engine::Ref<LeaderboardManager> reader(&boards);
+        screens->EndOfRaceUIInstance->neighbours.bestLapsFromTop =
+            [reader](GameConstants::CarTypes car, GameConstants::Tracks track, int rows, std::function<void(std::vector<float>)> answer) {
+                if (!reader) return answer({});
+                reader->GetLeaderboardsData(
+                    car, track,
+                    [answer](const std::vector<LeaderboardManager::LeaderboardBestLapTimeData>& board) {
+                        std::vector<float> laps;
+                        for (const auto& row : board) laps.push_back(row.BestLapTime);
+                        answer(laps);
+                    },
+                    false, rows);
+            };
+    }
     AddDeviceServiceManagers(managers, services);
 }
 
 namespace online {
 
+namespace {
+
+// The multiplayer manager on the backend account's logins (each hands it the token it was
+// given), analytics and the rank-point leaderboard.
+void LinkMultiplayer(BootSceneParts& parts, OnlineServices& services)
+{
+    PhotonManager& photon = AddMultiplayer(parts, services.settings.relay);
+    photon.neighbours.sendCustomEvent = [](std::string_view name, const PhotonManager::EventParameters& parameters) {
+        if (AnalyticsManager* analytics = AnalyticsManager::Instance()) analytics->SendCustomEvent(name, parameters);
+    };
+    photon.neighbours.addLeaderboardRankXP = [](int delta) {
+        if (LeaderboardManager* boards = LeaderboardManager::Instance()) boards->AddLeaderboardRankXP(delta);
+    };
+    if (PlayFabManager* backend = PlayFabManager::Instance()) {
+        backend->EditNeighbours().connectToMultiplayer = [](const std::string& account, const std::string& token) {
+            if (PhotonManager* manager = PhotonManager::Instance()) manager->ConnectToPhoton(account, token);
+        };
+        backend->EditNeighbours().removeRankPointsCheck = [] {
+            if (PhotonManager* manager = PhotonManager::Instance()) manager->RemoveRankPointsCheck();
+        };
+    }
+    if (FacebookManager* social = FacebookManager::Instance()) {
+        social->EditNeighbours().isMultiplayerConnected = [] {
+            const PhotonManager* manager = PhotonManager::Instance();
+            return manager && manager->IsConnected();
+        };
+        social->EditNeighbours().disconnectFromMultiplayer = [] {
+            if (PhotonManager* manager = PhotonManager::Instance()) manager->DisconnectFromPhoton();
+        };
+    }
+}
+
+} // namespace
+
 // Wires the boot scene to the online layer (passed to RegisterShellScenes by the entry point).
 void LinkBootScene(BootSceneParts& parts, OnlineServices& services)
 {
     AddOnlineManagers(parts.managers, services);
+    LinkMultiplayer(parts, services);
 
     ApplicationManager::Neighbours& app = parts.application.neighbours;
     OnlineServices* online = &services;
@@ -167,6 +226,11 @@ void LinkBootScene(BootSceneParts& parts, OnlineServices& services)
     };
     app.sendCustomEvent = [](const std::string& name) {
         if (AnalyticsManager* analytics = AnalyticsManager::Instance()) analytics->SendCustomEvent(name);
+    };
+    app.sendStateEvent = [](const std::string& name, const std::string& state) {
+        if (AnalyticsManager* analytics = AnalyticsManager::Instance()) {
+            analytics->SendCustomEvent(name, {{AnalyticsConstants::State, state}});
+        }
     };
     parts.preferences.EditNeighbours().sendAnalyticsEvent = [](const std::string& name, const nlohmann::json& parameters) {
         if (AnalyticsManager* analytics = AnalyticsManager::Instance()) analytics->SendCustomEvent(name, parameters);
@@ -214,6 +278,46 @@ void LinkBootScene(BootSceneParts& parts, OnlineServices& services)
             if (AnalyticsManager* analytics = AnalyticsManager::Instance()) {
                 analytics->SendCustomEvent(AnalyticsConstants::OnLinkFacebook, {{AnalyticsConstants::State, state}});
             }
+        };
+    }
+
+    if (UIManager* screens = UIManager::Instance()) {
+        // The statistics screen's and the first-time flow's player name.
+        if (screens->StatisticsUIInstance) {
+            screens->StatisticsUIInstance->neighbours.setPlayerDisplayName =
+                [](const std::string& name, std::function<void(const std::string&)> onResult) {
+                    if (PlayFabManager* backend = PlayFabManager::Instance()) backend->SetPlayerDisplayName(name, std::move(onResult));
+                };
+        }
+        if (screens->AppSettingsUIInstance) {
+            AppSettingsScreen::Neighbours& settings = screens->AppSettingsUIInstance->neighbours;
+            settings.notificationsEnabled = [] {
+                const LocalNotificationManager* notifications = LocalNotificationManager::Instance();
+                return notifications && notifications->LocalNotificationsEnabled();
+            };
+            settings.setNotificationsEnabled = [](bool enabled) {
+                if (LocalNotificationManager* notifications = LocalNotificationManager::Instance()) {
+                    notifications->SetLocalNotificationsEnabled(enabled);
+                }
+            };
+        }
+        FirstTimeFlowSocial& flow = screens->FtueSocial;
+        flow.isLoggedIn = [] {
+            const FacebookManager* social = FacebookManager::Instance();
+            return social && social->AccessToken().has_value();
+        };
+        flow.logout = [] {
+            if (FacebookManager* social = FacebookManager::Instance()) social->Logout();
+        };
+        flow.linkAccount = [](std::function<void()> onSuccess, std::function<void(int, const std::string&)> onFailed) {
+            FacebookManager* social = FacebookManager::Instance();
+            if (!social) return;
+            social->LinkPFWithFB(std::move(onSuccess), [onFailed](KVDErrorCode code) {
+                if (onFailed) onFailed(static_cast<int>(code), KVD::Util::Helpers::EnumHelpers::Description(code));
+            });
+        };
+        flow.handOverToLinkError = [] {
+            if (FacebookManager* social = FacebookManager::Instance()) social->SetStateValue(FacebookManager::FBState::LinkPFWithFB);
         };
     }
 

@@ -26,6 +26,15 @@ std::shared_ptr<render::Texture> LoadPicture(const std::string& path)
 
 } // namespace
 
+std::shared_ptr<const render::Texture> PresetSkinTexture(GameConstants::Driver driver, GameConstants::CarTypes carType, int alternate)
+{
+    auto load = [](const std::string& path) -> std::optional<std::shared_ptr<const render::Texture>> {
+        if (auto texture = LoadPicture(path)) return texture;
+        return std::nullopt;
+    };
+    return GameConstants::GetPresetDriverResource(driver, carType, alternate, load).value_or(nullptr);
+}
+
 void CarVisuals::OnEnable() { UpdateLimits(); }
 
 std::shared_ptr<render::Material> CarVisuals::MakeSkinMaterial(std::string_view shader, std::string_view suffix) const

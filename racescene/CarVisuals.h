@@ -22,6 +22,11 @@ class VehicleController;
 }
 class CarNumberText;
 
+// The preset skin picture of a driver's car of a class (an alternate index, or -1 for the
+// driver's own), or null when there is none.
+std::shared_ptr<const render::Texture> PresetSkinTexture(GameConstants::Driver driver, GameConstants::CarTypes carType,
+                                                         int alternate);
+
 class CarVisuals : public engine::Behaviour {
 public:
     engine::Ref<CarNumberText> LHSNumber;

@@ -2,6 +2,7 @@
 
 #include "platform/ui/UiBuilder.h"
 #include "racescene/InGameScreenUI.h"
+#include "racescene/RaceInfoSectionHandler.h"
 #include "racescene/SetRandomTexture.h"
 #include "racescene/TrackerManager.h"
 #include "shell/UIManager.h"
@@ -116,6 +117,27 @@ void BuildScreenDirt(GameObject& root)
 }
 
 } // namespace
+
+RaceInfoSectionHandler& BuildRaceInfoSection(GameObject& parent, Vector2 centre)
+{
+    GameObject& panel = Build::Element(parent, "RaceInfoSection");
+    Build::Place(panel, centre, {320, 150});
+    auto& info = panel.AddComponent<RaceInfoSectionHandler>();
+    // The track's small picture behind, its outline on the left, the texts on the right.
+    GameObject& background = Build::Element(panel, "TrackBackgroundImage");
+    Build::Place(background, {}, {320, 150});
+    info.TrackBackgroundImage = &Build::AddImage(background, kPanel);
+    info.TrackBackgroundImage->raycastTarget = false;
+    GameObject& icon = Build::Element(panel, "TrackIconImage");
+    Build::Place(icon, {-95, 0}, {120, 120});
+    info.TrackIconImage = &Build::AddImage(icon, Color::white);
+    info.TrackIconImage->raycastTarget = false;
+    info.RaceTypeText = &Label(panel, "RaceTypeText", "", {60, 40}, {190, 30}, 18, ui::Text::Alignment::Left);
+    info.RaceTypeText->bold = true;
+    info.CarModelText = &Label(panel, "CarModelText", "", {60, 5}, {190, 30}, 16, ui::Text::Alignment::Left);
+    info.DifficultyLapsAndText = &Label(panel, "DifficultyLapsAndText", "", {60, -30}, {190, 30}, 16, ui::Text::Alignment::Left);
+    return info;
+}
 
 void RegisterRaceScreenTemplates()
 {

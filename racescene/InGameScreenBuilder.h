@@ -5,6 +5,7 @@
 
 #include "platform/engine/GameObject.h"
 
+class RaceInfoSectionHandler;
 class UIManager;
 
 inline constexpr const char* kTrackerTagTemplate = "UI/TrackerOHD";
@@ -15,3 +16,6 @@ void RegisterRaceScreenTemplates();
 // Builds "InGameScreenUI" under the screens canvas and sets the manager's reference to it, the
 // splat template and the splat pictures.
 void BuildRaceScreens(UIManager& manager, engine::GameObject& screensCanvas);
+// Builds the race information panel ("RaceInfoSection": track pictures, race type, class,
+// difficulty and laps) centred at a point of the parent, 320 x 150 canvas units.
+RaceInfoSectionHandler& BuildRaceInfoSection(engine::GameObject& parent, engine::Vector2 centre);

@@ -4,6 +4,7 @@
 #include "foundation/EnumReflection.h"
 #include "foundation/MonobehaviourHelpers.h"
 #include "foundation/PlayerPreferencesManager.h"
+#include "foundation/SwitchUserManager.h"
 #include "platform/input/InputSystem.h"
 #include "race/TavroCarControllerAI.h"
 #include "race/TavroStatistics.h"
@@ -82,8 +83,15 @@ void InGamePositionElement::SetValues(int numberValue, const std::string& driver
     // (In multiplayer the results screen's list of finishers decides the flag once it exists.)
     if (FinishFlagImage) FinishFlagImage->gameObject().SetActive(hasAIFinishedRace);
     FinishPositionText->text = PositionText(numberValue);
-    // (Age-restricted users of console builds would see hidden names; never on this platform.)
-    DriverNameText->text = driverName;
+    // An age-restricted console user sees their own hidden name and no other player's.
+    if (SwitchUserManager::AgeRestricted()) {
+        const PlayerPreferencesManager* preferences = PlayerPreferencesManager::Instance();
+        DriverNameText->text = driverName == PlayerName() && preferences
+                                   ? preferences->Prefs.Settings.HiddenPlayerName.value_or("")
+                                   : LocalisationManager::Translate("SwitchHiddenPlayerNameKey");
+    } else {
+        DriverNameText->text = driverName;
+    }
     if (screen) DriverNameText->color = driverName == PlayerName() ? screen->PlayerNameTextColor : screen->AINameTextColor;
     gameObject().SetActive(true);
 }
@@ -356,7 +364,7 @@ void InGameScreenUI::LateUpdate()
     }
 }
 
-void InGameScreenUI::OnPlayerCompleteLap(int completedLap, float playerCurrentLapTime, float playerSessionFastestLapTime,
+void InGameScreenUI::OnPlayerCompleteLap(int completedLap, float playerCurrentLapTime, float /*playerSessionFastestLapTime*/,
                                          float playerTotalSessionRaceTime, int playerPosition)
 {
     _remainingTimeToUnfreezeCurrentLapTime = TIME_TO_FREEZE_LAP_TIME;
@@ -367,9 +375,10 @@ void InGameScreenUI::OnPlayerCompleteLap(int completedLap, float playerCurrentLa
 
     if (InHotLaps() || InTimeTrial()) {
         if (InHotLaps() && (PlayerFastestLapTimeOverall == 0.0f || playerCurrentLapTime < PlayerFastestLapTimeOverall)) {
-            // One animation at a time: a newer best replaces the one still running.
+            // One animation at a time: a newer best replaces the one still running. It shows the
+            // lap that beat the best; the race's fastest lap may not count that lap (yet).
             StopPersonalBestAnimation();
-            _updateHighScoreCoroutineHandle = StartCoroutine(UpdateHighscore(playerSessionFastestLapTime));
+            _updateHighScoreCoroutineHandle = StartCoroutine(UpdateHighscore(playerCurrentLapTime));
         }
         if (LapTimeDeltaBg) LapTimeDeltaBg->SetActive(InHotLaps() || completedLap >= 2);
         if (InHotLaps()) {

@@ -1,5 +1,7 @@
 #include "racescene/RaceInfoSectionHandler.h"
 
+#include "foundation/CareerModeManager.h"
+#include "foundation/DescriptionTerms.h"
 #include "foundation/EnumHelpers.h"
 #include "foundation/LocalisationKeys.h"
 #include "foundation/PlayerPreferencesManager.h"
@@ -11,29 +13,6 @@
 #include <fmt/format.h>
 
 namespace {
-
-std::string_view RaceTypeTerm(GameConstants::RaceType mode)
-{
-    switch (mode) {
-    case GameConstants::RaceType::HotLaps: return "HotLapTitleKey";
-    case GameConstants::RaceType::SinglePlayer: return "SingleRaceTitleKey";
-    case GameConstants::RaceType::MultiPlayer: return "MultiplayerTitleKey";
-    case GameConstants::RaceType::Career: return "CareerTitleKey";
-    }
-    return {};
-}
-
-std::string_view CarTerm(GameConstants::CarTypes car)
-{
-    switch (car) {
-    case GameConstants::CarTypes::SuperLateModel: return "SuperLateCarKey";
-    case GameConstants::CarTypes::AMod: return "AModCarKey";
-    case GameConstants::CarTypes::CrateLateModel: return "CrateLateCarKey";
-    case GameConstants::CarTypes::BMod: return "BModCarKey";
-    case GameConstants::CarTypes::StreetStock: return "StreetStockCarKey";
-    }
-    return {};
-}
 
 GameConstants::RaceType Mode()
 {
@@ -52,8 +31,18 @@ std::string RaceInfoSectionHandler::UpdateRaceTypeText(const std::string& raceWe
     if (mode == GameConstants::RaceType::SinglePlayer && single == GameConstants::SingleRaceMode::RaceWeekend) {
         return LocalisationManager::Translate(raceWeekendTerm);
     }
-    // (A career race shows its cup's name once the career model exists.)
-    return LocalisationManager::Translate(RaceTypeTerm(mode));
+    if (mode == GameConstants::RaceType::Career) {
+        // The cup's series name (already translated): the class picked on the career screen, at
+        // the level of the cup being raced.
+        CareerModeManager* cups = CareerModeManager::Instance();
+        const UIManager* screens = UIManager::Instance();
+        if (cups && screens && screens->CareerUIInstance) {
+            const CareerCupData* cup = cups->CurrentCareerCupDataInstance();
+            return cups->GetCareerCupSeriesNameForCarType(screens->CareerUIInstance->CurrentCareerCupTypeSelected,
+                                                          cup ? cup->DifficultyLevel : GameConstants::CareerDifficultyLevel::None);
+        }
+    }
+    return LocalisationManager::Translate(DescriptionTerm(mode));
 }
 
 std::string RaceInfoSectionHandler::UpdateCarModelText(const std::string& raceWeekendTerm) const
@@ -61,7 +50,7 @@ std::string RaceInfoSectionHandler::UpdateCarModelText(const std::string& raceWe
     if (Mode() == GameConstants::RaceType::Career) return LocalisationManager::Translate(raceWeekendTerm);
     const ApplicationManager* application = ApplicationManager::Instance();
     const GameConstants::CarTypes car = application ? application->CurrentSelectedCar() : GameConstants::CarTypes::SuperLateModel;
-    return LocalisationManager::Translate(CarTerm(car));
+    return LocalisationManager::Translate(DescriptionTerm(car));
 }
 
 std::string RaceInfoSectionHandler::UpdateDifficultyAndLapsText(const std::string& difficulty, const std::string& laps) const

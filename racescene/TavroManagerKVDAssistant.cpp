@@ -4,7 +4,6 @@
 #include "foundation/EnumReflection.h"
 #include "foundation/PlayerPreferencesManager.h"
 #include "platform/audio/AudioSourceComponent.h"
-#include "platform/render/Resources.h"
 #include "race/TavroCarControllerAI.h"
 #include "race/TavroLevelLoadVariables.h"
 #include "race/TavroManager.h"
@@ -30,24 +29,13 @@ GameConstants::CarTypes RaceCarClass()
     return GameConstants::CarTypes::SuperLateModel;
 }
 
-std::shared_ptr<const render::Texture> PresetSkin(GameConstants::Driver driver, GameConstants::CarTypes carType, int alternate)
-{
-    auto load = [](const std::string& path) -> std::optional<std::shared_ptr<const render::Texture>> {
-        std::shared_ptr<render::Texture> texture = render::Resources::LoadTexture(path);
-        if (!texture) return std::nullopt;
-        texture->filter = render::FilterMode::Point;
-        return texture;
-    };
-    return GameConstants::GetPresetDriverResource(driver, carType, alternate, load).value_or(nullptr);
-}
-
 void Paint(CarVisuals& look, GameConstants::Driver driver, GameConstants::CarTypes carType,
            const PlayerPreferences::CarData::SkinData& skin)
 {
     if (skin.HasCustomSkin) {
         look.SetCustomSkin(carType, skin);
     } else {
-        look.SetPresetSkin(PresetSkin(driver, carType, skin.AlternateSkinIndex));
+        look.SetPresetSkin(PresetSkinTexture(driver, carType, skin.AlternateSkinIndex));
     }
 }
 

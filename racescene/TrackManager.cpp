@@ -73,8 +73,9 @@ void TrackManager::ShowFlag(const std::shared_ptr<const render::Texture>& flag)
 
 void TrackManager::SetAdvertNetwork(GameConstants::AdNetwork adNetwork)
 {
-    // (The first service's manager says whether it has adverts once it exists.)
-    engine::Log::Warning("Setting Ads to: {0}. BS has Ads: {1}", zorvex::EnumName(adNetwork), false);
+    const RaceAdvertisingPeriod* period = engine::FindObjectOfType<RaceAdvertisingPeriod>();
+    engine::Log::Warning("Setting Ads to: {0}. BS has Ads: {1}", zorvex::EnumName(adNetwork),
+                         period && period->HasAdsToServe() ? "True" : "False");
     using Network = GameConstants::AdNetwork;
     switch (adNetwork) {
     case Network::None:
@@ -134,7 +135,8 @@ void TrackManager::EnableBidstack()
 {
     if (!BidstackPrefab) return;
     BidstackPrefab->SetActive(true);
-    // (The first service's advertising period for this race starts here once its manager exists.)
+    // The first service's period for this race; without the online layer there is none.
+    if (auto* period = engine::FindObjectOfType<RaceAdvertisingPeriod>()) period->SetStartSession();
 }
 
 void TrackManager::Start()

@@ -1,10 +1,12 @@
 #include "racescene/TrackerManager.h"
 
 #include "foundation/PlayerPreferencesManager.h"
+#include "foundation/SwitchUserManager.h"
 #include "platform/render/Camera.h"
 #include "racescene/AIAPI.h"
 #include "racescene/PlayerAPI.h"
 #include "shell/ApplicationManager.h"
+#include "shell/Localisation.h"
 
 #include <algorithm>
 
@@ -20,11 +22,12 @@ void TrackerOHD::SetPlacementText(int placement)
 
 void TrackerOHD::SetPlayerName(const std::string& playerName)
 {
-    // (Age-restricted users of console builds would see a hidden name; never on this platform.)
-    if (playerName == _currentPlayerName) return;
-    _currentPlayerName = playerName;
-    if (PlayerNameText) PlayerNameText->text = playerName;
-    _nameplateSize.x = static_cast<float>(playerName.size()) * CHARACTER_WIDTH + MIN_NAMEPLATE_LENGTH;
+    // An age-restricted console user sees no player's name on the tags.
+    const std::string shown = SwitchUserManager::AgeRestricted() ? LocalisationManager::Translate("SwitchHiddenPlayerNameKey") : playerName;
+    if (shown == _currentPlayerName) return;
+    _currentPlayerName = shown;
+    if (PlayerNameText) PlayerNameText->text = shown;
+    _nameplateSize.x = static_cast<float>(shown.size()) * CHARACTER_WIDTH + MIN_NAMEPLATE_LENGTH;
     if (MainOHDElementRectTransform) MainOHDElementRectTransform->sizeDelta = _nameplateSize;
 }
 

@@ -11,6 +11,7 @@ class DebugUIManager;
 class ImportSpreadSheetDataManager;
 class PlayerPreferencesManager;
 class PlayerStatisticsManager;
+class UIManager;
 namespace engine {
 class GameObject;
 }
@@ -25,6 +26,7 @@ struct BootSceneParts {
     ImportSpreadSheetDataManager& tables;
     CareerModeManager& career;
     DebugUIManager& overlay; // the developer overlay, not yet created: set its fields before it wakes
+    UIManager& screens;      // the screen set, every screen built
 };
 
 // The front-end menus' part of the boot scene, run before the screens are built: adds the

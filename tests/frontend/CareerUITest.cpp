@@ -5,6 +5,7 @@
 #include "frontend/EndOfCareerScreen.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/ui/TestDriver.h"
+#include "racescene/CarVisuals.h"
 #include "tests/frontend/FrontEndFixture.h"
 
 namespace {
@@ -278,7 +279,8 @@ TEST_F(CareerUITest, TheEndOfAWonCupPutsItsCarOnThePodiumAndTheEndOfALostOneOffe
     for (const Case& c : cases) {
         const int k = static_cast<int>(c.status);
         career().CurrentCareerStatus = c.status;
-        engine::SceneManager::LoadScene("EndOfCareer");
+        // As the end of a cup's last results leave the race.
+        screens().ShowUI(Screen::EndOfCareerCup);
         world.RunFrame();
         const EndOfCareerScreen& end = *EndOfCareerScreen::Instance();
         EXPECT_EQ(end.WinScreenBg->activeSelf(), c.wonView) << k;

@@ -7,13 +7,20 @@
 #include "frontend/FrontEnd.h"
 #include "frontend/RaceSetupUI.h"
 #include "frontend/TrackSelectionUI.h"
+#include "platform/render/Resources.h"
+#include "racescene/CarVisuals.h"
 #include "tests/shell/ShellFixture.h"
 
 class FrontEndTest : public ShellTest {
 protected:
     explicit FrontEndTest(bool keepFirstTimeFlow = false) : ShellTest(keepFirstTimeFlow, frontend::LinkFrontEnd) {}
 
-    void RegisterTemplates() override { frontend::RegisterFrontEndTemplates(); }
+    void RegisterTemplates() override
+    {
+        frontend::RegisterFrontEndTemplates();
+        // The skins' pictures, found by resource path as in the game.
+        render::Resources::SetRoot(std::filesystem::path(ZORVEX_ASSETS_DIR) / "textures");
+    }
 
     CarRenderTexture& showroom() { return *CarRenderTexture::Instance(); }
     CarSelectionUI& carPicker() { return dynamic_cast<CarSelectionUI&>(*screens().CarSelectionUIInstance); }

@@ -5,6 +5,7 @@
 #include "foundation/HexColorUtil.h"
 #include "frontend/RotateModelOnDrag.h"
 #include "frontend/ShowroomScene.h"
+#include "racescene/CarVisuals.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
@@ -35,7 +36,7 @@ State Read(const CarRenderTexture& showroom)
 {
     State s;
     for (CarTypes car : kAll) {
-        const engine::GameObject& model = *showroom.GetCarVisualsForCarType(car);
+        const engine::GameObject& model = showroom.GetCarVisualsForCarType(car)->gameObject();
         if (model.activeSelf()) {
             s.cars.insert(car);
             s.yaw = model.transform().localEulerAngles().y;
@@ -123,7 +124,7 @@ TEST_F(Showroom, EachClassCameraFilmsOnlyItsOwnCarIntoItsOwnPicture)
         EXPECT_EQ(cars.GetCarRenderTexture(car).get(), camera.targetTexture.get());
         pictures.insert(camera.targetTexture.get());
         EXPECT_EQ(camera.cullingMask, 1u << ::showroom::CarLayer(car));
-        EXPECT_EQ(cars.GetCarVisualsForCarType(car)->layer, ::showroom::CarLayer(car));
+        EXPECT_EQ(cars.GetCarVisualsForCarType(car)->gameObject().layer, ::showroom::CarLayer(car));
         // The car stands in the camera's view, in front of it.
         const engine::Vector3 seen = camera.WorldToViewportPoint(cars.GetCarVisualsForCarType(car)->transform().position());
         EXPECT_GT(seen.z, 0.0f);
@@ -138,14 +139,32 @@ TEST_F(Showroom, EachClassCameraFilmsOnlyItsOwnCarIntoItsOwnPicture)
     EXPECT_TRUE(Logged(engine::LogType::Warning, "No car visuals set for 9. Using SLM for now."));
 }
 
-TEST_F(Showroom, AChangedSkinIsPaintedOnItsClassCar)
+TEST_F(Showroom, EachClassCarWearsItsStoredPresetAndAChangedSkinIsPaintedOnIt)
 {
+    const auto bodyOf = [](const CarVisuals& look) {
+        return look.transform().Find("Model/Body")->gameObject().GetComponent<render::MeshRenderer>();
+    };
+    // A first start: every class's car in its house driver's preset picture, as in a race.
+    for (CarTypes car : kAll) {
+        const CarVisuals& look = *showroom().GetCarVisualsForCarType(car);
+        SCOPED_TRACE(zorvex::EnumName(car));
+        EXPECT_FALSE(look.HasCustomSkin());
+        ASSERT_NE(look.PresetSkinMaterial(), nullptr);
+        EXPECT_EQ(bodyOf(look)->material, look.PresetSkinMaterial());
+        const auto stored = prefs().GetSkinDataForCar(car);
+        ASSERT_NE(stored, nullptr);
+        EXPECT_EQ(look.PresetSkinMaterial()->mainTexture(), PresetSkinTexture(stored->Driver, car, stored->AlternateSkinIndex));
+        EXPECT_NE(look.PresetSkinMaterial()->mainTexture(), nullptr);
+    }
     auto skin = prefs().GetSkinDataForCar(CarTypes::BMod);
     skin->BodyColor = "#C8102E";
     prefs().ChangeCustomSkinData(*skin, false);
-    const auto* body = showroom().BModCarVisuals->transform().Find("Model/Body")->gameObject().GetComponent<render::MeshRenderer>();
-    const engine::Color painted = body->material->color();
-    EXPECT_EQ(HexColorUtil::ToHexString(painted), "#C8102E");
+    const CarVisuals& look = *showroom().BModCarVisuals;
+    EXPECT_TRUE(look.HasCustomSkin());
+    ASSERT_EQ(bodyOf(look)->material, look.CustomSkinMaterial());
+    // The body is the third part of the mask's red channel.
+    EXPECT_EQ(HexColorUtil::ToHexString(look.CustomSkinMaterial()->GetColor("_RedMask3").value_or(engine::Color::black)), "#C8102E");
+    EXPECT_NE(look.CustomSkinMaterial()->GetTexture("_CustomSkinMask"), nullptr);
 }
 
 TEST_F(Showroom, ADragOverAClassPictureTurnsItsCarAndTheCarTurnsByItselfEveryFrame)

@@ -102,7 +102,7 @@ TEST_F(GameProcessTest, ABoardReadAfterTheLoginFromTheHomeScreenOfAnEmptyDataFol
     EXPECT_NE(run.out.find("all 3 actions held"), std::string::npos) << run.out;
 }
 
-TEST_F(GameProcessTest, TheCareerFromTheHomeScreenOfAnEmptyDataFolderShowsTheCupsAndAMapWhoseStartRacesTheWeekend)
+TEST_F(GameProcessTest, TheCareerFromTheHomeScreenOfANewCareerShowsTheCupsAndAMapWhoseStartRacesTheWeekend)
 {
     const std::string menu = "UIManager/ScreensCanvas/CareerUI/Background/CareerMenuBg/AModCupButton/";
     const std::string map = "UIManager/ScreensCanvas/CareerUI/Background/CareerMapBg/";
@@ -126,7 +126,9 @@ TEST_F(GameProcessTest, TheCareerFromTheHomeScreenOfAnEmptyDataFolderShowsTheCup
                                 "expect-screen LoadingScreen\n"
                                 "wait-scene CushinPushin 15\n"
                                 "wait-screen InGame 5\n");
-    GameRun run = Run(Player("empty"), "--script '" + script.string() + "'");
+    // A player past the first-time flow (which covers the home screen of a first start) who has
+    // seen the news: the career untouched.
+    GameRun run = Run(Player("career", R"({"Settings":{"LastSeenNewsId":"7SkinStoreRelease"}})"), "--script '" + script.string() + "'");
     EXPECT_EQ(run.exitCode, 0) << run.out << run.log;
     EXPECT_NE(run.out.find("all 19 actions held"), std::string::npos) << run.out;
     // The weekend's time trial of the cup.
@@ -184,6 +186,30 @@ TEST_F(GameProcessTest, TwoGamesOnOneBackendEachPushALapAndBothReadTheBoardInOrd
     const auto lapOf = [](const std::string& row) { return std::stof(row.substr(row.rfind(": ") + 2)); };
     EXPECT_LE(lapOf(seenBySecond[0]), lapOf(seenBySecond[1]));
     EXPECT_EQ(boardRows(one.out).size(), 1u);
+}
+
+TEST_F(GameProcessTest, WithTheFirstAdvertisingServiceChosenARaceFromTheMenusStartsItsPeriod)
+{
+    BackendProcess server(onlinetest::ContentArguments(folder_ / "content"));
+    ASSERT_EQ(server.Admin({"set-title", "AdvertsNetwork_Android", "Bidstack"}), 0);
+    const std::filesystem::path data = Player("player");
+    std::ofstream(data / "Services.json") << R"({"BidstackKey":"0f8c2a1e-5b7d-4c3a-9e21-7d6b5a4c3b2a"})";
+    const std::filesystem::path script = Script("race.script", "wait-screen HomeScreen 20\n"
+                                                               "wait-login 20\n"
+                                                               "wait 1.5\n"
+                                                               "click UIManager/ScreensCanvas/HomeScreenUI/Background/HotLapButton\n"
+                                                               "launch\n"
+                                                               "wait-screen InGame 10\n");
+    GameRun run = Run(data, "--backend " + server.url() + " --script '" + script.string() + "'");
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.log;
+    // The fetch brought material, so the track says it has some, puts the first service's
+    // boards up and opens the race's period, which the service then starts.
+    std::size_t at = 0;
+    for (const char* line : {"Bidstack: fetched 1 creatives.", "Setting Ads to: Bidstack. BS has Ads: True",
+                             "Bidstack: starting the race's advertising session.", "Bidstack: session started with"}) {
+        at = run.log.find(line, at);
+        ASSERT_NE(at, std::string::npos) << line << "\n" << run.log;
+    }
 }
 
 TEST_F(GameProcessTest, FromTheHomeScreenTheOverlayTheReviewPromptAndTheComebackNotificationsReachThePlayer)

@@ -11,9 +11,11 @@
 #include "racescene/TrackManager.h"
 #include "racescene/TrackerManager.h"
 
+#include "foundation/CareerModeManager.h"
 #include "foundation/DriverRoster.h"
 #include "foundation/PlayerPreferencesManager.h"
 #include "foundation/PlayerStatisticsManager.h"
+#include "foundation/SwitchUserManager.h"
 #include "platform/engine/TestWorld.h"
 #include "platform/input/ScriptedInput.h"
 #include "platform/physics/Collider.h"
@@ -224,6 +226,12 @@ TEST_F(RaceScreen, AHotLapBestAnimatesToTheNewTimeAndANewerBestReplacesARunningA
     EXPECT_EQ(s.LapTimeDeltaText->text, "+25.000");
     world.RunFor(0.8f);
     EXPECT_FLOAT_EQ(s.PlayerFastestLapTimeOverall, 25.0f);
+    // The best shown is the lap that beat it, whatever the race's fastest lap reads by then.
+    world.RunFor(2.0f);
+    s.OnPlayerCompleteLap(5, 24.0f, 0.0f, 130.0f, 1);
+    world.RunFor(2.5f);
+    EXPECT_FLOAT_EQ(s.PlayerFastestLapTimeOverall, 24.0f);
+    EXPECT_EQ(s.RecordLapTimeText->text, "24.000");
 }
 
 TEST_F(RaceScreen, TheStoredBestOfTheTrackAndClassIsTheHotLapRecordToBeat)
@@ -381,6 +389,62 @@ TEST_F(RaceScreen, APadPluggedInPausesItsButtonsWorkTheScreenAndWithoutOneEscape
     EXPECT_TRUE(paused()) << "Escape, without a controller";
 }
 
+TEST_F(RaceScreen, AnAgeRestrictedConsoleUserSeesTheirHiddenNameAndNoOtherPlayersName)
+{
+    SwitchUserManager::Instance()->SetIsAgeRestricted(true);
+    const std::string hidden = PlayerPreferencesManager::Instance()->Prefs.Settings.HiddenPlayerName.value_or("");
+    ASSERT_EQ(hidden.rfind(LocalisationManager::Translate("SwitchHiddenPlayerNameKey") + " ", 0), 0u) << hidden;
+    PlayerPreferencesManager::Instance()->SetAIQuantity(3);
+    Launch(RaceType::SinglePlayer);
+    StartRace();
+    world.RunFor(1.0f);
+    // The grid's rows: the player last, the computer drivers' names hidden.
+    const std::string anyone = LocalisationManager::Translate("SwitchHiddenPlayerNameKey");
+    for (int row = 0; row < 4; ++row) {
+        const std::string name = Text("NotchOffset/PositionList/Row" + std::to_string(row) + "/DriverNameText");
+        EXPECT_TRUE(name == hidden || name == anyone) << row << ": " << name;
+    }
+    EXPECT_EQ(Text("NotchOffset/PositionList/Row" + std::to_string(PlayerAPI::Instance()->RacePosition() - 1) + "/DriverNameText"), hidden);
+    int named = 0;
+    for (const engine::Ref<TrackerOHD>& tag : screen().TrackerManagerInstance->TrackerOHDs) {
+        if (tag && !tag->currentPlayerName().empty()) {
+            ++named;
+            EXPECT_EQ(tag->currentPlayerName(), anyone);
+        }
+    }
+    EXPECT_GE(named, 3) << "the computer cars' tags";
+    SwitchUserManager::Instance()->SetIsAgeRestricted(false);
+}
+
+TEST_F(RaceScreen, EscapePausesWithTheRaceInformationAndResumesTheRace)
+{
+    PlayerPreferencesManager::Instance()->SetAIQuantity(1);
+    app().CurrentAIDifficulty = GameConstants::AIDifficulty::Hard;
+    Launch(RaceType::SinglePlayer);
+    StartRace();
+    UIManager& screens = *UIManager::Instance();
+    keys.Tap(SDL_SCANCODE_ESCAPE);
+    world.RunFrames(3);
+    ASSERT_EQ(screens.CurrentUIScreen(), Screen::PauseMenu);
+    EXPECT_TRUE(app().IsPaused());
+    const std::string panel = "UIManager/ScreensCanvas/PauseMenuUI/Background/Panel/RaceInfoSection/";
+    const auto read = [&panel](const std::string& name) { return ui::TestDriver::ReadText(panel + name).value_or("<none>"); };
+    EXPECT_EQ(read("RaceTypeText"), LocalisationManager::Translate("SingleRaceTitleKey"));
+    EXPECT_EQ(read("CarModelText"), LocalisationManager::Translate("SuperLateCarKey"));
+    EXPECT_EQ(read("DifficultyLapsAndText"), LocalisationManager::Translate("HardDifficultyKey") + " | " +
+                                                 std::to_string(TavroStatistics::totalLaps) + " " + LocalisationManager::Translate("LapsKey"));
+    const engine::Transform* icon = screens.PauseMenuUIInstance->transform().Find("Background/Panel/RaceInfoSection/TrackIconImage");
+    ASSERT_NE(icon, nullptr);
+    const auto* track = icon->gameObject().GetComponent<ui::Image>();
+    ASSERT_NE(track, nullptr);
+    EXPECT_EQ(track->sprite, screens.GetSpriteForTrack(GameConstants::Tracks::RichmondRaceway, UIManager::TrackIconType::Transparent));
+
+    keys.Tap(SDL_SCANCODE_ESCAPE);
+    world.RunFrames(3);
+    EXPECT_EQ(screens.CurrentUIScreen(), Screen::InGame);
+    EXPECT_FALSE(app().IsPaused());
+}
+
 } // namespace
 
 namespace {
@@ -401,6 +465,11 @@ TEST_F(RaceScreen, TheRaceInformationPanelNamesTheRaceTypeClassDifficultyAndLaps
     EXPECT_EQ(panel.UpdateCarModelText("TimeTrialKey"), LocalisationManager::Translate("SuperLateCarKey"));
     app().CurrentRaceMode = RaceType::Career;
     EXPECT_EQ(panel.UpdateCarModelText("TimeTrialKey"), LocalisationManager::Translate("TimeTrialKey")) << "the cup fixes the class";
+    // A career race names its cup: the class picked on the career screen at the cup's level.
+    UIManager::Instance()->CareerUIInstance->CurrentCareerCupTypeSelected = GameConstants::CarTypes::BMod;
+    CareerModeManager& cups = *CareerModeManager::Instance();
+    cups.CupSlot(cups.GetCurrentCarType()).emplace().InitCup(cups.GetCurrentCarType(), GameConstants::CareerDifficultyLevel::Medium);
+    EXPECT_EQ(panel.UpdateRaceTypeText("MainRaceKey"), LocalisationManager::Translate("BModMediumCupNameKey"));
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "racescene/TrackPostProcessor.h"
 #include "racescene/visuals/TimeOfDayLighting.h"
 
+#include "foundation/DeviceServices.h"
 #include "foundation/DriverRoster.h"
 #include "platform/engine/TestWorld.h"
 #include "platform/render/Image.h"
@@ -20,6 +21,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+
+#include <fmt/format.h>
 
 namespace {
 
@@ -136,10 +139,28 @@ struct Boards {
     }
 };
 
-TEST(TrackAdBoards, EachNetworkShowsDestroysOrAlternatesTheThreeServicesBoards)
+// Stands in for the online layer's manager of the first service's race periods.
+class AdvertisingPeriodProbe : public engine::MonoBehaviour, public RaceAdvertisingPeriod {
+public:
+    bool hasAds = false;
+    int starts = 0;
+    bool HasAdsToServe() const override { return hasAds; }
+    void SetStartSession() override { ++starts; }
+    void SetEndSession() override {}
+};
+
+TEST(TrackAdBoards, EachNetworkShowsDestroysOrAlternatesTheThreeServicesBoardsAndStartsThePeriodWithTheFirsts)
 {
     engine::TestWorld world;
+    std::vector<std::string> warnings;
+    engine::Log::SetHandler([&warnings](engine::LogType type, const std::string& message) {
+        if (type == engine::LogType::Warning) warnings.push_back(message);
+    });
+    struct LogBack {
+        ~LogBack() { engine::Log::SetHandler({}); }
+    } logBack;
     auto& track = engine::GameObject::Create("TrackManager").AddComponent<TrackManager>();
+    auto& period = engine::GameObject::Create("BidstackManager").AddComponent<AdvertisingPeriodProbe>();
     struct Case {
         AdNetwork network;
         const char* third; // Anzu
@@ -154,12 +175,26 @@ TEST(TrackAdBoards, EachNetworkShowsDestroysOrAlternatesTheThreeServicesBoards)
     };
     for (const Case& c : cases) {
         Boards boards(track);
+        period.starts = 0;
+        period.hasAds = c.network == AdNetwork::Bidstack;
         track.SetAdvertNetwork(c.network);
         world.RunFrame(); // destroyed objects are gone at the end of the frame
-        EXPECT_EQ(boards.State(0), c.third) << zorvex::EnumName(c.network);
-        EXPECT_EQ(boards.State(1), c.second) << zorvex::EnumName(c.network);
-        EXPECT_EQ(boards.State(2), c.first) << zorvex::EnumName(c.network);
+        const std::string name(zorvex::EnumName(c.network));
+        EXPECT_EQ(boards.State(0), c.third) << name;
+        EXPECT_EQ(boards.State(1), c.second) << name;
+        EXPECT_EQ(boards.State(2), c.first) << name;
+        // The first service's boards up: its period for this race starts, once.
+        EXPECT_EQ(period.starts, std::string_view(c.first) == "shown" ? 1 : 0) << name;
+        ASSERT_FALSE(warnings.empty());
+        EXPECT_EQ(warnings.back(), fmt::format("Setting Ads to: {0}. BS has Ads: {1}", name, period.hasAds ? "True" : "False"));
     }
+    // Without the online layer's manager the boards still go up, with no period.
+    engine::Destroy(period.gameObject());
+    world.RunFrame();
+    Boards boards(track);
+    track.SetAdvertNetwork(AdNetwork::Bidstack);
+    EXPECT_EQ(boards.State(2), "shown");
+    EXPECT_EQ(warnings.back(), "Setting Ads to: Bidstack. BS has Ads: False");
 }
 
 TEST(TrackCrowd, GetsLoudAtTheStartAndTheEndAndWithASlideAndSilentWhenPaused)

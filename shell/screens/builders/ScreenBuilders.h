@@ -16,10 +16,9 @@ class VersionErrorUI;
 class HelpPopup;
 class PauseMenuUI;
 class InGameScreen;
-class EndOfRaceUI;
+class EndOfRaceScreen;
 class LinkErrorUI;
-class MultiPlayerLobbyUI;
-class MultiPlayerWaitingRoomUI;
+class PlaceholderScreen;
 class UIManager;
 
 namespace screens {
@@ -37,10 +36,10 @@ PauseMenuUI& BuildPauseMenu(engine::GameObject& canvas);
 // Covers the screen between the bars while a screen that needs the internet has none.
 engine::GameObject& BuildNoInternetConnectionBlocker(engine::GameObject& canvas);
 InGameScreen& BuildInGameScreen(engine::GameObject& canvas);
-EndOfRaceUI& BuildEndOfRace(engine::GameObject& canvas);
+EndOfRaceScreen& BuildEndOfRace(engine::GameObject& canvas);
 LinkErrorUI& BuildLinkError(engine::GameObject& canvas);
-MultiPlayerLobbyUI& BuildLobby(engine::GameObject& canvas);
-MultiPlayerWaitingRoomUI& BuildWaitingRoom(engine::GameObject& canvas);
+PlaceholderScreen& BuildLobby(engine::GameObject& canvas);
+PlaceholderScreen& BuildWaitingRoom(engine::GameObject& canvas);
 // The front-end menus' screens as empty frames, when the menus do not build their own.
 void BuildMenuFrames(UIManager& manager, engine::GameObject& canvas);
 

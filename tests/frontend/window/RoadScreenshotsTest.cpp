@@ -17,8 +17,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The share of clearly coloured pixels (the cars' paint) in a rectangle, x and y from the
-// picture's top-left corner in pixels.
+// The share of the cars' paint in a rectangle (clearly coloured or white pixels), x and y from
+// the picture's top-left corner in pixels.
 double PaintShare(const render::Image& image, int x0, int y0, int x1, int y1)
 {
     int coloured = 0;
@@ -26,8 +26,11 @@ double PaintShare(const render::Image& image, int x0, int y0, int x1, int y1)
     for (int y = y0; y < y1; ++y) {
         for (int x = x0; x < x1; ++x) {
             const std::uint8_t* p = &image.pixels[(static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width) + static_cast<std::size_t>(x)) * 4];
-            // Blue-ish paint of the default skins, not the grey podium or the orange marks on it.
-            if (p[2] > p[0] + 50 && p[2] > 70) ++coloured;
+            // The skins' colours and white, not the grey podium or the orange marks on it.
+            const int high = std::max({p[0], p[1], p[2]});
+            const int low = std::min({p[0], p[1], p[2]});
+            const bool orange = p[0] > p[1] && p[1] > p[2] && p[0] - p[2] > 100 && p[1] - p[2] > 30;
+            if ((high - low > 60 && !orange) || low > 170) ++coloured;
             ++n;
         }
     }
