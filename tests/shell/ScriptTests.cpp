@@ -163,26 +163,12 @@ TEST(Script, FromTheHomeScreenPastTheFirstStartAPadDrivesTheMenusAPickerHeldRepe
                                          // pauses it, its Start resumes and pauses.
                                          "click " + home + "HotLapButton\n"
                                          "click UIManager/ScreensCanvas/RaceSetupUI/Background/StartRaceButton\n"
-                                         "wait-screen InGame 20
-" + bars("expect-hidden") + "key Escape
-expect-screen PauseMenu
-" +
-                                         bars("expect-hidden") + "expect-shown " + menu + "RestartRaceButton
-"
-                                         "click " + menu + "ResumeButton
-expect-screen InGame
-"
-                                         "pad-connect
-expect-screen PauseMenu
-pad start
-expect-screen InGame
-"
-                                         "pad start
-expect-screen PauseMenu
-"
-                                         "click " + menu + "QuitButton
-wait-screen RaceSetup 10
-" + bars("expect-shown") +
+                                         "wait-screen InGame 20\n" + bars("expect-hidden") + "key Escape\nexpect-screen PauseMenu\n" +
+                                         bars("expect-hidden") + "expect-shown " + menu + "RestartRaceButton\n"
+                                         "click " + menu + "ResumeButton\nexpect-screen InGame\n"
+                                         "pad-connect\nexpect-screen PauseMenu\npad start\nexpect-screen InGame\n"
+                                         "pad start\nexpect-screen PauseMenu\n"
+                                         "click " + menu + "QuitButton\nwait-screen RaceSetup 10\n" + bars("expect-shown") +
                                          // A button of no pad is refused.
                                          "pad-disconnect\npad start\n");
     ScriptRun run = RunScript(script, DataFolder::PastTheFirstStart);
