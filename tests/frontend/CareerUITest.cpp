@@ -5,6 +5,7 @@
 #include "frontend/EndOfCareerScreen.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/ui/TestDriver.h"
+#include "racescene/CarVisuals.h"
 #include "tests/frontend/FrontEndFixture.h"
 
 namespace {
