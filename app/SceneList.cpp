@@ -10,6 +10,7 @@
 #include "online/OnlineServices.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/Time.h"
+#include "racescene/EndOfRaceScreenBuilder.h"
 #include "racescene/InGameScreenBuilder.h"
 #include "racescene/RaceHelpers.h"
 #include "racescene/RaceScene.h"
@@ -33,7 +34,7 @@ void RegisterScenes(OnlineServices* online, bool developerActions)
         LinkMultiplayer();
     };
     RegisterShellScenes(AssetsFolder(), engine::Application::isHeadless(), LinkRaceScene, linkBoot, frontend::LinkFrontEnd,
-                        {.frontend = {}, .race = BuildRaceScreens});
+                        {.frontend = {}, .race = BuildRaceScreens, .results = racescene::BuildResultsScreen});
     // In the place of the shell's empty first-time flow frames.
     frontend::RegisterFrontEndTemplates();
     RegisterRaceScenes(AssetsFolder());

@@ -361,6 +361,8 @@ public:
         if (a.verb == "computer-drives") {
             // Stands in for a player at the wheel: the computer drives the player's car in the races that follow.
             if (application->TavroLoader) application->TavroLoader->AIcarDemo = true;
+            // A player at the wheel holds the throttle: a long race is not an idle one.
+            application->neighbours.anyInputHeld = [] { return true; };
         } else if (a.verb == "launch") {
             application->LoadSceneToStartRace();
         } else if (a.verb == "pause") {
@@ -393,6 +395,7 @@ private:
         if (a.verb == "click") return acted(ui::TestDriver::Click(a.argument));
         if (a.verb == "select") return acted(ui::TestDriver::Select(a.argument));
         if (a.verb == "type") return acted(ui::TestDriver::Type(path, rest));
+        if (a.verb == "clear") return acted(ui::TestDriver::Clear(a.argument));
         if (a.verb == "slider") return acted(ui::TestDriver::SetSlider(path, *Number(rest)));
         if (a.verb == "drag") {
             std::istringstream words(rest);
@@ -406,6 +409,10 @@ private:
             ui::TestDriver::Release(path);
             return acted({});
         }
+        // A finger put down on a widget, slid onto others and lifted, each in its own frame.
+        if (a.verb == "pointer-down") return acted(ui::TestDriver::Press(a.argument));
+        if (a.verb == "drag-enter") return acted(ui::TestDriver::SlideTo(a.argument));
+        if (a.verb == "pointer-up") return acted(ui::TestDriver::ReleaseHere());
         if (a.verb == "navigate") {
             auto [direction, count] = NameAndRest(a.argument);
             const int times = count.empty() ? 1 : static_cast<int>(*Number(count));
@@ -540,13 +547,13 @@ private:
 bool KnownVerb(const std::string& verb)
 {
     for (const char* known :
-         {"wait", "click", "hold", "select", "navigate", "submit", "back", "type", "slider", "drag", "keyboard-type",
+         {"wait", "click", "hold", "select", "navigate", "submit", "back", "type", "clear", "slider", "drag", "keyboard-type",
           "keyboard-done", "keyboard-cancel", "expect-screen", "wait-screen", "expect-text", "expect-value",
           "expect-shown", "expect-hidden", "expect-selected", "expect-interactable", "expect-disabled",
           "expect-keyboard", "expect-no-keyboard", "expect-scene", "wait-scene", "screenshot", "launch", "pause",
           "restart", "exit-race", "computer-drives", "wait-login", "expect-board", "key", "background",
           "foreground", "pad-connect", "pad-disconnect", "pad", "pad-axis", "wait-shown", "wait-hidden",
-          "show-screen", "wait-text"}) {
+          "show-screen", "wait-text", "pointer-down", "drag-enter", "pointer-up"}) {
         if (verb == known) return true;
     }
     return false;

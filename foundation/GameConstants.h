@@ -325,9 +325,10 @@ inline constexpr std::string_view APPLICATION_VERSION_PLATFORM_SUFFIX = "Android
 
 // Colour of a player or race name that failed the name check.
 inline constexpr engine::Color INAPPROPIATE_NAME_COLOR{1.0f, 0.0f, 0.0f, 1.0f};
-// Texts of list rows: even rows white, odd rows a light grey.
+// The texts of the results lists: plain rows, every other row, the player's row.
 inline constexpr engine::Color LIST_RESULTS_DEFAULT_TEXT_COLOUR{1.0f, 1.0f, 1.0f, 1.0f};
 inline constexpr engine::Color LIST_RESULTS_ALTERNATE_TEXT_COLOUR{0.8f, 0.8f, 0.8f, 1.0f};
+inline constexpr engine::Color LIST_RESULTS_PLAYER_TEXT_COLOUR{1.0f, 0.92156863f, 0.015686275f, 1.0f};
 // Offsets of full-screen panels on notched screens.
 inline constexpr engine::Vector2 IPHONE_x_TOP_RIGHT_SCREEN_OFFSET{-35.0f, 0.0f};
 inline constexpr engine::Vector2 IPHONE_x_BOTTOM_LEFT_SCREEN_OFFSET{60.0f, 10.0f};

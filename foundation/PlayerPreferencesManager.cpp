@@ -1,6 +1,7 @@
 #include "foundation/PlayerPreferencesManager.h"
 
 #include "foundation/DriverRoster.h"
+#include "foundation/SkinRecordCheck.h"
 #include "foundation/TuningTables.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Random.h"
@@ -615,6 +616,8 @@ void PlayerPreferencesManager::LoadPlayerPrefs()
     }
 
     for (const auto& skin : Prefs.Cars.CarTypeSkin) {
+        // The file is outside input: its skins name resources only once they are the class's own.
+        GameConstants::CheckSkinRecord(*skin);
         if (skin->HasCustomSkin) {
             ShowCustom(skin->CarType, *skin);
         } else {

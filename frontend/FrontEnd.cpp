@@ -4,7 +4,10 @@
 #include "foundation/PlayerPreferencesManager.h"
 #include "frontend/CarRenderTexture.h"
 #include "frontend/CarSelectionUI.h"
+#include "frontend/FTUEUI.h"
 #include "frontend/FrontEndScreens.h"
+#include "frontend/GarageUI.h"
+#include "frontend/StoreUI.h"
 #include "frontend/RaceSetupUI.h"
 #include "frontend/ShowroomScene.h"
 #include "frontend/TrackSelectionUI.h"
@@ -49,10 +52,10 @@ void BuildFrontEndScreens(UIManager& manager, engine::GameObject& canvas)
 
 void RegisterFrontEndTemplates()
 {
-    engine::Templates::Register("UI/FTUEUI", [](engine::GameObject& root) {
-        ui::Build::Rect(root).Stretch();
-        root.AddComponent<FTUEUI>();
-    });
+    engine::Templates::Register("UI/FTUEUI", BuildFTUE);
+    engine::Templates::Register(kCarSkinButtonTemplate, BuildCarSkinButtonTemplate);
+    engine::Templates::Register(kCarPartColourElementTemplate, BuildCarPartColourTemplate);
+    engine::Templates::Register(kStoreSkinButtonTemplate, BuildStoreSkinButtonTemplate);
     engine::Templates::Register("UI/FTUEPopup", [](engine::GameObject& root) {
         ui::Build::Rect(root).Stretch();
         root.AddComponent<FTUEPopup>();

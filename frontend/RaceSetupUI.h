@@ -61,7 +61,6 @@ public:
     engine::Ref<ui::ToggleGroup> RaceSettingsToggleGroup;
     engine::Ref<ui::Button> StartRaceButton;
     engine::Ref<ui::Text> StartRaceButtonText;
-    std::string FlagSpriteButton, NoFlagSpriteButton; // for the results screens' next-race button
     engine::Ref<OptionPickerHandler> LapsPicker;
     engine::Ref<OptionPickerHandler> SingleRaceModePicker;
     engine::Ref<OptionPickerHandler> NumOfAIOpponentsPicker;

@@ -65,9 +65,12 @@ bool LoggedIn(OnlineServices* services)
 
 // ---- Lap times ----
 
-void LeaderboardManager::PushLeaderboardTime(float time)
+void LeaderboardManager::PushLeaderboardTime(float time, std::function<void(bool pushed)> onResult)
 {
-    if (!LoggedIn(services_)) return;
+    const auto answer = [onResult](bool pushed) {
+        if (onResult) onResult(pushed);
+    };
+    if (!LoggedIn(services_)) return answer(false);
     ApplicationManager* application = ApplicationManager::Instance();
     const CarTypes car = application ? application->CurrentSelectedCar() : CarTypes::SuperLateModel;
     const Tracks track = application ? application->CurrentSelectedTrack() : Tracks::CushinPushin;
@@ -75,7 +78,7 @@ void LeaderboardManager::PushLeaderboardTime(float time)
         // A lap of 0 (none recorded) or past 214.7 s cannot be stored: the integer overflows.
         engine::Log::Warning("Not pushing the lap time {0}: the leaderboard keeps laps between 0 and {1} s.", time,
                              LapTimeEncoding::LONGEST_STORABLE_LAP);
-        return;
+        return answer(false);
     }
     const std::int32_t value = ConvertTimeToInt(time);
     const std::string name = GetLeaderboardName(car, track);
@@ -84,12 +87,16 @@ void LeaderboardManager::PushLeaderboardTime(float time)
     engine::Ref<LeaderboardManager> self(this);
     services_->client.UpdateStatistics(
         {{name, value}}, std::nullopt,
-        [self, car, track, name, value] {
+        [self, car, track, name, value, answer] {
+            answer(true);
             if (!self) return;
             if (self->_updateLocalBestTimeCoroutine) self->_updateLocalBestTimeCoroutine->Stop();
             self->_updateLocalBestTimeCoroutine = self->StartCoroutine(self->ReadBackBestTime(car, track, name, value));
         },
-        [](const backend::Error& error) { engine::Log::Message("Failed submitting leaderboard time. Error: {0}.", error.Report()); });
+        [answer](const backend::Error& error) {
+            engine::Log::Message("Failed submitting leaderboard time. Error: {0}.", error.Report());
+            answer(false);
+        });
 }
 
 engine::Routine LeaderboardManager::ReadBackBestTime(CarTypes car, Tracks track, std::string name, std::int32_t value)

@@ -54,7 +54,8 @@ public:
 
     void SetServices(OnlineServices& services) { services_ = &services; }
 
-    void PushLeaderboardTime(float time) override;
+    using BestLapPublisher::PushLeaderboardTime;
+    void PushLeaderboardTime(float time, std::function<void(bool pushed)> onResult) override;
     void AddLeaderboardRankXP(int xpDelta);
     void GetLeaderboardsData(GameConstants::CarTypes carType, GameConstants::Tracks track,
                              std::function<void(const std::vector<LeaderboardBestLapTimeData>&)> callback, bool targetAtPlayer,

@@ -139,7 +139,14 @@ void AddOnlineManagers(engine::GameObject& managers, OnlineServices& services)
         if (CareerModeManager* cups = CareerModeManager::Instance()) cups->ParseCareerPlayerData(data);
     };
     child("LoginManager").AddComponent<LoginManager>().SetServices(services);
-    child("FacebookManager").AddComponent<FacebookManager>().SetServices(services);
+    auto& social = child("FacebookManager").AddComponent<FacebookManager>();
+    social.SetServices(services);
+    FacebookManager::Neighbours socialLinks;
+    socialLinks.skipFtueStep = [] {
+        UIManager* screens = UIManager::Instance();
+        if (screens && screens->FtueUiInstance()) screens->FtueUiInstance()->OnSkipButtonClicked();
+    };
+    social.SetNeighbours(std::move(socialLinks));
     child("GameCenterManager").AddComponent<GameCenterManager>();
     auto& boards = child("LeaderboardManager").AddComponent<LeaderboardManager>();
     boards.SetServices(services);
@@ -147,6 +154,21 @@ void AddOnlineManagers(engine::GameObject& managers, OnlineServices& services)
         UIManager* screens = UIManager::Instance();
         if (screens && screens->EndOfRaceUIInstance) screens->EndOfRaceUIInstance->RefreshPersonalBestTime(time);
     };
+    if (UIManager* screens = UIManager::Instance(); screens && screens->EndOfRaceUIInstance) {
+        engine::Ref<LeaderboardManager> reader(&boards);
+        screens->EndOfRaceUIInstance->neighbours.bestLapsFromTop =
+            [reader](GameConstants::CarTypes car, GameConstants::Tracks track, int rows, std::function<void(std::vector<float>)> answer) {
+                if (!reader) return answer({});
+                reader->GetLeaderboardsData(
+                    car, track,
+                    [answer](const std::vector<LeaderboardManager::LeaderboardBestLapTimeData>& board) {
+                        std::vector<float> laps;
+                        for (const auto& row : board) laps.push_back(row.BestLapTime);
+                        answer(laps);
+                    },
+                    false, rows);
+            };
+    }
     AddDeviceServiceManagers(managers, services);
 }
 
@@ -205,6 +227,11 @@ void LinkBootScene(BootSceneParts& parts, OnlineServices& services)
     app.sendCustomEvent = [](const std::string& name) {
         if (AnalyticsManager* analytics = AnalyticsManager::Instance()) analytics->SendCustomEvent(name);
     };
+    app.sendStateEvent = [](const std::string& name, const std::string& state) {
+        if (AnalyticsManager* analytics = AnalyticsManager::Instance()) {
+            analytics->SendCustomEvent(name, {{AnalyticsConstants::State, state}});
+        }
+    };
     parts.preferences.EditNeighbours().sendAnalyticsEvent = [](const std::string& name, const nlohmann::json& parameters) {
         if (AnalyticsManager* analytics = AnalyticsManager::Instance()) analytics->SendCustomEvent(name, parameters);
     };
@@ -251,6 +278,46 @@ void LinkBootScene(BootSceneParts& parts, OnlineServices& services)
             if (AnalyticsManager* analytics = AnalyticsManager::Instance()) {
                 analytics->SendCustomEvent(AnalyticsConstants::OnLinkFacebook, {{AnalyticsConstants::State, state}});
             }
+        };
+    }
+
+    if (UIManager* screens = UIManager::Instance()) {
+        // The statistics screen's and the first-time flow's player name.
+        if (screens->StatisticsUIInstance) {
+            screens->StatisticsUIInstance->neighbours.setPlayerDisplayName =
+                [](const std::string& name, std::function<void(const std::string&)> onResult) {
+                    if (PlayFabManager* backend = PlayFabManager::Instance()) backend->SetPlayerDisplayName(name, std::move(onResult));
+                };
+        }
+        if (screens->AppSettingsUIInstance) {
+            AppSettingsScreen::Neighbours& settings = screens->AppSettingsUIInstance->neighbours;
+            settings.notificationsEnabled = [] {
+                const LocalNotificationManager* notifications = LocalNotificationManager::Instance();
+                return notifications && notifications->LocalNotificationsEnabled();
+            };
+            settings.setNotificationsEnabled = [](bool enabled) {
+                if (LocalNotificationManager* notifications = LocalNotificationManager::Instance()) {
+                    notifications->SetLocalNotificationsEnabled(enabled);
+                }
+            };
+        }
+        FirstTimeFlowSocial& flow = screens->FtueSocial;
+        flow.isLoggedIn = [] {
+            const FacebookManager* social = FacebookManager::Instance();
+            return social && social->AccessToken().has_value();
+        };
+        flow.logout = [] {
+            if (FacebookManager* social = FacebookManager::Instance()) social->Logout();
+        };
+        flow.linkAccount = [](std::function<void()> onSuccess, std::function<void(int, const std::string&)> onFailed) {
+            FacebookManager* social = FacebookManager::Instance();
+            if (!social) return;
+            social->LinkPFWithFB(std::move(onSuccess), [onFailed](KVDErrorCode code) {
+                if (onFailed) onFailed(static_cast<int>(code), KVD::Util::Helpers::EnumHelpers::Description(code));
+            });
+        };
+        flow.handOverToLinkError = [] {
+            if (FacebookManager* social = FacebookManager::Instance()) social->SetStateValue(FacebookManager::FBState::LinkPFWithFB);
         };
     }
 

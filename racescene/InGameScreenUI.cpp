@@ -364,7 +364,7 @@ void InGameScreenUI::LateUpdate()
     }
 }
 
-void InGameScreenUI::OnPlayerCompleteLap(int completedLap, float playerCurrentLapTime, float playerSessionFastestLapTime,
+void InGameScreenUI::OnPlayerCompleteLap(int completedLap, float playerCurrentLapTime, float /*playerSessionFastestLapTime*/,
                                          float playerTotalSessionRaceTime, int playerPosition)
 {
     _remainingTimeToUnfreezeCurrentLapTime = TIME_TO_FREEZE_LAP_TIME;
@@ -375,9 +375,10 @@ void InGameScreenUI::OnPlayerCompleteLap(int completedLap, float playerCurrentLa
 
     if (InHotLaps() || InTimeTrial()) {
         if (InHotLaps() && (PlayerFastestLapTimeOverall == 0.0f || playerCurrentLapTime < PlayerFastestLapTimeOverall)) {
-            // One animation at a time: a newer best replaces the one still running.
+            // One animation at a time: a newer best replaces the one still running. It shows the
+            // lap that beat the best; the race's fastest lap may not count that lap (yet).
             StopPersonalBestAnimation();
-            _updateHighScoreCoroutineHandle = StartCoroutine(UpdateHighscore(playerSessionFastestLapTime));
+            _updateHighScoreCoroutineHandle = StartCoroutine(UpdateHighscore(playerCurrentLapTime));
         }
         if (LapTimeDeltaBg) LapTimeDeltaBg->SetActive(InHotLaps() || completedLap >= 2);
         if (InHotLaps()) {

@@ -341,7 +341,16 @@ void PlayerAPI::OnRaceEnded()
     const ApplicationManager* application = ApplicationManager::Instance();
     const GameConstants::RaceType mode = application ? application->CurrentRaceMode : GameConstants::RaceType::HotLaps;
     if (mode == GameConstants::RaceType::HotLaps || mode == GameConstants::RaceType::MultiPlayer) {
-        if (auto* leaderboard = engine::FindObjectOfType<BestLapPublisher>()) leaderboard->PushLeaderboardTime(fastest);
+        // The results screen tells the player when the lap did not reach the leaderboard.
+        const auto pushed = [](bool reached) {
+            UIManager* screens = UIManager::Instance();
+            if (screens && screens->EndOfRaceUIInstance) screens->EndOfRaceUIInstance->OnBestLapPushed(reached);
+        };
+        if (auto* leaderboard = engine::FindObjectOfType<BestLapPublisher>()) {
+            leaderboard->PushLeaderboardTime(fastest, pushed);
+        } else {
+            pushed(false);
+        }
     }
     // A career weekend scores the order of its main race as it stands at the player's finish.
     if (mode == GameConstants::RaceType::Career && application->IsInMainRace()) {
@@ -353,7 +362,9 @@ void PlayerAPI::OnRaceEnded()
             statistics->AddStatistics(position, TavroStatistics::totalLaps, false);
         }
     }
-    // (The first-time flow is told the position here once it exists.)
+    if (UIManager* screens = UIManager::Instance(); screens && screens->IsInFTUE()) {
+        screens->FtueUiInstance()->UpdateRaceResult(position);
+    }
     if (auto* review = engine::FindObjectOfType<StoreRatingPrompt>()) review->ShowRateApp(false);
     SetAutoPilot(true);
     if (auto* ads = engine::FindObjectOfType<RaceAdvertisingPeriod>()) ads->SetEndSession();

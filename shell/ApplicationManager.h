@@ -39,6 +39,7 @@ public:
         std::function<void(bool)> blockAds;                             // TrackManager.BlockAds
         std::function<void(bool, bool)> sendRaceAnalytics;              // AnalyticsManager.SendRaceAnalytics
         std::function<void(const std::string&)> sendCustomEvent;       // AnalyticsManager.SendCustomEvent
+        std::function<void(const std::string&, const std::string&)> sendStateEvent; // the same with its "State"
         std::function<bool()> isInNetworkRoom;                          // PhotonManager
         std::function<void()> leaveNetworkRoom;
         std::function<bool()> hasInternet;

@@ -36,6 +36,12 @@ localisation::TermTable LoadTerms(const std::filesystem::path& assetsDir)
     return localisation::TermTable::Load(assetsDir / "localisation");
 }
 
+FirstTimeFlowScreen* FirstTimeFlow()
+{
+    UIManager* screens = UIManager::Instance();
+    return screens ? screens->FtueUiInstance() : nullptr;
+}
+
 void BuildSplashScene(const std::filesystem::path& assetsDir)
 {
     GameObject::Create("LocalisationManager").AddComponent<LocalisationManager>().Terms = LoadTerms(assetsDir);
@@ -215,6 +221,9 @@ void BuildBootScene(const std::filesystem::path& assetsDir, bool headless,
     links.showFTUE = [] {
         if (UIManager* screens = UIManager::Instance()) screens->ShowFTUE();
     };
+    links.showFTUEPlayerName = [](const std::string& name) {
+        if (FirstTimeFlowScreen* flow = FirstTimeFlow()) flow->ShowPlayerName(name);
+    };
     links.applyVolume = [](PlayerPreferencesManager::Volume channel, float volume) {
         AudioManager* sound = AudioManager::Instance();
         if (!sound) return;
@@ -259,6 +268,29 @@ void BuildBootScene(const std::filesystem::path& assetsDir, bool headless,
     // Leaving a race from the pause menu ends its advertising period, as its finish does.
     screens.PauseMenuUIInstance->neighbours.endAdvertisingSession = [] {
         if (auto* ads = engine::FindObjectOfType<RaceAdvertisingPeriod>()) ads->SetEndSession();
+    };
+    // What the game tells the first-time flow while it exists.
+    screens.PauseMenuUIInstance->neighbours.updateFTUERaceResult = [](int position) {
+        if (FirstTimeFlowScreen* flow = FirstTimeFlow()) flow->UpdateRaceResult(position);
+    };
+    screens.LinkErrorUInstance->neighbours.enableFirstTimeFlowSkip = [] {
+        if (FirstTimeFlowScreen* flow = FirstTimeFlow()) flow->EnableSkipButton();
+    };
+    inputManager.neighbours.refreshFTUEControls = [] {
+        if (FirstTimeFlowScreen* flow = FirstTimeFlow()) {
+            flow->RefreshControlsUI();
+            flow->RefreshSkipButtonNavigation();
+        }
+    };
+    inputManager.screenCalls.ftueNameFieldSelected = [] {
+        const FirstTimeFlowScreen* flow = FirstTimeFlow();
+        return flow && flow->IsNameFieldSelected();
+    };
+    inputManager.screenCalls.ftueShowKeyboard = [] {
+        if (FirstTimeFlowScreen* flow = FirstTimeFlow()) flow->ShowKeyboard();
+    };
+    inputManager.screenCalls.ftueKeyboardClosed = [] {
+        if (FirstTimeFlowScreen* flow = FirstTimeFlow()) flow->OnKeyboardClosed();
     };
     GenericWarningUI::Neighbours& warning = screens.GenericWarningUIInstance->neighbours;
     warning.isBackendLoggedIn = [] {

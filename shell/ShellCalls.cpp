@@ -19,6 +19,12 @@ void SendCustomEvent(std::string_view name)
     if (app && app->neighbours.sendCustomEvent) app->neighbours.sendCustomEvent(std::string(name));
 }
 
+void SendStateEvent(std::string_view name, std::string_view state)
+{
+    ApplicationManager* app = ApplicationManager::Instance();
+    if (app && app->neighbours.sendStateEvent) app->neighbours.sendStateEvent(std::string(name), std::string(state));
+}
+
 void UpdateSelectedObject(engine::GameObject* target, float delay)
 {
     if (ApplicationManager* app = ApplicationManager::Instance()) app->UpdateSelectedObject(target, delay);

@@ -13,6 +13,8 @@ namespace shell {
 void PlaySound(SoundNames sound);
 // An analytics event without parameters (AnalyticsManager.SendCustomEvent).
 void SendCustomEvent(std::string_view name);
+// An analytics event with the one parameter "State".
+void SendStateEvent(std::string_view name, std::string_view state);
 // ApplicationManager.UpdateSelectedObject: the focus moves there after the delay with a
 // controller, and is only remembered without one.
 void UpdateSelectedObject(engine::GameObject* target, float delay);

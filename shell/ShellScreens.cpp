@@ -31,7 +31,11 @@ void BuildShellScreens(GameObject& object, const ScreenBuilders& builders)
     } else {
         screens.InGameScreenUIInstance = &screens::BuildInGameScreen(canvas);
     }
-    screens.EndOfRaceUIInstance = &screens::BuildEndOfRace(canvas);
+    if (builders.results) {
+        builders.results(screens, canvas);
+    } else {
+        screens.EndOfRaceUIInstance = &screens::BuildEndOfRace(canvas);
+    }
     screens.MultiplayerMenuUIInstance = &screens::BuildMultiplayerMenu(canvas);
     for (auto [id, placeholder] : {std::pair{UIManager::UIScreen::MultiPlayerLobby, &screens::BuildLobby(canvas)},
                                    std::pair{UIManager::UIScreen::MultiPlayerWaitingRoom, &screens::BuildWaitingRoom(canvas)}}) {

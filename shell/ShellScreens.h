@@ -19,6 +19,9 @@ struct ScreenBuilders {
     // pictures under the screens canvas and sets the manager's reference to the screen. Unset:
     // the in-race screen is an empty frame, with no splats.
     std::function<void(UIManager& manager, engine::GameObject& screensCanvas)> race;
+    // The race scene's results screen (racescene/): builds it under the screens canvas in the
+    // place of the empty frame and sets the manager's reference to it.
+    std::function<void(UIManager& manager, engine::GameObject& screensCanvas)> results;
 };
 
 // Builds the canvases, the menu chrome and every screen as children of the manager's object

@@ -59,14 +59,14 @@ public:
     engine::Ref<PauseMenuUI> PauseMenuUIInstance;
     engine::Ref<ControlsScreen> ControlsUIInstance;
     engine::Ref<AppSettingsScreen> AppSettingsUIInstance;
-    engine::Ref<EndOfRaceUI> EndOfRaceUIInstance;
+    engine::Ref<EndOfRaceScreen> EndOfRaceUIInstance;
     engine::Ref<VersionErrorUI> VersionErrorUIInstance;
     engine::Ref<LinkErrorUI> LinkErrorUInstance;
     engine::Ref<MenuScreen> LeaderboardsUInstance;
     engine::Ref<CareerScreen> CareerUIInstance;
     engine::Ref<MenuScreen> GarageUIInstance;
     engine::Ref<MenuScreen> StoreUIInstance;
-    engine::Ref<MenuScreen> StatisticsUIInstance;
+    engine::Ref<StatisticsScreen> StatisticsUIInstance;
     engine::Ref<MultiplayerMenuUI> MultiplayerMenuUIInstance;
     // The lobby and the waiting room belong to online/, which registers them at boot.
     engine::Ref<::UIScreen> MultiPlayerLobbyUIInstance;
@@ -89,6 +89,8 @@ public:
     FirstVisitPopup* FtuePopupInstance() const { return _ftuePopupInstance.get(); }
     bool IsFTUEPopupShown = false;
     FirstTimeFlowScreen* FtueUiInstance() const { return _ftueUiInstance.get(); }
+    // Set by the online layer; read by the first-time flow, which is made later.
+    FirstTimeFlowSocial FtueSocial;
 
     void Awake() override;
     void Start() override;

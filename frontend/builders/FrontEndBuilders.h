@@ -28,5 +28,16 @@ CareerUI& BuildCareer(engine::GameObject& canvas);
 GarageUI& BuildGarage(engine::GameObject& canvas);
 StoreUI& BuildStore(engine::GameObject& canvas);
 StatisticsUI& BuildStatistics(engine::GameObject& canvas);
+// The first-time flow's overlay on the template's root.
+void BuildFTUE(engine::GameObject& root);
+
+// The templates the garage and the skin preview copy for their buttons and swatches, by
+// resource path (RegisterFrontEndTemplates registers them).
+inline constexpr const char* kCarSkinButtonTemplate = "UI/Garage/CarSkinButtonElement";
+inline constexpr const char* kCarPartColourElementTemplate = "UI/Garage/CarPartColourElement";
+inline constexpr const char* kStoreSkinButtonTemplate = "UI/Store/StoreSkinButtonElement";
+void BuildCarSkinButtonTemplate(engine::GameObject& root);
+void BuildCarPartColourTemplate(engine::GameObject& root);
+void BuildStoreSkinButtonTemplate(engine::GameObject& root);
 
 } // namespace frontend

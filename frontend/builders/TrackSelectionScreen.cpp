@@ -3,6 +3,7 @@
 #include "foundation/DescriptionTerms.h"
 #include "frontend/TrackSelectionUI.h"
 #include "frontend/MenuPictures.h"
+#include "frontend/builders/MenuWidgets.h"
 #include "shell/Localisation.h"
 #include "shell/UIManager.h"
 #include "shell/screens/builders/ScreenBuilder.h"
@@ -77,28 +78,6 @@ ui::Toggle& BuildTimeToggle(engine::GameObject& parent, const UIManager& manager
     return toggle;
 }
 
-// The frame drawn round the chosen card: four bars that leave the card's face visible.
-engine::GameObject& BuildHighlight(engine::GameObject& root)
-{
-    engine::GameObject& frame = Build::Element(root, "HighlightedSelection");
-    // Centred on the card it is moved onto, a little larger.
-    Build::Place(frame, {0, 0}, kCard + engine::Vector2(8, 8));
-    const float t = 5.0f;
-    const struct {
-        const char* name;
-        engine::Vector2 anchorMin, anchorMax;
-    } bars[] = {{"Top", {0, 1}, {1, 1}}, {"Bottom", {0, 0}, {1, 0}}, {"Left", {0, 0}, {0, 1}}, {"Right", {1, 0}, {1, 1}}};
-    for (const auto& bar : bars) {
-        engine::GameObject& edge = Build::Element(frame, bar.name);
-        ui::RectTransform& rect = Build::Rect(edge);
-        rect.anchorMin = bar.anchorMin;
-        rect.anchorMax = bar.anchorMax;
-        rect.sizeDelta = {bar.anchorMin.x == bar.anchorMax.x ? t : 0.0f, bar.anchorMin.y == bar.anchorMax.y ? t : 0.0f};
-        Build::AddImage(edge, ui::CurrentTheme().accent).raycastTarget = false;
-    }
-    return frame;
-}
-
 } // namespace
 
 TrackSelectionUI& BuildTrackSelection(engine::GameObject& canvas)
@@ -118,7 +97,8 @@ TrackSelectionUI& BuildTrackSelection(engine::GameObject& canvas)
         screen.TrackSelections[static_cast<std::size_t>(track)] = &BuildCard(list.content->gameObject(), manager, track);
     }
 
-    engine::GameObject& highlight = BuildHighlight(root);
+    // Centred on the card it is moved onto, a little larger.
+    engine::GameObject& highlight = menuwidgets::AddHighlightFrame(root, "HighlightedSelection", kCard + engine::Vector2(8, 8));
     screen.HighlightedSelectionGo = &highlight;
     screen.HighlightedSelectionTransform = highlight.GetComponent<ui::RectTransform>();
     highlight.SetActive(false);

@@ -133,6 +133,32 @@ void Release(std::string_view path)
     events->PointerRelease(DriverPointer, rect->LocalToScreen().Apply(rect->rect().center()));
 }
 
+std::string SlideTo(std::string_view path)
+{
+    EventSystem* events = EventSystem::current();
+    if (!events) return NoEventSystem("slide onto", path);
+    const PointerEventData* pointer = events->Pointer(DriverPointer);
+    if (!pointer || !pointer->pressed) return fmt::format("cannot slide onto '{}': nothing is pressed", path);
+    Reached r = Reach(path, "slide onto");
+    if (!r.refusal.empty()) return r.refusal;
+    const engine::Vector2 from = pointer->position;
+    constexpr int Steps = 8;
+    for (int i = 1; i <= Steps; ++i) {
+        events->PointerMove(DriverPointer, from + (r.centre - from) * (static_cast<float>(i) / Steps));
+    }
+    return {};
+}
+
+std::string ReleaseHere()
+{
+    EventSystem* events = EventSystem::current();
+    if (!events) return "cannot let go: there is no event system";
+    const PointerEventData* pointer = events->Pointer(DriverPointer);
+    if (!pointer || !pointer->pressed) return "cannot let go: nothing is pressed";
+    events->PointerRelease(DriverPointer, pointer->position);
+    return {};
+}
+
 std::string Select(std::string_view path)
 {
     Reached r = Reach(path, "select");
@@ -161,6 +187,25 @@ std::string Type(std::string_view path, std::string_view text)
         while (length < rest.size() && (static_cast<unsigned char>(rest[length]) & 0xC0) == 0x80) ++length;
         field->Insert(rest.substr(0, length));
         rest.remove_prefix(length);
+    }
+    return {};
+}
+
+std::string Clear(std::string_view path)
+{
+    Reached r = Reach(path, "clear");
+    if (!r.refusal.empty()) return r.refusal;
+    auto* field = dynamic_cast<InputField*>(r.selectable);
+    if (!field) return fmt::format("cannot clear '{}': it is not a text field", path);
+    EventSystem* events = EventSystem::current();
+    if (!events) return NoEventSystem("clear", path);
+    events->SetSelectedGameObject(&field->gameObject());
+    field->ActivateInputField();
+    field->MoveCaretToEnd();
+    // A field that refuses an edit (read-only, or one whose listener puts the text back) ends it.
+    for (std::size_t before = field->text().size() + 1; !field->text().empty() && field->text().size() < before;) {
+        before = field->text().size();
+        field->Backspace();
     }
     return {};
 }

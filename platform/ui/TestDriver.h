@@ -20,10 +20,17 @@ std::string Click(std::string_view path);
 std::string Press(std::string_view path);
 // Lets go of a Press at the widget's centre (wherever it is now).
 void Release(std::string_view path);
+// Slides the pointer that a Press holds down onto the widget's centre, in steps, entering what
+// lies on the way as a finger would; refused when no press holds the pointer.
+std::string SlideTo(std::string_view path);
+// Lets go of a Press where the pointer is now; refused when no press holds it.
+std::string ReleaseHere();
 // Selects the widget, as a controller's focus would.
 std::string Select(std::string_view path);
 // Focuses a text field and types into it at the caret, character by character.
 std::string Type(std::string_view path, std::string_view text);
+// Focuses the text field and deletes its text from the end, one character at a time.
+std::string Clear(std::string_view path);
 // Drags the pointer from the widget's centre by a distance in canvas units, in steps.
 std::string Drag(std::string_view path, engine::Vector2 by);
 // Drags a slider's handle to the place of the value (a press on the track, then a drag).

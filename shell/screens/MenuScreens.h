@@ -10,6 +10,9 @@
 
 #include "foundation/GameConstants.h"
 
+#include <functional>
+#include <string>
+
 // A front-end screen that the shell shows and hides and knows nothing more of.
 class MenuScreen : public UIScreen {
 public:
@@ -44,6 +47,9 @@ public:
     enum class RaceSetupUIMode { HotLap = 0, SingleRace = 1, Multiplayer = 2 };
     // Set by the openers before the screen shows; the bars' title follows it.
     RaceSetupUIMode CurrentUIMode = RaceSetupUIMode::HotLap;
+    // Resource paths of the Start button's pictures, with and without the flag; the results
+    // screens' next-race button shows them too.
+    std::string FlagSpriteButton, NoFlagSpriteButton;
 };
 
 // The controls screen (ControlsUI), also shown inside the pause menu.
@@ -59,6 +65,13 @@ public:
     // Interactable only with internet and while no social login is under way (the top bar).
     engine::Ref<ui::Button> LoginWithFacebookButton;
     bool IsConnectingToFacebook = false;
+
+    // The comeback notifications' switch (LocalNotificationManager); unset: the stored setting.
+    struct Neighbours {
+        std::function<bool()> notificationsEnabled;
+        std::function<void(bool)> setNotificationsEnabled;
+    };
+    Neighbours neighbours;
 };
 
 // The career screen (CareerUI).
@@ -90,8 +103,46 @@ protected:
     bool isShowing_ = false;
 };
 
-// The first-time flow (FTUEUI), made from its template by the screen manager.
-class FirstTimeFlowScreen : public engine::MonoBehaviour {};
+// The statistics screen (StatisticsUI); it also judges the first-time flow's name.
+class StatisticsScreen : public MenuScreen {
+public:
+    struct Neighbours {
+        // PlayFabManager.SetPlayerDisplayName: the callback gets "Success" or the reason.
+        std::function<void(const std::string& name, std::function<void(const std::string&)> onResult)> setPlayerDisplayName;
+    };
+    Neighbours neighbours;
+};
+
+// What the first-time flow's social step asks of the online layer (FacebookManager); unset,
+// the step has nothing to log in to.
+struct FirstTimeFlowSocial {
+    std::function<bool()> isLoggedIn;
+    std::function<void()> logout;
+    // onFailed gets the error's code and description.
+    std::function<void(std::function<void()> onSuccess, std::function<void(int code, const std::string& description)> onFailed)>
+        linkAccount;
+    // The account-link error screen takes the link over (FacebookManager in its LinkPFWithFB state).
+    std::function<void()> handOverToLinkError;
+};
+
+// The first-time flow (FTUEUI), made from its template by the screen manager. The calls are the
+// ones the rest of the game makes into the flow while it exists.
+class FirstTimeFlowScreen : public UIScreen {
+public:
+    // The backend's display name after the login, or the generated one offline.
+    virtual void ShowPlayerName(const std::string& /*playerName*/) {}
+    virtual void OnSkipButtonClicked() {}
+    // The player's 1-based finishing position (6 when the race was quit).
+    virtual void UpdateRaceResult(int /*playerPosition*/) {}
+    // A game controller connected or disconnected.
+    virtual void RefreshControlsUI() {}
+    virtual void RefreshSkipButtonNavigation() {}
+    virtual bool IsNameFieldSelected() const { return false; }
+    virtual void ShowKeyboard() {}
+    virtual void OnKeyboardClosed() {}
+    // The account-link error screen closed: Skip is usable again.
+    virtual void EnableSkipButton() {}
+};
 
 // The first-visit introduction popup (FTUEPopup); it picks the popup of the current screen.
 class FirstVisitPopup : public engine::MonoBehaviour {

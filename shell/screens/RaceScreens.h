@@ -2,7 +2,11 @@
 
 // The in-race and results screens the screen manager shows and hides; the race scene fills them.
 
+#include "foundation/GameConstants.h"
 #include "shell/UIScreen.h"
+
+#include <functional>
+#include <vector>
 
 // The in-race screen as the screen manager knows it: the race scene's InGameScreenUI
 // (racescene/InGameScreenUI.h) derives from it, is built in its place at boot (ScreenBuilders,
@@ -16,12 +20,29 @@ public:
     virtual void Show(bool state) { ApplyShow(state); }
 };
 
-class EndOfRaceUI : public UIScreen {
+// The results screen as the screen manager knows it: the race scene's EndOfRaceUI
+// (racescene/EndOfRaceUI.h) derives from it and is built in its place at boot
+// (ScreenBuilders::results, shell/ShellScreens.h). Without it the screen is an empty frame.
+class EndOfRaceScreen : public UIScreen {
 public:
+    // What the screen needs of the online layer; unset: nothing could be read.
+    struct Neighbours {
+        // The best laps of the class's and track's board from the top, in seconds, best first
+        // (LeaderboardManager.GetLeaderboardsData); empty when nothing could be read.
+        std::function<void(GameConstants::CarTypes, GameConstants::Tracks, int rows, std::function<void(std::vector<float>)>)>
+            bestLapsFromTop;
+    };
+    Neighbours neighbours;
     // The personal best lap of the track and class, in seconds (0: none).
     float PersonalBestTime = 0.0f;
-    void Show(bool state) { ApplyShow(state); }
-    void RefreshPersonalBestTime(float time) { PersonalBestTime = time; }
+
+    virtual ~EndOfRaceScreen() = default;
+    virtual void Show(bool state) { ApplyShow(state); }
+    virtual void RefreshPersonalBestTime(float time) { PersonalBestTime = time; }
     // Clears the two-press step flags of the results screen.
-    void ResetAfterAFK() {}
+    virtual void ResetAfterAFK() {}
+    // The controller's scrolling of the list.
+    virtual void UpdateScroll(float /*scrollDelta*/) {}
+    // The answer to the push of the player's fastest lap: whether the leaderboard took it.
+    virtual void OnBestLapPushed(bool /*pushed*/) {}
 };

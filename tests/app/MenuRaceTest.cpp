@@ -25,20 +25,19 @@ TEST(MenuRace, ASingleRaceOfBModOpponentsRacesTheirClassFromTheirSlotsWithTheTra
     app::RegisterScenes();
     engine::SceneManager::LoadScene(app::FirstScene);
     std::string out;
-    ASSERT_EQ(RunScriptText(world, "to-setup",
-                            "wait-screen HomeScreen 20\n"
-                            "click UIManager/ScreensCanvas/HomeScreenUI/Background/SingleRaceButton\n"
-                            "expect-screen RaceSetup\n",
-                            out),
-              0)
-        << out;
-
+    ASSERT_EQ(RunScriptText(world, "home", "wait-screen HomeScreen 20\n", out), 0) << out;
     // What the first-time flow and the race set-up screens will do: the flow removes itself
     // at its end, and the set-up stores the player's choices.
     UIManager& screens = *UIManager::Instance();
     ASSERT_TRUE(screens.IsInFTUE());
     engine::Destroy(screens.FtueUiInstance()->gameObject());
     world.RunFrame();
+    ASSERT_EQ(RunScriptText(world, "to-setup",
+                            "click UIManager/ScreensCanvas/HomeScreenUI/Background/SingleRaceButton\n"
+                            "expect-screen RaceSetup\n",
+                            out),
+              0)
+        << out;
     PlayerPreferencesManager& prefs = *PlayerPreferencesManager::Instance();
     prefs.SetSingleRaceMode(GameConstants::SingleRaceMode::Normal);
     prefs.SetPreferredCar(GameConstants::CarTypes::BMod);

@@ -3,9 +3,12 @@
 // Runs a script given as text in this process (the game's scenes registered and loaded by the
 // test), adding what it prints to out; the script runner's exit code.
 
+#include "app/SceneList.h"
 #include "app/ScriptRunner.h"
+#include "shell/UIManager.h"
 #include "platform/engine/TestWorld.h"
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -24,6 +27,20 @@ inline int RunScriptText(const engine::TestWorld& world, const std::string& name
     std::filesystem::remove(path);
     out += printed.str();
     return code;
+}
+
+// The game's scenes loaded from the first one and run to the home screen of a first start; the
+// first-time flow, which takes its first race elsewhere, removed as its end does.
+inline void BootPastFirstTimeFlow(engine::TestWorld& world)
+{
+    app::RegisterScenes();
+    engine::SceneManager::LoadScene(app::FirstScene);
+    std::string out;
+    ASSERT_EQ(RunScriptText(world, "home", "wait-screen HomeScreen 20\n", out), 0) << out;
+    UIManager& screens = *UIManager::Instance();
+    ASSERT_TRUE(screens.IsInFTUE());
+    engine::Destroy(screens.FtueUiInstance()->gameObject());
+    world.RunFrame();
 }
 
 } // namespace apptest

@@ -120,6 +120,38 @@ TEST_F(PlayerPreferencesManagerTest, ARoundTripThroughTheFileChangesNothing)
     EXPECT_TRUE(log.Contains("Parsing Prefs: {\"Cars\":"));
 }
 
+// A skin in the file names resources (a livery, a scheme's texture, a font): what is not its
+// class's own is put back to the default before the showroom is told of it.
+TEST_F(PlayerPreferencesManagerTest, AStoredSkinThatIsNotItsClassesIsPutRightBeforeItIsShown)
+{
+    nlohmann::json file = nlohmann::json::parse(storedstate::Golden("PlayerPrefs.golden.json"));
+    for (auto& skin : file["Cars"]["CarTypeSkin"]) {
+        if (skin["CarType"] != "AMod") continue;
+        skin["Driver"] = "Zorvex_BMod";
+        skin["AlternateSkinIndex"] = 40;
+        skin["CustomSkinName"] = "../../../etc/passwd";
+        skin["CarNumberStr"] = "12345";
+        skin["CarNumberFontIndex"] = 7;
+        skin["HoodColor"] = "red";
+        skin["HasCustomSkin"] = true;
+    }
+    storagetest::WriteAll(Path(), file.dump());
+    auto manager = Started();
+
+    const PlayerPreferencesManager::SkinData& amod = *manager->GetSkinDataForCar(CarTypes::AMod);
+    const PlayerPreferencesManager::SkinData defaults;
+    EXPECT_EQ(amod.Driver, Driver::Zorvex_AMod);
+    EXPECT_EQ(amod.AlternateSkinIndex, -1);
+    EXPECT_EQ(amod.CustomSkinName, defaults.CustomSkinName);
+    EXPECT_EQ(amod.CarNumberStr, defaults.CarNumberStr);
+    EXPECT_EQ(amod.CarNumberFontIndex, 1);
+    EXPECT_EQ(amod.HoodColor, defaults.HoodColor);
+    EXPECT_TRUE(amod.HasCustomSkin);
+    EXPECT_TRUE(log.Contains("The AMod skin's custom skin is not one of its class's. Using the default."));
+    // The sound records are left as they were.
+    EXPECT_FALSE(log.Contains("The BMod skin's"));
+}
+
 // Every per-race-mode getter and setter, in every mode and in the first-time flow.
 TEST_F(PlayerPreferencesManagerTest, PerRaceModeChoicesUseTheFieldsOfTheCurrentMode)
 {

@@ -50,15 +50,8 @@ GameRun RunGame(const std::filesystem::path& data, const std::filesystem::path& 
 TEST(RoadToARace, ASingleRaceChosenOnTheSetUpIsRacedAndItsChoicesStayForTheNextStart)
 {
     engine::TestWorld world;
-    app::RegisterScenes();
-    engine::SceneManager::LoadScene(app::FirstScene);
+    ASSERT_NO_FATAL_FAILURE(apptest::BootPastFirstTimeFlow(world));
     std::string out;
-    ASSERT_EQ(apptest::RunScriptText(world, "home", "wait-screen HomeScreen 20\n", out), 0) << out;
-    // The first-time flow takes its first race elsewhere; it removes itself at its end.
-    UIManager& screens = *UIManager::Instance();
-    ASSERT_TRUE(screens.IsInFTUE());
-    engine::Destroy(screens.FtueUiInstance()->gameObject());
-    world.RunFrame();
 
     const std::filesystem::path data(ZORVEX_TEST_DATA_DIR);
     std::ostringstream printed;

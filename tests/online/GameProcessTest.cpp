@@ -102,7 +102,7 @@ TEST_F(GameProcessTest, ABoardReadAfterTheLoginFromTheHomeScreenOfAnEmptyDataFol
     EXPECT_NE(run.out.find("all 3 actions held"), std::string::npos) << run.out;
 }
 
-TEST_F(GameProcessTest, TheCareerFromTheHomeScreenOfAnEmptyDataFolderShowsTheCupsAndAMapWhoseStartRacesTheWeekend)
+TEST_F(GameProcessTest, TheCareerFromTheHomeScreenOfANewCareerShowsTheCupsAndAMapWhoseStartRacesTheWeekend)
 {
     const std::string menu = "UIManager/ScreensCanvas/CareerUI/Background/CareerMenuBg/AModCupButton/";
     const std::string map = "UIManager/ScreensCanvas/CareerUI/Background/CareerMapBg/";
@@ -126,7 +126,9 @@ TEST_F(GameProcessTest, TheCareerFromTheHomeScreenOfAnEmptyDataFolderShowsTheCup
                                 "expect-screen LoadingScreen\n"
                                 "wait-scene CushinPushin 15\n"
                                 "wait-screen InGame 5\n");
-    GameRun run = Run(Player("empty"), "--script '" + script.string() + "'");
+    // A player past the first-time flow (which covers the home screen of a first start) who has
+    // seen the news: the career untouched.
+    GameRun run = Run(Player("career", R"({"Settings":{"LastSeenNewsId":"7SkinStoreRelease"}})"), "--script '" + script.string() + "'");
     EXPECT_EQ(run.exitCode, 0) << run.out << run.log;
     EXPECT_NE(run.out.find("all 19 actions held"), std::string::npos) << run.out;
     // The weekend's time trial of the cup.

@@ -226,6 +226,12 @@ TEST_F(RaceScreen, AHotLapBestAnimatesToTheNewTimeAndANewerBestReplacesARunningA
     EXPECT_EQ(s.LapTimeDeltaText->text, "+25.000");
     world.RunFor(0.8f);
     EXPECT_FLOAT_EQ(s.PlayerFastestLapTimeOverall, 25.0f);
+    // The best shown is the lap that beat it, whatever the race's fastest lap reads by then.
+    world.RunFor(2.0f);
+    s.OnPlayerCompleteLap(5, 24.0f, 0.0f, 130.0f, 1);
+    world.RunFor(2.5f);
+    EXPECT_FLOAT_EQ(s.PlayerFastestLapTimeOverall, 24.0f);
+    EXPECT_EQ(s.RecordLapTimeText->text, "24.000");
 }
 
 TEST_F(RaceScreen, TheStoredBestOfTheTrackAndClassIsTheHotLapRecordToBeat)

@@ -17,7 +17,7 @@ struct ScriptRun {
     std::string out;
 };
 
-enum class DataFolder { Empty, ReturningPlayer };
+enum class DataFolder { Empty, ReturningPlayer, PastTheFirstStart };
 
 // Runs the game binary on a script with a fresh data folder: empty (a first start), or holding
 // the test preferences of a returning player; with further options.
@@ -28,6 +28,9 @@ ScriptRun RunScript(const fs::path& script, DataFolder folder = DataFolder::Retu
     fs::create_directories(data);
     if (folder == DataFolder::ReturningPlayer) {
         fs::copy_file(fs::path(ZORVEX_TEST_DATA_DIR) / "PlayerPrefs.json", data / "PlayerPrefs.json");
+    } else if (folder == DataFolder::PastTheFirstStart) {
+        // Fresh choices, the first-time flow done and the news seen.
+        std::ofstream(data / "PlayerPrefs.json") << R"({"Settings":{"LastSeenNewsId":"7SkinStoreRelease"}})";
     }
     std::string command = "ZORVEX_DATA_DIR='" + data.string() + "' " + ZORVEX_BINARY + " --headless " + options +
                           " --script '" + script.string() + "' 2>/dev/null";
@@ -67,17 +70,18 @@ TEST(Script, BootsRacesHotLapsAndASingleRaceRestartsOneAndLeavesBothToTheMenus)
         << run.out;
 }
 
-TEST(Script, AFirstStartRacesHotLapsAndASingleRaceRestartsOneAndLeavesBothToTheMenus)
+TEST(Script, AFirstStartRacesTheFirstTimeFlowsRaceRestartsItAndThenHotLapsAndASingleRace)
 {
     ScriptRun run = RunScript(fs::path(ZORVEX_TEST_DATA_DIR) / "HotLapsAndSingleRace.script", DataFolder::Empty);
     EXPECT_EQ(run.exitCode, 0) << run.out;
-    EXPECT_NE(run.out.find("all 45 actions held"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("all 63 actions held"), std::string::npos) << run.out;
     // Every screen shown is printed, in order; the restart's loading screen is shown without
-    // the screen change, the in-race screen follows every track start, and in the first-time
-    // flow leaving a race returns to the home screen.
-    EXPECT_EQ(run.out.find("screen: HomeScreen\nscreen: RaceSetup\nscreen: LoadingScreen\nscreen: InGame\n"
+    // the screen change, the in-race screen follows every track start, the first-time flow's
+    // race is left for the home screen and the races after it for the race set-up.
+    EXPECT_EQ(run.out.find("screen: HomeScreen\nscreen: LoadingScreen\nscreen: InGame\n"
                            "screen: PauseMenu\nscreen: InGame\nscreen: HomeScreen\n"
-                           "screen: RaceSetup\nscreen: LoadingScreen\nscreen: InGame\nscreen: HomeScreen\n"),
+                           "screen: RaceSetup\nscreen: LoadingScreen\nscreen: InGame\nscreen: RaceSetup\n"
+                           "screen: HomeScreen\nscreen: RaceSetup\nscreen: LoadingScreen\nscreen: InGame\nscreen: RaceSetup\n"),
               0u)
         << run.out;
 }
@@ -105,10 +109,12 @@ TEST(Script, AFailedExpectationAndAnUnknownActionNameTheirLine)
     fs::remove(covered);
 }
 
-TEST(Script, FromTheHomeScreenOnAnEmptyDataFolderTheKeysMovePressAndGoBack)
+TEST(Script, FromTheHomeScreenOfAReturningPlayerTheKeysMovePressAndGoBack)
 {
     const std::string home = "UIManager/ScreensCanvas/HomeScreenUI/Background/";
-    fs::path script = WriteScript("keys", "wait-screen HomeScreen 20\n"
+    // (A first start shows the first-time flow over the home screen.)
+    fs::path script = WriteScript("keys", "wait-screen HomeScreen 20\nwait 1.5\n"
+                                          "click UIManager/PopupsCanvas/NewsParentPanel/NewsBox/CloseButton\n"
                                           // The first direction starts at the screen's first button.
                                           "navigate down\nexpect-selected " + home + "HotLapButton\n"
                                           "navigate down\nexpect-selected " + home + "CareerButton\n"
@@ -125,13 +131,13 @@ TEST(Script, FromTheHomeScreenOnAnEmptyDataFolderTheKeysMovePressAndGoBack)
                                           "back\nexpect-screen HomeScreen\n"
                                           "click " + home + "SettingsButton\nexpect-selected " + home + "SettingsButton\n"
                                           "expect-screen AppSettingsScreen\nback\nexpect-screen HomeScreen\n");
-    ScriptRun run = RunScript(script, DataFolder::Empty);
+    ScriptRun run = RunScript(script);
     EXPECT_EQ(run.exitCode, 0) << run.out;
-    EXPECT_NE(run.out.find("all 25 actions held"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("all 27 actions held"), std::string::npos) << run.out;
     fs::remove(script);
 }
 
-TEST(Script, FromTheHomeScreenOnAnEmptyDataFolderAPadDrivesTheMenusAPickerHeldRepeatsAndEscapeAndStartPause)
+TEST(Script, FromTheHomeScreenPastTheFirstStartAPadDrivesTheMenusAPickerHeldRepeatsAndEscapeAndStartPause)
 {
     const std::string home = "UIManager/ScreensCanvas/HomeScreenUI/Background/";
     const std::string laps = "UIManager/ScreensCanvas/RaceSetupUI/Background/LapsPicker/";
@@ -153,23 +159,37 @@ TEST(Script, FromTheHomeScreenOnAnEmptyDataFolderAPadDrivesTheMenusAPickerHeldRe
                                          // A failed login's warning: a tap on it goes home.
                                          "show-screen GenericWarning\nexpect-shown UIManager/PopupsCanvas/GenericWarningUI/Background\n"
                                          "click UIManager/PopupsCanvas/GenericWarningUI/Background\nexpect-screen HomeScreen\n"
-                                         // The first race: Escape pauses it, without Restart; a pad
-                                         // plugged in pauses it, its Start resumes and pauses.
+                                         // A race: Escape pauses it, with Restart; a pad plugged in
+                                         // pauses it, its Start resumes and pauses.
                                          "click " + home + "HotLapButton\n"
                                          "click UIManager/ScreensCanvas/RaceSetupUI/Background/StartRaceButton\n"
-                                         "wait-screen InGame 20\n" + bars("expect-hidden") + "key Escape\nexpect-screen PauseMenu\n" +
-                                         bars("expect-hidden") + "expect-hidden " + menu + "RestartRaceButton\n"
-                                         "click " + menu + "ResumeButton\nexpect-screen InGame\n"
-                                         "pad-connect\nexpect-screen PauseMenu\npad start\nexpect-screen InGame\n"
-                                         "pad start\nexpect-screen PauseMenu\n"
-                                         "click " + menu + "QuitButton\nwait-screen HomeScreen 10\n" + bars("expect-shown") +
+                                         "wait-screen InGame 20
+" + bars("expect-hidden") + "key Escape
+expect-screen PauseMenu
+" +
+                                         bars("expect-hidden") + "expect-shown " + menu + "RestartRaceButton
+"
+                                         "click " + menu + "ResumeButton
+expect-screen InGame
+"
+                                         "pad-connect
+expect-screen PauseMenu
+pad start
+expect-screen InGame
+"
+                                         "pad start
+expect-screen PauseMenu
+"
+                                         "click " + menu + "QuitButton
+wait-screen RaceSetup 10
+" + bars("expect-shown") +
                                          // A button of no pad is refused.
                                          "pad-disconnect\npad start\n");
-    ScriptRun run = RunScript(script, DataFolder::Empty);
+    ScriptRun run = RunScript(script, DataFolder::PastTheFirstStart);
     EXPECT_EQ(run.exitCode, 1) << run.out;
     EXPECT_NE(run.out.find("line 46: no controller is plugged in (pad-connect first)"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("screen: InGame\nscreen: PauseMenu\nscreen: InGame\nscreen: PauseMenu\nscreen: InGame\n"
-                           "screen: PauseMenu\nscreen: HomeScreen\n"),
+                           "screen: PauseMenu\nscreen: RaceSetup\n"),
               std::string::npos)
         << run.out;
     fs::remove(script);

@@ -4,6 +4,7 @@
 #include "foundation/EnumReflection.h"
 #include "racescene/visuals/SkinLayout.h"
 #include "tools/texturegen/Painter.h"
+#include "tools/texturegen/Thumbnails.h"
 
 #include <nlohmann/json.hpp>
 
@@ -379,14 +380,18 @@ std::vector<TextureFile> BuildTextureSet(const std::filesystem::path& tracksDir)
             const std::size_t driverIndex = static_cast<std::size_t>(drivers[i]);
             for (int alternate = -1; alternate < alternates; ++alternate) {
                 const int number = static_cast<int>((driverIndex * 7 + static_cast<std::size_t>(alternate + 1) * 13) % 98) + 1;
-                add(GameConstants::DriverResourcePath(drivers[i], car.value, alternate), PresetSkin(driverIndex, alternate, number));
+                render::Image skin = PresetSkin(driverIndex, alternate, number);
+                add(GameConstants::DriverThumbnailResourcePath(drivers[i], car.value, alternate), PresetThumbnail(skin, car.value));
+                add(GameConstants::DriverResourcePath(drivers[i], car.value, alternate), std::move(skin));
             }
         }
     }
     // Custom-skin patterns, one set per class family, and the three masks.
     for (const auto car : {GameConstants::CarTypes::SuperLateModel, GameConstants::CarTypes::AMod, GameConstants::CarTypes::StreetStock}) {
         for (const auto& skin : zorvex::EnumMembers<GameConstants::CustomSkinType>()) {
-            add(GameConstants::CustomSkinResourcePath(skin.name, car), CustomPattern(static_cast<int>(skin.value)));
+            render::Image pattern = CustomPattern(static_cast<int>(skin.value));
+            add(GameConstants::CustomSkinThumbnailResourcePath(skin.value, car), CustomThumbnail(pattern, car));
+            add(GameConstants::CustomSkinResourcePath(skin.name, car), std::move(pattern));
         }
     }
     for (const char* family : {"LateModel", "Modified", "StreetStock"}) add(std::string("CustomSkinMasks/") + family, Mask(family));

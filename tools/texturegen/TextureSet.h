@@ -2,8 +2,9 @@
 
 // Every picture the game loads by resource path, drawn from fixed recipes: the preset skin of
 // every roster driver (and each alternate livery), the custom-skin patterns and the three
-// class masks, the two car-number fonts, and the icons (countdown, mud splats, flags, the
-// stand-in artwork of the trackside boards, time of day, track pictures).
+// class masks, the garage's thumbnail of each of these skins, the two car-number fonts, and the
+// icons (countdown, mud splats, flags, the stand-in artwork of the trackside boards, time of
+// day, track pictures).
 
 #include "platform/render/Image.h"
 

@@ -5,9 +5,9 @@
 
 namespace screens {
 
-EndOfRaceUI& BuildEndOfRace(engine::GameObject& canvas)
+EndOfRaceScreen& BuildEndOfRace(engine::GameObject& canvas)
 {
-    return Screen<EndOfRaceUI>(canvas, "EndOfRaceUI", "Results");
+    return Screen<EndOfRaceScreen>(canvas, "EndOfRaceUI", "Results");
 }
 
 } // namespace screens

@@ -16,7 +16,7 @@ void BuildMenuFrames(UIManager& manager, engine::GameObject& canvas)
     manager.CareerUIInstance = &Screen<CareerScreen>(canvas, "CareerUI", "Career");
     manager.GarageUIInstance = &Screen<MenuScreen>(canvas, "GarageUI", "Garage");
     manager.StoreUIInstance = &Screen<MenuScreen>(canvas, "StoreUI", "Store");
-    manager.StatisticsUIInstance = &Screen<MenuScreen>(canvas, "StatisticsUI", "Driver Statistics");
+    manager.StatisticsUIInstance = &Screen<StatisticsScreen>(canvas, "StatisticsUI", "Driver Statistics");
 }
 
 } // namespace screens

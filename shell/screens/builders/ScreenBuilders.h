@@ -16,7 +16,7 @@ class VersionErrorUI;
 class HelpPopup;
 class PauseMenuUI;
 class InGameScreen;
-class EndOfRaceUI;
+class EndOfRaceScreen;
 class LinkErrorUI;
 class PlaceholderScreen;
 class UIManager;
@@ -36,7 +36,7 @@ PauseMenuUI& BuildPauseMenu(engine::GameObject& canvas);
 // Covers the screen between the bars while a screen that needs the internet has none.
 engine::GameObject& BuildNoInternetConnectionBlocker(engine::GameObject& canvas);
 InGameScreen& BuildInGameScreen(engine::GameObject& canvas);
-EndOfRaceUI& BuildEndOfRace(engine::GameObject& canvas);
+EndOfRaceScreen& BuildEndOfRace(engine::GameObject& canvas);
 LinkErrorUI& BuildLinkError(engine::GameObject& canvas);
 PlaceholderScreen& BuildLobby(engine::GameObject& canvas);
 PlaceholderScreen& BuildWaitingRoom(engine::GameObject& canvas);
