@@ -143,6 +143,10 @@ public:
 
     // ---- the race flow's start ----
     std::vector<std::int32_t> ShuffleGridPositions();
+    // The Fisher-Yates shuffle of a grid order, drawing j in i <= j < n with nextRandom(i, n).
+    static void Shuffle(std::vector<std::int32_t>& order, const std::function<int(int, int)>& nextRandom);
+    // The most players a room holds, and so the longest grid order or finish list a peer may send.
+    static constexpr std::size_t MAX_PLAYERS_IN_ROOM = 20;
     void SendStartRaceRPC(const std::vector<std::int32_t>& gridPositions);
     void StartRace_RPC(std::span<const std::uint8_t> data);
     void StartRaceFlow(const std::vector<std::int32_t>& gridPositions);

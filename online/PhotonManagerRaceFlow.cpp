@@ -62,10 +62,20 @@ std::vector<std::int32_t> PhotonManager::ShuffleGridPositions()
     if (const net::Room* room = CurrentRoom()) {
         for (const Player& player : room->players) grid.push_back(player.actorNumber);
     }
-    ApplicationManager* app = ApplicationManager::Instance();
-    const int n = static_cast<int>(grid.size());
-    for (int i = 0; app && i < n - 1; ++i) std::swap(grid[static_cast<std::size_t>(i)], grid[static_cast<std::size_t>(app->GetNextRandom(i, n))]);
+    if (ApplicationManager* app = ApplicationManager::Instance()) {
+        Shuffle(grid, [app](int min, int max) { return app->GetNextRandom(min, max); });
+    }
     return grid;
+}
+
+void PhotonManager::Shuffle(std::vector<std::int32_t>& order, const std::function<int(int, int)>& nextRandom)
+{
+    const int n = static_cast<int>(order.size());
+    for (int i = 0; i < n - 1; ++i) {
+        // A draw outside i..n-1 would be a broken generator: keep the entry in place then.
+        const int j = nextRandom(i, n);
+        if (j >= i && j < n) std::swap(order[static_cast<std::size_t>(i)], order[static_cast<std::size_t>(j)]);
+    }
 }
 
 void PhotonManager::SendStartRaceRPC(const std::vector<std::int32_t>& gridPositions)
@@ -85,7 +95,7 @@ void PhotonManager::StartRace_RPC(std::span<const std::uint8_t> data)
     } catch (const std::out_of_range&) {
         index = 0;
     }
-    if (index != data.size() || data.size() < 4 || grid.size() > 255) {
+    if (index != data.size() || data.size() < 4 || grid.size() > MAX_PLAYERS_IN_ROOM) {
         engine::Log::Error("A start of the race with a grid of {0} bytes was ignored.", data.size());
         return;
     }

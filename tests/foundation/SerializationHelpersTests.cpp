@@ -16,6 +16,8 @@ TEST(SerializationHelpers, IntListBytesAreCountThenValuesLittleEndian)
     EXPECT_EQ(IntListToBytes(std::vector<std::int32_t>{}), (Bytes{0, 0, 0, 0}));
     EXPECT_EQ(IntListToBytes(std::vector<std::int32_t>{1, -1}),
               (Bytes{0x02, 0, 0, 0, 0x01, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF}));
+    // A grid order of the players numbered 3 and 1.
+    EXPECT_EQ(IntListToBytes(std::vector<std::int32_t>{3, 1}), (Bytes{0x02, 0, 0, 0, 0x03, 0, 0, 0, 0x01, 0, 0, 0}));
 }
 
 TEST(SerializationHelpers, IntListRoundTripsAndAdvancesIndex)
