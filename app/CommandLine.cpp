@@ -112,6 +112,19 @@ const std::vector<OptionSpec>& OptionTable()
              o.backendUrl = std::string(value);
              return std::string();
          }},
+        {"--relay", "HOST:PORT", "play online races on the zorvex-relay at HOST:PORT instead of the one embedded in the game",
+         [](Options& o, std::string_view value) {
+             const size_t colon = value.rfind(':');
+             int port = 0;
+             const std::string_view digits = colon == std::string_view::npos ? std::string_view() : value.substr(colon + 1);
+             auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), port);
+             if (colon == 0 || colon == std::string_view::npos || error != std::errc() || end != digits.data() + digits.size() ||
+                 port < 1 || port > 65535) {
+                 return "--relay needs HOST:PORT (a port of 1 to 65535), not '" + std::string(value) + "'";
+             }
+             o.relayAddress = std::string(value);
+             return std::string();
+         }},
         {"--offline", "", "play without any backend (no login, leaderboards or online races)",
          [](Options& o, std::string_view) {
              o.offline = true;

@@ -23,6 +23,7 @@ struct Options {
     std::optional<std::pair<int, int>> window;
     bool gallery = false; // the widget gallery instead of the game
     std::optional<std::string> backendUrl; // a running zorvex-backend instead of the embedded one
+    std::optional<std::string> relayAddress; // a running zorvex-relay ("HOST:PORT") instead of the embedded one
     bool offline = false;                  // no backend: the offline paths run
     bool developer = false;                // the developer overlay shows its actions
     bool packageVehicle = false;           // --vehicle package: the racing package's own cars

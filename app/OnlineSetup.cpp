@@ -7,6 +7,7 @@
 #include "platform/storage/AtomicFile.h"
 #include "platform/storage/DataFolder.h"
 #include "server/backend/BackendService.h"
+#include "server/relay/RelayService.h"
 #include "shell/ApplicationManager.h"
 
 #include <fmt/format.h>
@@ -16,19 +17,15 @@ namespace app {
 
 namespace {
 
-// The embedded service: the title data and balance tables the game ships.
-std::unique_ptr<server::BackendService> StartEmbedded(const std::filesystem::path& dataFolder, const std::filesystem::path& assetsDir)
+// The embedded service: the title data and balance tables the game ships; it signs the
+// multiplayer tokens with `secret`.
+std::unique_ptr<server::BackendService> StartEmbedded(const std::filesystem::path& dataFolder, const std::filesystem::path& assetsDir,
+                                                      const std::string& secret)
 {
     server::ServiceConfig config;
     config.databaseFile = dataFolder / OnlineSetup::DATABASE_FILE;
     config.threads = 4;
-    std::string problem;
-    std::optional<std::string> secret = backend::LoadOrCreateSecret(dataFolder / OnlineSetup::SECRET_FILE, problem);
-    if (!secret) {
-        engine::Log::Error("The embedded backend cannot start: {0}", problem);
-        return nullptr;
-    }
-    config.secret = std::move(*secret);
+    config.secret = secret;
     const std::string version(ApplicationManager::APPLICATION_VERSION);
     for (const char* table : {"AIDriverSettings", "TimeTrialTimes"}) {
         config.contentFiles[fmt::format("{0}/{1}.csv", version, table)] = assetsDir / "tables" / fmt::format("{0}.csv", table);
@@ -53,6 +50,29 @@ std::unique_ptr<server::BackendService> StartEmbedded(const std::filesystem::pat
     }
 }
 
+// The embedded relay on a loopback port, taking the tokens signed with `secret`.
+std::unique_ptr<relay::RelayService> StartEmbeddedRelay(const std::string& secret)
+{
+    relay::RelayService::Settings settings;
+    settings.relay.secret = secret;
+    auto service = std::make_unique<relay::RelayService>(std::move(settings));
+    if (service->Start() == 0) {
+        engine::Log::Error("The embedded multiplayer relay cannot listen on a loopback port.");
+        return nullptr;
+    }
+    return service;
+}
+
+// "HOST:PORT" as the command line checked it.
+net::RelayClient::Settings RelayAt(const std::string& address)
+{
+    net::RelayClient::Settings settings;
+    const std::size_t colon = address.rfind(':');
+    settings.host = address.substr(0, colon);
+    settings.port = std::stoi(address.substr(colon + 1));
+    return settings;
+}
+
 } // namespace
 
 OnlineSetup::OnlineSetup(const Options& options, bool folderInUse)
@@ -73,8 +93,19 @@ OnlineSetup::OnlineSetup(const Options& options, bool folderInUse)
         if (settings.backendUrl.empty() && folderInUse) {
             settings.offline = true;
         } else if (settings.backendUrl.empty()) {
-            embedded_ = StartEmbedded(dataFolder, assetsDir);
-            if (embedded_) settings.backendUrl = embedded_->Url();
+            std::string problem;
+            if (std::optional<std::string> secret = backend::LoadOrCreateSecret(dataFolder / SECRET_FILE, problem)) {
+                embedded_ = StartEmbedded(dataFolder, assetsDir, *secret);
+                if (embedded_) settings.backendUrl = embedded_->Url();
+                if (embedded_ && !options.relayAddress) relay_ = StartEmbeddedRelay(*secret);
+            } else {
+                engine::Log::Error("The embedded backend cannot start: {0}", problem);
+            }
+        }
+        if (options.relayAddress) {
+            settings.relay = RelayAt(*options.relayAddress);
+        } else if (relay_) {
+            settings.relay.port = relay_->Port();
         }
     }
     if (settings.offline) {
@@ -83,17 +114,25 @@ OnlineSetup::OnlineSetup(const Options& options, bool folderInUse)
         engine::Log::Warning("No backend could be started; playing offline.");
     } else {
         engine::Log::Message("Backend at {0}{1}.", settings.backendUrl, embedded_ ? " (embedded)" : "");
+        if (settings.relay.port == 0) {
+            engine::Log::Warning("No multiplayer relay: online races need --relay HOST:PORT beside a running backend.");
+        } else {
+            engine::Log::Message("Multiplayer relay at {0}:{1}{2}.", settings.relay.host, settings.relay.port, relay_ ? " (embedded)" : "");
+        }
     }
     services_ = std::make_unique<OnlineServices>(std::move(settings), dataFolder);
 }
 
-// The web client stops before the service it talks to.
+// The web client stops before the services it talks to.
 OnlineSetup::~OnlineSetup()
 {
     services_.reset();
+    relay_.reset();
     embedded_.reset();
 }
 
 std::string OnlineSetup::EmbeddedUrl() const { return embedded_ ? embedded_->Url() : std::string(); }
+
+int OnlineSetup::EmbeddedRelayPort() const { return relay_ ? relay_->Port() : 0; }
 
 } // namespace app

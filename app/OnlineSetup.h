@@ -2,7 +2,9 @@
 
 // The game's services for one run: the backend the game talks to (the service embedded in the
 // game, on a SQLite file of the data folder and a loopback port; a running zorvex-backend given
-// by --backend or Services.json; or none with --offline), and the online services over it.
+// by --backend or Services.json; or none with --offline), the relay of online races (embedded
+// beside the embedded backend, checking the tokens it signs; or a running zorvex-relay given by
+// --relay), and the online services over them.
 
 #include "app/CommandLine.h"
 
@@ -13,6 +15,9 @@
 class OnlineServices;
 namespace server {
 class BackendService;
+}
+namespace relay {
+class RelayService;
 }
 
 namespace app {
@@ -32,9 +37,12 @@ public:
     OnlineServices& services() { return *services_; }
     // The embedded service's address; empty when none runs.
     std::string EmbeddedUrl() const;
+    // The embedded relay's port; 0 when none runs.
+    int EmbeddedRelayPort() const;
 
 private:
     std::unique_ptr<server::BackendService> embedded_;
+    std::unique_ptr<relay::RelayService> relay_;
     std::unique_ptr<OnlineServices> services_;
 };
 

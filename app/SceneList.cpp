@@ -1,6 +1,7 @@
 #include "app/SceneList.h"
 #include "app/AssetsFolder.h"
 
+#include "app/MultiplayerLinks.h"
 #include "app/RaceSceneLinks.h"
 
 #include "foundation/CareerModeManager.h"
@@ -26,7 +27,9 @@ void RegisterScenes(OnlineServices* online, bool developerActions)
         // The player's standing in a cup, as the race presentation writes a place.
         parts.career.neighbours.formatPlacement = RaceHelpers::FormatPlayerPlacement;
         LinkOverlayToRaceScene(parts.overlay);
-        if (online) online::LinkBootScene(parts, *online);
+        if (!online) return;
+        online::LinkBootScene(parts, *online);
+        LinkMultiplayer();
     };
     RegisterShellScenes(AssetsFolder(), engine::Application::isHeadless(), LinkRaceScene, linkBoot, frontend::LinkFrontEnd,
                         {.frontend = {}, .race = BuildRaceScreens});

@@ -6,6 +6,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/input/InputSystem.h"
 #include "platform/input/ScriptedInput.h"
+#include "foundation/PlayerPreferencesManager.h"
 #include "platform/ui/TestDriver.h"
 #include "platform/ui/TouchKeyboard.h"
 #include "shell/ApplicationManager.h"
@@ -14,6 +15,7 @@
 #include <SDL.h>
 
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -22,6 +24,7 @@
 #include <optional>
 #include <ostream>
 #include <sstream>
+#include <thread>
 #include <vector>
 
 namespace app {
@@ -72,6 +75,18 @@ std::pair<std::string, float> NameAndTimeout(const std::string& argument)
     return {name, timeout.empty() ? 60.0f : Seconds(timeout).value_or(60.0f)};
 }
 
+// "PATH [SECONDS]" where the path may hold spaces (a list row named by its text): a last word
+// that reads as seconds is the timeout.
+std::pair<std::string, float> PathAndTimeout(const std::string& argument)
+{
+    const std::string path = Trim(argument);
+    const size_t space = path.find_last_of(' ');
+    if (space != std::string::npos) {
+        if (std::optional<float> seconds = Seconds(path.substr(space + 1))) return {Trim(path.substr(0, space)), *seconds};
+    }
+    return {path, 60.0f};
+}
+
 // "PATH rest of the line".
 std::pair<std::string, std::string> PathAndRest(const std::string& argument)
 {
@@ -103,6 +118,28 @@ std::optional<ui::MoveDirection> Direction(const std::string& word)
     return std::nullopt;
 }
 
+// "SECONDS PATH = TEXT" of wait-text (paths and texts may hold
+// spaces); no seconds when the argument does not fit.
+struct WaitFor {
+    std::optional<float> seconds;
+    std::string path;
+    std::optional<std::string> text;
+};
+
+WaitFor ParseWaitFor(const std::string& verb, const std::string& argument)
+{
+    auto [seconds, rest] = PathAndRest(argument);
+    WaitFor wait{Seconds(seconds), rest, std::nullopt};
+    if (verb == "wait-text") {
+        const size_t equals = rest.find(" = ");
+        if (equals == std::string::npos) return {};
+        wait.path = Trim(rest.substr(0, equals));
+        wait.text = Trim(rest.substr(equals + 3));
+    }
+    if (wait.path.empty()) return {};
+    return wait;
+}
+
 // What is wrong with an action's argument before anything runs, or nothing.
 std::optional<std::string> CheckArgument(const std::string& verb, const std::string& argument)
 {
@@ -110,12 +147,16 @@ std::optional<std::string> CheckArgument(const std::string& verb, const std::str
     if (verb == "wait" && !Seconds(argument)) {
         return "wait needs a number of seconds from 0 to " + bound + ", not '" + argument + "'";
     }
-    if (verb == "wait-screen" || verb == "wait-scene" || verb == "wait-shown" || verb == "wait-hidden") {
+    if ((verb == "wait-shown" || verb == "wait-hidden") && PathAndTimeout(argument).first.empty()) return verb + " needs a name";
+    if (verb == "wait-screen" || verb == "wait-scene") {
         auto [name, timeout] = NameAndRest(argument);
         if (name.empty()) return verb + " needs a name";
         if (!timeout.empty() && !Seconds(timeout)) {
             return verb + " waits at most a number of seconds from 0 to " + bound + ", not '" + timeout + "'";
         }
+    }
+    if (verb == "wait-text" && !ParseWaitFor(verb, argument).seconds) {
+        return "wait-text needs 'SECONDS PATH = TEXT' (at most " + bound + " s)";
     }
     if (verb == "navigate") {
         auto [direction, count] = NameAndRest(argument);
@@ -209,6 +250,21 @@ public:
         return until && until();
     }
 
+    // Runs frames at the game's frame rate in real time until the condition holds: other
+    // players' processes run on their own clocks.
+    bool RunPaced(float seconds, const std::function<bool()>& until)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<float>(seconds);
+        const int rate = engine::Application::targetFrameRate() > 0 ? engine::Application::targetFrameRate() : 60;
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (until()) return true;
+            RunFrame();
+            if (engine::Application::quitRequested()) return false;
+            std::this_thread::sleep_for(std::chrono::microseconds(1000000 / rate));
+        }
+        return until();
+    }
+
     // Prints every screen the screen manager shows, from the moment it exists.
     void Follow()
     {
@@ -247,9 +303,10 @@ public:
             return "expected the text '" + wanted + "' at '" + path + "', it reads '" + *text + "'";
         }
         if (a.verb == "wait-shown" || a.verb == "wait-hidden") {
-            auto [path, timeout] = NameAndTimeout(a.argument);
+            auto [path, timeout] = PathAndTimeout(a.argument);
             const bool wanted = a.verb == "wait-shown";
-            if (RunFor(timeout, [path = path, wanted] { return ui::TestDriver::IsShown(path) == wanted; })) return std::nullopt;
+            // Paced in real time: what is awaited may come from another player's process.
+            if (RunPaced(timeout, [path = path, wanted] { return ui::TestDriver::IsShown(path) == wanted; })) return std::nullopt;
             return "'" + path + "' was not " + (wanted ? "shown" : "hidden") + " within " + std::to_string(timeout) + " s";
         }
         if (a.verb == "show-screen") {
@@ -287,6 +344,18 @@ public:
         }
         if (a.verb == "expect-board") return ExpectBoard(a.argument);
         if (a.verb.starts_with("pad")) return DoPad(a);
+        if (a.verb == "wait-text") {
+            const WaitFor wait = ParseWaitFor(a.verb, a.argument);
+            if (RunPaced(*wait.seconds, [&wait] {
+                    std::optional<std::string> shown = ui::TestDriver::ReadText(wait.path);
+                    return shown && *shown == *wait.text;
+                })) {
+                return std::nullopt;
+            }
+            const std::string limit = std::to_string(*wait.seconds);
+            return "the text '" + *wait.text + "' did not show at '" + wait.path + "' within " + limit + " s; it reads '" +
+                   ui::TestDriver::ReadText(wait.path).value_or("(nothing)") + "'";
+        }
         ApplicationManager* application = ApplicationManager::Instance();
         if (!application) return "the application has not booted yet";
         if (a.verb == "computer-drives") {
@@ -481,7 +550,7 @@ bool KnownVerb(const std::string& verb)
           "expect-keyboard", "expect-no-keyboard", "expect-scene", "wait-scene", "screenshot", "launch", "pause",
           "restart", "exit-race", "computer-drives", "wait-login", "expect-board", "key", "background",
           "foreground", "pad-connect", "pad-disconnect", "pad", "pad-axis", "wait-shown", "wait-hidden",
-          "show-screen", "pointer-down", "drag-enter", "pointer-up"}) {
+          "show-screen", "wait-text", "pointer-down", "drag-enter", "pointer-up"}) {
         if (verb == known) return true;
     }
     return false;

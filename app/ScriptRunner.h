@@ -44,6 +44,9 @@
 //     restart                        restart the current race, as the pause menu's and the
 //                                    results screen's Restart do
 //     exit-race                      leave the race for the menus
+//     wait-text 120 PATH = Some text run at the game's own pace (real time) until the text
+//                                    shows, at most 120 s: for what other players do
+//     wait-shown 120 PATH            the same until the object shows
 //     computer-drives                the computer drives the player's car in the races that
 //                                    follow (a script has no hands at the wheel)
 //     wait-login 20                  run until the backend login is in force (at most 20 s)

@@ -325,6 +325,9 @@ inline constexpr std::string_view APPLICATION_VERSION_PLATFORM_SUFFIX = "Android
 
 // Colour of a player or race name that failed the name check.
 inline constexpr engine::Color INAPPROPIATE_NAME_COLOR{1.0f, 0.0f, 0.0f, 1.0f};
+// Texts of list rows: even rows white, odd rows a light grey.
+inline constexpr engine::Color LIST_RESULTS_DEFAULT_TEXT_COLOUR{1.0f, 1.0f, 1.0f, 1.0f};
+inline constexpr engine::Color LIST_RESULTS_ALTERNATE_TEXT_COLOUR{0.8f, 0.8f, 0.8f, 1.0f};
 // Offsets of full-screen panels on notched screens.
 inline constexpr engine::Vector2 IPHONE_x_TOP_RIGHT_SCREEN_OFFSET{-35.0f, 0.0f};
 inline constexpr engine::Vector2 IPHONE_x_BOTTOM_LEFT_SCREEN_OFFSET{60.0f, 10.0f};

@@ -11,6 +11,7 @@
 
 #include "foundation/MonobehaviourHelpers.h"
 #include "platform/engine/GameObject.h"
+#include "platform/net/NetworkView.h"
 
 namespace zorvex::detail {
 
@@ -58,10 +59,9 @@ protected:
     KVDSingleton() = default;
 };
 
-// The multiplayer service's manager. Its base becomes the multiplayer layer's callback component
-// once that layer exists.
+// The multiplayer service's manager: a scene singleton that receives the service's callbacks.
 template <typename T>
-class KVDPunSingleton : public zorvex::detail::SceneSingleton<T, engine::Behaviour> {
+class KVDPunSingleton : public zorvex::detail::SceneSingleton<T, net::MonoBehaviourCallbacks> {
 protected:
     KVDPunSingleton() = default;
 };

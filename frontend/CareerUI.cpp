@@ -3,6 +3,7 @@
 #include "foundation/CareerModeManager.h"
 #include "foundation/DescriptionTerms.h"
 #include "foundation/TimingHelpers.h"
+#include "frontend/MenuPictures.h"
 #include "shell/ApplicationManager.h"
 #include "shell/AudioManager.h"
 #include "shell/CF2KVDManager.h"
@@ -131,8 +132,14 @@ void CareerUI::RefreshCareerMap(CarTypes careerCupType)
 
     const GameConstants::Tracks next = career->GetCurrentRaceTrack();
     if (UIManager* screens = UIManager::Instance()) {
-        if (NextTrackBackgroundImage) NextTrackBackgroundImage->sprite = screens->GetSpriteForTrack(next, UIManager::TrackIconType::Small);
-        if (NextTrackIcon) NextTrackIcon->sprite = screens->GetSpriteForTrack(next, UIManager::TrackIconType::Transparent);
+        if (NextTrackBackgroundImage) {
+            menupictures::Show(*NextTrackBackgroundImage, screens->GetSpriteForTrack(next, UIManager::TrackIconType::Small),
+                               menupictures::kTrackBackground);
+        }
+        if (NextTrackIcon) {
+            menupictures::Show(*NextTrackIcon, screens->GetSpriteForTrack(next, UIManager::TrackIconType::Transparent),
+                               menupictures::kTrackIcon);
+        }
     }
     if (NextTrackText) NextTrackText->text = LocalisationManager::Translate(DescriptionTerm(next));
     if (RaceTimeText) {

@@ -36,6 +36,7 @@ public:
 
     void SetServices(OnlineServices& services) { services_ = &services; }
     void SetNeighbours(Neighbours neighbours) { neighbours_ = std::move(neighbours); }
+    Neighbours& EditNeighbours() { return neighbours_; }
 
     FBState State() const { return _state; }
     void SetStateValue(FBState state) { _state = state; }

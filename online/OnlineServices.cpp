@@ -14,6 +14,8 @@
 #include "online/LeaderboardManager.h"
 #include "online/LocalNotificationManager.h"
 #include "online/LoginManager.h"
+#include "online/MultiplayerBoot.h"
+#include "online/PhotonManager.h"
 #include "online/PlayFabManager.h"
 #include "online/RateAppManager.h"
 #include "shell/ApplicationManager.h"
@@ -150,10 +152,45 @@ void AddOnlineManagers(engine::GameObject& managers, OnlineServices& services)
 
 namespace online {
 
+namespace {
+
+// The multiplayer manager on the backend account's logins (each hands it the token it was
+// given), analytics and the rank-point leaderboard.
+void LinkMultiplayer(BootSceneParts& parts, OnlineServices& services)
+{
+    PhotonManager& photon = AddMultiplayer(parts, services.settings.relay);
+    photon.neighbours.sendCustomEvent = [](std::string_view name, const PhotonManager::EventParameters& parameters) {
+        if (AnalyticsManager* analytics = AnalyticsManager::Instance()) analytics->SendCustomEvent(name, parameters);
+    };
+    photon.neighbours.addLeaderboardRankXP = [](int delta) {
+        if (LeaderboardManager* boards = LeaderboardManager::Instance()) boards->AddLeaderboardRankXP(delta);
+    };
+    if (PlayFabManager* backend = PlayFabManager::Instance()) {
+        backend->EditNeighbours().connectToMultiplayer = [](const std::string& account, const std::string& token) {
+            if (PhotonManager* manager = PhotonManager::Instance()) manager->ConnectToPhoton(account, token);
+        };
+        backend->EditNeighbours().removeRankPointsCheck = [] {
+            if (PhotonManager* manager = PhotonManager::Instance()) manager->RemoveRankPointsCheck();
+        };
+    }
+    if (FacebookManager* social = FacebookManager::Instance()) {
+        social->EditNeighbours().isMultiplayerConnected = [] {
+            const PhotonManager* manager = PhotonManager::Instance();
+            return manager && manager->IsConnected();
+        };
+        social->EditNeighbours().disconnectFromMultiplayer = [] {
+            if (PhotonManager* manager = PhotonManager::Instance()) manager->DisconnectFromPhoton();
+        };
+    }
+}
+
+} // namespace
+
 // Wires the boot scene to the online layer (passed to RegisterShellScenes by the entry point).
 void LinkBootScene(BootSceneParts& parts, OnlineServices& services)
 {
     AddOnlineManagers(parts.managers, services);
+    LinkMultiplayer(parts, services);
 
     ApplicationManager::Neighbours& app = parts.application.neighbours;
     OnlineServices* online = &services;

@@ -7,6 +7,8 @@
 
 #include "foundation/BalanceTableBackend.h"
 #include "platform/backend/BackendClient.h"
+#include "platform/net/Protocol.h"
+#include "platform/net/RelayClient.h"
 #include "platform/services/AnalyticsService.h"
 #include "platform/services/LocalNotifications.h"
 #include "platform/services/Reachability.h"
@@ -31,7 +33,9 @@ struct OnlineSettings {
     bool offline = false;     // no reachability, so no login: the offline paths run
     std::string titleId = "ZV2";
     // The multiplayer service's application id the token is asked for.
-    std::string multiplayerAppId = "zv2-relay";
+    std::string multiplayerAppId{net::DEFAULT_APP_ID};
+    // The relay of online races (port 0: none, so the game does not connect).
+    net::RelayClient::Settings relay;
     std::string socialFirstName = "Racer";
     bool socialDialogCancels = false;
     // The build's keys of the three advertising services (empty: they stay uninitialised).

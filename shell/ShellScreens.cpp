@@ -5,6 +5,8 @@
 #include "shell/UIManager.h"
 #include "shell/screens/builders/ScreenBuilders.h"
 
+#include <utility>
+
 namespace Build = ui::Build;
 using engine::GameObject;
 
@@ -31,8 +33,10 @@ void BuildShellScreens(GameObject& object, const ScreenBuilders& builders)
     }
     screens.EndOfRaceUIInstance = &screens::BuildEndOfRace(canvas);
     screens.MultiplayerMenuUIInstance = &screens::BuildMultiplayerMenu(canvas);
-    screens.MultiPlayerLobbyUIInstance = &screens::BuildLobby(canvas);
-    screens.MultiPlayerWaitingRoomUIInstance = &screens::BuildWaitingRoom(canvas);
+    for (auto [id, placeholder] : {std::pair{UIManager::UIScreen::MultiPlayerLobby, &screens::BuildLobby(canvas)},
+                                   std::pair{UIManager::UIScreen::MultiPlayerWaitingRoom, &screens::BuildWaitingRoom(canvas)}}) {
+        screens.RegisterScreen(id, *placeholder, [placeholder](bool state) { placeholder->Show(state); });
+    }
     screens.PauseMenuUIInstance = &screens::BuildPauseMenu(canvas);
     screens.NoInternetConnectionBlocker = &screens::BuildNoInternetConnectionBlocker(canvas);
     // Last, so that it covers the pause menu that a restart leaves open.

@@ -54,8 +54,9 @@ void UIManager::Awake()
     CheckChildComponentExists(*this, VersionErrorUIInstance);
     CheckChildComponentExists(*this, LinkErrorUInstance);
     CheckChildComponentExists(*this, MultiplayerMenuUIInstance);
-    CheckChildComponentExists(*this, MultiPlayerLobbyUIInstance);
-    CheckChildComponentExists(*this, MultiPlayerWaitingRoomUIInstance);
+    // The lobby and the waiting room: the online layer's, or the shell's stand-ins.
+    Helpers::MonobehaviourHelpers::CheckReferenceSet(*this, MultiPlayerLobbyUIInstance.get());
+    Helpers::MonobehaviourHelpers::CheckReferenceSet(*this, MultiPlayerWaitingRoomUIInstance.get());
     CheckChildComponentExists(*this, TopBarUIInstance);
     CheckChildComponentExists(*this, HelpPopupInstance);
     Helpers::MonobehaviourHelpers::CheckReferenceSet(*this, GenericWarningUIInstance.get());
@@ -283,12 +284,12 @@ void UIManager::ShowUI(Screen uiscreen)
         if (!IsFTUEPopupShown) Focus(FirstSelected(MultiplayerMenuUIInstance), 0.0f);
         break;
     case Screen::MultiPlayerLobby:
-        MultiPlayerLobbyUIInstance->Show(true);
+        ShowRegistered(Screen::MultiPlayerLobby, true);
         topBar(true);
         Focus(FirstSelected(MultiPlayerLobbyUIInstance), 0.0f);
         break;
     case Screen::MultiPlayerWaitingRoom:
-        MultiPlayerWaitingRoomUIInstance->Show(true);
+        ShowRegistered(Screen::MultiPlayerWaitingRoom, true);
         topBar(true);
         refreshTip = false;
         break;
@@ -422,14 +423,30 @@ void UIManager::HideAllUI()
     AppSettingsUIInstance->Show(false);
     StatisticsUIInstance->Show(false);
     MultiplayerMenuUIInstance->Show(false);
-    MultiPlayerLobbyUIInstance->Show(false);
-    MultiPlayerWaitingRoomUIInstance->Show(false);
+    for (auto& [id, registered] : _registeredScreens) {
+        if (registered.screen) registered.show(false);
+    }
     DirtOnScreenCanvas->gameObject().SetActive(false);
     LinkErrorUInstance->Show(false);
     if (CurrentUIScreen() != Screen::InGame) {
         ApplicationManager* app = App();
         if (app && app->neighbours.disableAllControls) app->neighbours.disableAllControls(true);
     }
+}
+
+void UIManager::RegisterScreen(Screen id, ::UIScreen& screen, std::function<void(bool)> show)
+{
+    RegisteredScreen& slot = _registeredScreens[id];
+    if (slot.screen && slot.screen.get() != &screen) engine::Destroy(slot.screen->gameObject());
+    slot = {&screen, std::move(show)};
+    if (id == Screen::MultiPlayerLobby) MultiPlayerLobbyUIInstance = &screen;
+    if (id == Screen::MultiPlayerWaitingRoom) MultiPlayerWaitingRoomUIInstance = &screen;
+}
+
+void UIManager::ShowRegistered(Screen id, bool state)
+{
+    auto found = _registeredScreens.find(id);
+    if (found != _registeredScreens.end() && found->second.screen) found->second.show(state);
 }
 
 void UIManager::OnExitingRace()

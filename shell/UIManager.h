@@ -13,6 +13,8 @@
 #include "shell/screens/RaceScreens.h"
 
 #include <deque>
+#include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -66,8 +68,9 @@ public:
     engine::Ref<MenuScreen> StoreUIInstance;
     engine::Ref<MenuScreen> StatisticsUIInstance;
     engine::Ref<MultiplayerMenuUI> MultiplayerMenuUIInstance;
-    engine::Ref<MultiPlayerLobbyUI> MultiPlayerLobbyUIInstance;
-    engine::Ref<MultiPlayerWaitingRoomUI> MultiPlayerWaitingRoomUIInstance;
+    // The lobby and the waiting room belong to online/, which registers them at boot.
+    engine::Ref<::UIScreen> MultiPlayerLobbyUIInstance;
+    engine::Ref<::UIScreen> MultiPlayerWaitingRoomUIInstance;
     engine::Ref<GenericWarningUI> GenericWarningUIInstance; // set by the scene
     engine::Ref<HelpPopup> HelpPopupInstance;
 
@@ -105,6 +108,10 @@ public:
     void ShowFTUE();
     void ShowFTUEPopup();
 
+    // A screen of a subsystem above the shell, shown and hidden through show under its
+    // identifier; it takes the place of the placeholder (or screen) registered before.
+    void RegisterScreen(UIScreen id, ::UIScreen& screen, std::function<void(bool)> show);
+
     // The resource path of a track's icon ("{0}/{1}": icon folder, track member name).
     std::string GetSpriteForTrack(GameConstants::Tracks trackName, TrackIconType iconType) const;
     std::string GetTimeOfDayIcon(GameConstants::DayNight timeOfDay) const;
@@ -128,6 +135,13 @@ private:
     engine::Routine CreateScreenDirtPool();
     engine::Routine CleanScreenDirtRoutine(float start);
 
+    void ShowRegistered(UIScreen id, bool state);
+
+    struct RegisteredScreen {
+        engine::Ref<::UIScreen> screen;
+        std::function<void(bool)> show;
+    };
+    std::map<UIScreen, RegisteredScreen> _registeredScreens;
     engine::Ref<FirstVisitPopup> _ftuePopupInstance;
     engine::Ref<FirstTimeFlowScreen> _ftueUiInstance;
     std::vector<UIScreen> _navigationHistory;

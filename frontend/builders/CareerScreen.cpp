@@ -181,7 +181,7 @@ void BuildMap(CareerUI& screen, GameObject& root)
     Build::AddImage(next, theme.panel).raycastTarget = false;
     screen.NextTrackSectionGo = &next;
     screen.NextTrackBackgroundImage = &Picture(next, "NextTrackBackgroundImage", {-110, 30}, {128, 72}, Color::white);
-    screen.NextTrackIcon = &Picture(next, "NextTrackIcon", {-110, 30}, {128, 72}, Color::white);
+    screen.NextTrackIcon = &Picture(next, "NextTrackIcon", {-110, 30}, {64, 40}, Color::white);
     screen.NextTrackText = &Label(next, "NextTrackText", {60, 50}, {220, 30}, theme.bodySize, ui::Text::Alignment::Left);
     screen.NextTrackText->bold = true;
     screen.RaceTimeText = &Label(next, "RaceTimeText", {60, 18}, {220, 26}, theme.smallSize, ui::Text::Alignment::Left);

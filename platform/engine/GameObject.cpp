@@ -206,6 +206,11 @@ std::vector<GameObject*> GameObject::FindGameObjectsWithTag(std::string_view tag
     return found;
 }
 
+std::shared_ptr<const void> ActiveComponentsSnapshot()
+{
+    return detail::ActiveComponents();
+}
+
 void VisitLoadedComponents(bool includeInactive, const std::function<bool(Component&)>& visit)
 {
     for (GameObject* root : LoadedRoots()) {

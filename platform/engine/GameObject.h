@@ -182,6 +182,12 @@ void DontDestroyOnLoad(Object& object);
 // persistent scene last), skipping inactive objects unless asked, until visit returns false.
 void VisitLoadedComponents(bool includeInactive, const std::function<bool(Component&)>& visit);
 
+// Stands for the set and order of the active objects' components: the same value until an
+// object or component is added or freed, (de)activated, moved in the hierarchy or a scene loads
+// or unloads, a new one after (never an older one again, as long as it is held). A list found with
+// FindObjectsOfType can be kept while it holds; enabled flags are not part of it.
+std::shared_ptr<const void> ActiveComponentsSnapshot();
+
 // The first component of type T on an active object of the loaded scenes, or nullptr.
 template <typename T>
 T* FindObjectOfType(bool includeInactive = false)

@@ -49,8 +49,8 @@ Quaternion Transform::InverseLocalRotation() const
 void Transform::ForgetWorldPose(GameObject& below)
 {
     Transform& t = below.transform();
-    if (!t.positionKnown_ && !t.rotationKnown_) return;
-    t.positionKnown_ = t.rotationKnown_ = false;
+    if (!t.positionKnown_ && !t.rotationKnown_ && !t.matrixKnown_) return;
+    t.positionKnown_ = t.rotationKnown_ = t.matrixKnown_ = false;
     for (const auto& child : t.children_) ForgetWorldPose(*child);
 }
 
@@ -182,8 +182,12 @@ Vector3 Transform::InverseTransformVector(Vector3 v) const
 
 Matrix4x4 Transform::localToWorldMatrix() const
 {
-    Matrix4x4 local = Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
-    return parent_ ? parent_->localToWorldMatrix() * local : local;
+    if (!matrixKnown_) {
+        const Matrix4x4 local = Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
+        worldMatrix_ = parent_ ? parent_->localToWorldMatrix() * local : local;
+        matrixKnown_ = true;
+    }
+    return worldMatrix_;
 }
 
 void Transform::Translate(Vector3 translation, Space relativeTo)

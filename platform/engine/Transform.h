@@ -117,7 +117,7 @@ private:
     void Changed()
     {
         ++version_;
-        positionKnown_ = rotationKnown_ = false;
+        positionKnown_ = rotationKnown_ = matrixKnown_ = false;
         for (const auto& child : children_) ForgetWorldPose(*child);
     }
     static void ForgetWorldPose(GameObject& below);
@@ -146,6 +146,9 @@ private:
     mutable Quaternion worldRotation_;
     mutable bool positionKnown_ = false;
     mutable bool rotationKnown_ = false;
+    // The same for localToWorldMatrix(): the renderers ask for it every frame.
+    mutable Matrix4x4 worldMatrix_;
+    mutable bool matrixKnown_ = false;
     std::vector<std::unique_ptr<GameObject>> children_;
 };
 

@@ -13,11 +13,12 @@ namespace render {
 namespace {
 
 template <typename T>
-std::vector<T*> Active()
+void KeepEnabled(std::vector<T*>& out, const std::vector<T*>& found)
 {
-    std::vector<T*> found = engine::FindObjectsOfType<T>();
-    std::erase_if(found, [](T* component) { return !component->isActiveAndEnabled(); });
-    return found;
+    out.clear();
+    for (T* component : found) {
+        if (component->isActiveAndEnabled()) out.push_back(component);
+    }
 }
 
 Environment EnvironmentOf(const RenderSettings* settings, const Light* sun)
@@ -48,9 +49,33 @@ RenderSystem::RenderSystem(Renderer& renderer) : renderer_(renderer)
     present_ = engine::Engine::AddSystem(engine::FramePhase::Render, [this] { renderer_.Present(); }, PresentOrder);
 }
 
+const RenderSystem::Found& RenderSystem::Renderers() const
+{
+    std::shared_ptr<const void> now = engine::ActiveComponentsSnapshot();
+    if (now != found_.snapshot) {
+        found_.cameras = engine::FindObjectsOfType<Camera>();
+        found_.settings = engine::FindObjectsOfType<RenderSettings>();
+        found_.lights = engine::FindObjectsOfType<Light>();
+        found_.meshes = engine::FindObjectsOfType<MeshRenderer>();
+        found_.lines = engine::FindObjectsOfType<LineRenderer>();
+        found_.particles = engine::FindObjectsOfType<ParticleSystem>();
+        found_.snapshot = std::move(now);
+    }
+    return found_;
+}
+
 std::vector<Frame> RenderSystem::CollectFrames() const
 {
-    std::vector<Camera*> cameras = Active<Camera>();
+    std::vector<Frame> frames;
+    Collect(frames);
+    return frames;
+}
+
+void RenderSystem::Collect(std::vector<Frame>& frames) const
+{
+    const Found& found = Renderers();
+    std::vector<Camera*>& cameras = cameras_;
+    KeepEnabled(cameras, found.cameras);
     // Cameras drawing into textures go first, so screen cameras show those textures fresh.
     std::stable_sort(cameras.begin(), cameras.end(), [](Camera* a, Camera* b) {
         const bool aScreen = !a->targetTexture, bScreen = !b->targetTexture;
@@ -58,46 +83,72 @@ std::vector<Frame> RenderSystem::CollectFrames() const
         return a->depth < b->depth;
     });
 
-    std::vector<Frame> frames;
     if (cameras.empty()) {
-        Frame blank;
+        frames.resize(1);
+        Frame& blank = frames.front();
+        blank.camera = CameraView{};
         blank.camera.backgroundColor = engine::Color::black;
-        frames.push_back(std::move(blank));
-        return frames;
+        blank.environment = Environment{};
+        blank.meshes.clear();
+        blank.lines.clear();
+        blank.particles.clear();
+        return;
     }
 
-    std::vector<RenderSettings*> settings = Active<RenderSettings>();
-    std::vector<Light*> lights = Active<Light>();
-    const RenderSettings* scene = settings.empty() ? nullptr : settings.front();
-    const Environment environment = EnvironmentOf(scene, lights.empty() ? nullptr : lights.front());
+    const RenderSettings* scene = nullptr;
+    for (RenderSettings* settings : found.settings) {
+        if (settings->isActiveAndEnabled()) {
+            scene = settings;
+            break;
+        }
+    }
+    const Light* sun = nullptr;
+    for (Light* light : found.lights) {
+        if (light->isActiveAndEnabled()) {
+            sun = light;
+            break;
+        }
+    }
+    const Environment environment = EnvironmentOf(scene, sun);
 
-    std::vector<MeshRenderer*> meshes = Active<MeshRenderer>();
-    std::vector<LineRenderer*> lines = Active<LineRenderer>();
-    std::vector<ParticleSystem*> particles = Active<ParticleSystem>();
-
-    for (Camera* camera : cameras) {
+    frames.resize(cameras.size());
+    for (std::size_t c = 0; c < cameras.size(); ++c) {
+        Camera* camera = cameras[c];
         camera->SetScreenSize(renderer_.width(), renderer_.height());
         const engine::LayerMask mask(camera->cullingMask);
-        Frame frame;
+        Frame& frame = frames[c];
         frame.camera = camera->view(scene);
         frame.environment = environment;
-        for (MeshRenderer* r : meshes) {
-            if (r->mesh && mask.Contains(r->gameObject().layer)) frame.meshes.push_back(r->ToDraw());
+        frame.meshes.clear();
+        frame.lines.clear();
+        frame.particles.clear();
+        for (MeshRenderer* r : found.meshes) {
+            if (r->mesh && r->isActiveAndEnabled() && mask.Contains(r->gameObject().layer)) frame.meshes.push_back(r->ToDraw());
         }
-        for (LineRenderer* r : lines) {
-            if (r->positions.size() >= 2 && mask.Contains(r->gameObject().layer)) frame.lines.push_back(r->ToDraw());
+        for (LineRenderer* r : found.lines) {
+            if (r->positions.size() >= 2 && r->isActiveAndEnabled() && mask.Contains(r->gameObject().layer)) {
+                frame.lines.push_back(r->ToDraw());
+            }
         }
-        for (ParticleSystem* p : particles) {
-            if (p->particleCount() > 0 && mask.Contains(p->gameObject().layer)) frame.particles.push_back(p->ToDraw());
+        for (ParticleSystem* p : found.particles) {
+            if (p->particleCount() > 0 && p->isActiveAndEnabled() && mask.Contains(p->gameObject().layer)) {
+                frame.particles.push_back(p->ToDraw());
+            }
         }
-        frames.push_back(std::move(frame));
     }
-    return frames;
 }
 
 void RenderSystem::Draw()
 {
-    for (const Frame& frame : CollectFrames()) renderer_.Render(frame);
+    Collect(frames_);
+    for (Frame& frame : frames_) {
+        renderer_.Render(frame);
+        // The room stays for the next frame; the meshes, materials and textures are let go.
+        frame.meshes.clear();
+        frame.lines.clear();
+        frame.particles.clear();
+        frame.camera.target.reset();
+    }
 }
 
 } // namespace render

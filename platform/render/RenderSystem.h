@@ -4,9 +4,17 @@
 #include "platform/render/Frame.h"
 #include "platform/render/Renderer.h"
 
+#include <memory>
 #include <vector>
 
 namespace render {
+
+class Camera;
+class Light;
+class LineRenderer;
+class MeshRenderer;
+class ParticleSystem;
+class RenderSettings;
 
 // Draws the loaded scenes every frame: each active camera (those with a target texture first,
 // then lowest depth first) sees every
@@ -34,7 +42,24 @@ public:
     void Draw();
 
 private:
+    // The renderers of the active objects, found again only when the hierarchy changed.
+    struct Found {
+        std::shared_ptr<const void> snapshot;
+        std::vector<Camera*> cameras;
+        std::vector<RenderSettings*> settings;
+        std::vector<Light*> lights;
+        std::vector<MeshRenderer*> meshes;
+        std::vector<LineRenderer*> lines;
+        std::vector<ParticleSystem*> particles;
+    };
+    const Found& Renderers() const;
+    // Fills frames, keeping the room of its vectors from frame to frame.
+    void Collect(std::vector<Frame>& frames) const;
+
     Renderer& renderer_;
+    mutable Found found_;
+    mutable std::vector<Camera*> cameras_;
+    std::vector<Frame> frames_;
     engine::SystemHandle draw_;
     engine::SystemHandle present_;
 };

@@ -98,6 +98,8 @@ public:
     float lineSpacing = 1.0f;
     // Slants the glyphs (italics): the top of a line moves right by this share of its height.
     float shear = 0.0f;
+    // The slant of italics (the <i> tag's).
+    static constexpr float ITALIC_SHEAR = 0.2f;
 
     // The size the text needs: on one line per paragraph, and its height within the
     // rectangle's width (canvas units).

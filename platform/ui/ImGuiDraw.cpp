@@ -252,7 +252,7 @@ private:
                 list_.AddText(font, pixelSize, At(at), ToImColor(run.style.color, alpha), run.text.c_str(),
                               run.text.c_str() + run.text.size());
                 list_.PopTextureID();
-                const float shear = text.shear + (run.style.italic ? 0.2f : 0.0f);
+                const float shear = text.shear + (run.style.italic ? Text::ITALIC_SHEAR : 0.0f);
                 if (shear != 0.0f) {
                     // The glyphs lean: each vertex moves right by its height over the baseline.
                     const float baseline = At(at).y + pixelSize * 0.8f;

@@ -3,6 +3,7 @@
 #include "platform/backend/MultiplayerToken.h"
 #include "server/backend/Admin.h"
 #include "server/backend/BackendService.h"
+#include "server/ServiceMain.h"
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -109,28 +110,13 @@ int main(int argc, char** argv)
         }
     }
 
-    // The service's threads inherit the blocked signals; this thread waits for them.
-    sigset_t stopSignals;
-    sigemptyset(&stopSignals);
-    sigaddset(&stopSignals, SIGINT);
-    sigaddset(&stopSignals, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
-
-    try {
-        server::BackendService service(std::move(config));
-        if (service.Start() == 0) {
-            std::fprintf(stderr, "zorvex-backend: cannot listen on the address and port given\n");
-            return 1;
-        }
-        std::printf("zorvex-backend listening on %s\n", service.Url().c_str());
-        std::fflush(stdout);
-        int received = 0;
-        sigwait(&stopSignals, &received);
-        service.Stop();
-    } catch (const std::exception& failure) {
-        std::fprintf(stderr, "zorvex-backend: %s\n", failure.what());
-        return 1;
-    }
-    return 0;
+    std::optional<server::BackendService> service;
+    return server::ServeUntilStopped(
+        "zorvex-backend",
+        [&] {
+            service.emplace(std::move(config));
+            return service->Start() == 0 ? std::string() : service->Url();
+        },
+        [&] { service->Stop(); });
 }

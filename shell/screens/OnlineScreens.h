@@ -5,12 +5,9 @@
 #include "shell/UIScreen.h"
 #include "shell/screens/LinkErrorUI.h"
 
-class MultiPlayerLobbyUI : public UIScreen {
-public:
-    void Show(bool state) { ApplyShow(state); }
-};
-
-class MultiPlayerWaitingRoomUI : public UIScreen {
+// Holds the place of a screen that a subsystem above the shell registers at boot
+// (UIManager::RegisterScreen): an empty frame until then.
+class PlaceholderScreen : public UIScreen {
 public:
     void Show(bool state) { ApplyShow(state); }
 };

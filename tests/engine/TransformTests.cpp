@@ -142,12 +142,13 @@ TEST_F(TransformTest, EulerOrderOfTheTransformMatchesZThenXThenY)
 
 // Static colliders are skipped while their stamp holds, so every way of moving a transform or
 // one above it must break the stamp, and nothing else may.
-TEST_F(TransformTest, APoseStampHoldsUntilTheTransformOrAnAncestorMoves)
+namespace {
+
+// Every kind of move of a grandchild t of parent (through child), or of what is above it.
+std::vector<std::pair<const char*, std::function<void()>>> MovesOf(Transform& t, GameObject& child, GameObject& parent,
+                                                                    GameObject& other)
 {
-    GameObject& grandchild = GameObject::Create("Grandchild", &child.transform());
-    GameObject& other = GameObject::Create("Other");
-    Transform& t = grandchild.transform();
-    const std::vector<std::pair<const char*, std::function<void()>>> moves = {
+    return {
         {"own position", [&] { t.SetLocalPosition({1, 2, 3}); }},
         {"own world rotation", [&] { t.SetRotation(Quaternion::Euler(10, 0, 0)); }},
         {"parent's scale", [&] { child.transform().SetLocalScale({2, 2, 2}); }},
@@ -156,13 +157,57 @@ TEST_F(TransformTest, APoseStampHoldsUntilTheTransformOrAnAncestorMoves)
         {"new parent", [&] { t.SetParent(&other.transform()); }},
         {"back to the root", [&] { t.SetParent(nullptr); }},
     };
-    for (const auto& [name, move] : moves) {
+}
+
+} // namespace
+
+TEST_F(TransformTest, APoseStampHoldsUntilTheTransformOrAnAncestorMoves)
+{
+    GameObject& grandchild = GameObject::Create("Grandchild", &child.transform());
+    GameObject& other = GameObject::Create("Other");
+    Transform& t = grandchild.transform();
+    for (const auto& [name, move] : MovesOf(t, child, parent, other)) {
         const PoseStamp before(t);
         EXPECT_EQ(PoseStamp(t), before) << name;
         other.transform().position(); // reading moves nothing
         EXPECT_EQ(PoseStamp(t), before) << name;
         move();
         EXPECT_NE(PoseStamp(t), before) << name;
+    }
+}
+
+// The world pose and matrix are kept between reads; every move of the transform or above it
+// gives the numbers of working them out afresh.
+TEST_F(TransformTest, TheKeptWorldPoseAndMatrixFollowEveryMove)
+{
+    GameObject& grandchild = GameObject::Create("Grandchild", &child.transform());
+    GameObject& other = GameObject::Create("Other");
+    other.transform().SetLocalPosition({-3, 0, 1});
+    other.transform().SetLocalRotation(Quaternion::Euler(0, 20, 0));
+    Transform& t = grandchild.transform();
+    t.SetLocalPosition({0.5f, 1, -2});
+    const auto fresh = [&t] {
+        std::vector<const Transform*> chain;
+        for (const Transform* at = &t; at; at = at->parent()) chain.push_back(at);
+        Matrix4x4 m = Matrix4x4::identity;
+        bool first = true;
+        for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+            const Matrix4x4 local = Matrix4x4::TRS((*it)->localPosition(), (*it)->localRotation(), (*it)->localScale());
+            m = first ? local : m * local;
+            first = false;
+        }
+        return m;
+    };
+    for (const auto& [name, move] : MovesOf(t, child, parent, other)) {
+        SCOPED_TRACE(name);
+        t.localToWorldMatrix();
+        t.position();
+        move();
+        const Matrix4x4 kept = t.localToWorldMatrix();
+        const Matrix4x4 expected = fresh();
+        EXPECT_EQ(kept.m, expected.m);
+        const Vector3 at = t.parent() ? t.parent()->TransformPoint(t.localPosition()) : t.localPosition();
+        EXPECT_EQ(t.position(), at);
     }
 }
 

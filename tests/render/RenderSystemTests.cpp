@@ -11,6 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <string>
+
 using engine::Color;
 using engine::GameObject;
 using engine::Quaternion;
@@ -85,6 +89,59 @@ TEST(RenderSystem, DrawsEveryActiveRendererFromTheCameraEachFrame)
     camera.transform().SetPosition({0, 10, 0});
     world.RunFrame();
     EXPECT_EQ(screen.lastPresented().front().camera.position, Vector3(0, 10, 0));
+}
+
+// The system keeps its renderer lists between frames: every change of what is active shows in
+// the next frame, in the order of a walk of the scenes.
+TEST(RenderSystem, EachChangeOfWhatIsActiveShowsInTheNextFrame)
+{
+    engine::TestWorld world;
+    render::NullRenderer screen;
+    render::RenderSystem system(screen);
+    AddCamera("Main", {0, 0, -10});
+    MeshRenderer& a = AddBox("A", {});
+    MeshRenderer& b = AddBox("B", {});
+    b.gameObject().SetActive(false);
+    GameObject& holder = GameObject::Create("Holder");
+    const auto nameOf = [](const std::shared_ptr<const render::Mesh>& mesh) {
+        for (MeshRenderer* r : engine::FindObjectsOfType<MeshRenderer>(true)) {
+            if (r->mesh == mesh) return r->gameObject().name;
+        }
+        return std::string("?");
+    };
+    const struct {
+        const char* change;
+        std::function<void()> apply;
+        std::string drawn; // in any order
+    } steps[] = {
+        {"nothing", [] {}, "A"},
+        {"activated", [&] { b.gameObject().SetActive(true); }, "AB"},
+        {"disabled", [&] { a.SetEnabled(false); }, "B"},
+        {"enabled", [&] { a.SetEnabled(true); }, "AB"},
+        {"added", [&] { AddBox("C", {}); }, "ABC"},
+        {"moved under an inactive object",
+         [&] {
+             holder.SetActive(false);
+             a.transform().SetParent(&holder.transform());
+         },
+         "BC"},
+        {"its parent activated", [&] { holder.SetActive(true); }, "ABC"},
+        {"destroyed", [&] { engine::Destroy(b.gameObject()); world.RunFrame(); }, "AC"},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.change);
+        step.apply();
+        world.RunFrame();
+        std::string drawn;
+        for (const render::MeshDraw& draw : screen.lastPresented().front().meshes) drawn += nameOf(draw.mesh);
+        std::string walked;
+        for (MeshRenderer* r : engine::FindObjectsOfType<MeshRenderer>()) {
+            if (r->isActiveAndEnabled()) walked += r->gameObject().name;
+        }
+        EXPECT_EQ(drawn, walked);
+        std::sort(drawn.begin(), drawn.end());
+        EXPECT_EQ(drawn, step.drawn);
+    }
 }
 
 TEST(RenderSystem, TextureCamerasDrawFirstThenByDepthAndNoCameraClearsToBlack)

@@ -4,10 +4,11 @@
 // temporary folder, stopped (SIGTERM) when the object goes away. Kill() ends it at once
 // (SIGKILL) and Restart() starts it again on the same database.
 
+#include "tests/server/ServiceProcess.h"
+
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
 #include <sys/types.h>
 #include <sys/wait.h>
@@ -94,37 +95,13 @@ public:
 private:
     void Start()
     {
-        int output[2];
-        ASSERT_EQ(::pipe(output), 0);
         std::vector<std::string> command = {ZORVEX_BACKEND_BINARY, "--db", database().string(), "--port", "0"};
         command.insert(command.end(), extra_.begin(), extra_.end());
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            std::vector<char*> argv;
-            for (const std::string& part : command) argv.push_back(const_cast<char*>(part.c_str()));
-            argv.push_back(nullptr);
-            ::dup2(output[1], STDOUT_FILENO);
-            ::close(output[0]);
-            ::close(output[1]);
-            ::execv(argv[0], argv.data());
-            ::_exit(127);
-        }
-        ::close(output[1]);
         // The first line names the address: "zorvex-backend listening on http://127.0.0.1:PORT".
-        std::string line;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (line.find('\n') == std::string::npos && std::chrono::steady_clock::now() < deadline) {
-            pollfd ready{output[0], POLLIN, 0};
-            if (::poll(&ready, 1, 100) <= 0) continue;
-            char buffer[256];
-            const ssize_t got = ::read(output[0], buffer, sizeof buffer);
-            if (got <= 0) break;
-            line.append(buffer, static_cast<std::size_t>(got));
-        }
-        ::close(output[0]);
-        const std::size_t at = line.find("http://");
-        ASSERT_NE(at, std::string::npos) << "zorvex-backend did not start: " << line;
-        url_ = line.substr(at, line.find('\n', at) - at);
+        StartedService started = StartService(command, "http://");
+        pid_ = started.pid;
+        ASSERT_FALSE(started.address.empty()) << "zorvex-backend did not start: " << started.output;
+        url_ = started.address;
     }
 
     std::vector<std::string> extra_;

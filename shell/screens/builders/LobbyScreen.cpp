@@ -5,9 +5,10 @@
 
 namespace screens {
 
-MultiPlayerLobbyUI& BuildLobby(engine::GameObject& canvas)
+// The online layer registers the lobby in its place at boot.
+PlaceholderScreen& BuildLobby(engine::GameObject& canvas)
 {
-    return Screen<MultiPlayerLobbyUI>(canvas, "MultiPlayerLobbyUI", "Lobby");
+    return Screen<PlaceholderScreen>(canvas, "MultiPlayerLobbyUI", "Lobby");
 }
 
 } // namespace screens

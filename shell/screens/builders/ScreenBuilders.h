@@ -18,8 +18,7 @@ class PauseMenuUI;
 class InGameScreen;
 class EndOfRaceUI;
 class LinkErrorUI;
-class MultiPlayerLobbyUI;
-class MultiPlayerWaitingRoomUI;
+class PlaceholderScreen;
 class UIManager;
 
 namespace screens {
@@ -39,8 +38,8 @@ engine::GameObject& BuildNoInternetConnectionBlocker(engine::GameObject& canvas)
 InGameScreen& BuildInGameScreen(engine::GameObject& canvas);
 EndOfRaceUI& BuildEndOfRace(engine::GameObject& canvas);
 LinkErrorUI& BuildLinkError(engine::GameObject& canvas);
-MultiPlayerLobbyUI& BuildLobby(engine::GameObject& canvas);
-MultiPlayerWaitingRoomUI& BuildWaitingRoom(engine::GameObject& canvas);
+PlaceholderScreen& BuildLobby(engine::GameObject& canvas);
+PlaceholderScreen& BuildWaitingRoom(engine::GameObject& canvas);
 // The front-end menus' screens as empty frames, when the menus do not build their own.
 void BuildMenuFrames(UIManager& manager, engine::GameObject& canvas);
 

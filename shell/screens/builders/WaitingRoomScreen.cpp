@@ -5,9 +5,10 @@
 
 namespace screens {
 
-MultiPlayerWaitingRoomUI& BuildWaitingRoom(engine::GameObject& canvas)
+// The online layer registers the waiting room in its place at boot.
+PlaceholderScreen& BuildWaitingRoom(engine::GameObject& canvas)
 {
-    return Screen<MultiPlayerWaitingRoomUI>(canvas, "MultiPlayerWaitingRoomUI", "Waiting Room");
+    return Screen<PlaceholderScreen>(canvas, "MultiPlayerWaitingRoomUI", "Waiting Room");
 }
 
 } // namespace screens

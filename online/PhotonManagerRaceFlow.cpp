@@ -1,0 +1,197 @@
+// The start of a race flow (the host's grid order and the start call every client follows) and
+// the rank point a ranked race left by the background owes.
+
+#include "online/PhotonManager.h"
+
+#include "foundation/PlayerPreferencesManager.h"
+#include "foundation/SerializationHelpers.h"
+#include "foundation/SwitchUserManager.h"
+#include "foundation/TimingHelpers.h"
+#include "shell/ApplicationManager.h"
+#include "shell/UIManager.h"
+
+#include <nlohmann/json.hpp>
+
+namespace Serialization = KVD::Util::Helpers::SerializationHelpers;
+using Screen = UIManager::UIScreen;
+
+namespace {
+
+// The skin as other players read it: one member per field, enumerations as numbers.
+std::string SkinJson(const PlayerPreferences::CarData::SkinData& skin)
+{
+    return nlohmann::json{
+        {"Driver", static_cast<std::int32_t>(skin.Driver)},
+        {"CarType", static_cast<std::int32_t>(skin.CarType)},
+        {"AlternateSkinIndex", skin.AlternateSkinIndex},
+        {"CustomSkinName", skin.CustomSkinName},
+        {"CarNumberStr", skin.CarNumberStr},
+        {"CarNumberFontIndex", skin.CarNumberFontIndex},
+        {"HasCustomSkin", skin.HasCustomSkin},
+        {"HoodColor", skin.HoodColor},
+        {"RoofColor", skin.RoofColor},
+        {"BodyColor", skin.BodyColor},
+        {"DeckColor", skin.DeckColor},
+        {"WingColor", skin.WingColor},
+        {"SkirtColor", skin.SkirtColor},
+        {"NoseColor", skin.NoseColor},
+        {"NumberColor", skin.NumberColor},
+        {"WheelCoverColor", skin.WheelCoverColor},
+        {"NumberOutlineColor", skin.NumberOutlineColor},
+    }
+        .dump();
+}
+
+bool PlayerCarExists()
+{
+    const ApplicationManager* app = ApplicationManager::Instance();
+    return app && app->neighbours.playerCarExists && app->neighbours.playerCarExists();
+}
+
+Screen CurrentScreen()
+{
+    UIManager* screens = UIManager::Instance();
+    return screens ? screens->CurrentUIScreen() : Screen::None;
+}
+
+} // namespace
+
+std::vector<std::int32_t> PhotonManager::ShuffleGridPositions()
+{
+    std::vector<std::int32_t> grid;
+    if (const net::Room* room = CurrentRoom()) {
+        for (const Player& player : room->players) grid.push_back(player.actorNumber);
+    }
+    ApplicationManager* app = ApplicationManager::Instance();
+    const int n = static_cast<int>(grid.size());
+    for (int i = 0; app && i < n - 1; ++i) std::swap(grid[static_cast<std::size_t>(i)], grid[static_cast<std::size_t>(app->GetNextRandom(i, n))]);
+    return grid;
+}
+
+void PhotonManager::SendStartRaceRPC(const std::vector<std::int32_t>& gridPositions)
+{
+    const Serialization::Bytes payload = Serialization::IntListToBytes(gridPositions);
+    if (_photonView) _photonView->RPC(std::string(START_RACE_RPC), net::RpcTarget::Others, payload);
+    StartRaceFlow(gridPositions);
+}
+
+void PhotonManager::StartRace_RPC(std::span<const std::uint8_t> data)
+{
+    // A grid of any other length than its count says, or longer than a room, is not a start.
+    std::vector<std::int32_t> grid;
+    std::size_t index = 0;
+    try {
+        grid = Serialization::BytesToIntList(data, index);
+    } catch (const std::out_of_range&) {
+        index = 0;
+    }
+    if (index != data.size() || data.size() < 4 || grid.size() > 255) {
+        engine::Log::Error("A start of the race with a grid of {0} bytes was ignored.", data.size());
+        return;
+    }
+    StartRaceFlow(grid);
+}
+
+void PhotonManager::StartRaceFlow(const std::vector<std::int32_t>& gridPositions)
+{
+    _hasStartedRaceFlow = true;
+    const KVDRaceRoom room = GetCurrentRaceRoom();
+    ApplicationManager* app = ApplicationManager::Instance();
+    if (app) {
+        app->CurrentTimeOfDay = room.Time;
+        app->SetTavroProperties(room.Laps, room.Track, room.Car);
+    }
+    engine::Log::Warning("Loading MP Track with {0} at {1} for {2} laps.", zorvex::EnumName(room.Car), zorvex::EnumName(room.Track),
+                         room.Laps);
+    const std::int32_t local = _client ? _client->LocalActorNumber() : 0;
+    auto slot = std::find(gridPositions.begin(), gridPositions.end(), local);
+    if (slot != gridPositions.end()) {
+        net::Properties changes{{std::string(GRID_POSITION_KEY), static_cast<std::int32_t>(slot - gridPositions.begin())}};
+        if (PlayerPreferencesManager* prefs = PlayerPreferencesManager::Instance()) {
+            const auto skin = prefs->GetSkinDataForCar(room.Car);
+            changes[std::string(SKIN_KEY)] = skin && !SwitchUserManager::AgeRestricted() ? SkinJson(*skin) : std::string();
+            changes[std::string(DRIVER_KEY)] = static_cast<std::int32_t>(prefs->Prefs.Cars.GetDriverForCarType(room.Car));
+        }
+        SetLocalPlayerProperties(changes);
+    } else {
+        engine::Log::Warning("This player is not in the grid of the race: it takes no grid slot.");
+    }
+    if (UIManager* screens = UIManager::Instance()) screens->ShowUI(Screen::LoadingScreen);
+    if (app) app->LoadSceneToMultiplayer();
+}
+
+void PhotonManager::StopRestartMPRaceTimer() { _restartMPRaceTimerCoroutineHandle.Stop(); }
+
+// ---- rank points ----
+
+void PhotonManager::OnApplicationPause(bool paused)
+{
+    PlayerPreferencesManager* prefs = PlayerPreferencesManager::Instance();
+    ApplicationManager* app = ApplicationManager::Instance();
+    engine::Log::Warning("Application paused: {0}. ShouldRemoveRankPoint: {1}", paused,
+                         prefs && prefs->Prefs.Settings.ShouldRemoveRankPoint);
+    if (!prefs || !app) return;
+    const bool ranked = neighbours.isCurrentRaceMpRanked && neighbours.isCurrentRaceMpRanked();
+    if (paused) {
+        if (PlayerCarExists() && ranked && CurrentScreen() != Screen::EndOfRace &&
+            app->CurrentRaceMode == GameConstants::RaceType::MultiPlayer) {
+            prefs->SetRemoveRankPointFlag(true);
+            engine::Log::Warning("Leaving a ranked race: one rank point is owed.");
+        }
+        return;
+    }
+    if (_client && _client->IsConnected() && _client->InRoom()) {
+        if (!PlayerCarExists()) {
+            engine::Log::Warning("The multiplayer race cannot be resumed.");
+            LeaveNetworkRoom();
+            app->ExitRace(false, false, true, false);
+        } else {
+            prefs->SetRemoveRankPointFlag(false);
+            engine::Log::Warning("Back in the ranked race: the rank point is forgiven.");
+        }
+        return;
+    }
+    RemoveRankPointsCheck();
+    const std::string& scene = engine::SceneManager::activeSceneName();
+    if (scene.find("Empty") != std::string::npos || scene.find("Bootstrap") != std::string::npos) {
+        engine::Log::Warning("Resumed in the scene {0}.", scene);
+        if (app->SceneLoadingRoutine && app->SceneLoadingRoutine->progress() >= 0.9f) {
+            engine::Log::Message("ActivateScene because it was loaded already");
+            app->ActivateSceneNow();
+        }
+    } else if (CurrentScreen() != Screen::PauseMenu && CurrentScreen() != Screen::EndOfRace) {
+        engine::Log::Warning("Resumed in the scene {0} on the screen {1}: pausing.", scene, zorvex::EnumName(CurrentScreen()));
+        app->SetIsPaused(true);
+        if (UIManager* screens = UIManager::Instance()) screens->ShowUI(Screen::PauseMenu);
+    } else {
+        engine::Log::Warning("Resumed on the screen {0}: it stays.", zorvex::EnumName(CurrentScreen()));
+    }
+}
+
+void PhotonManager::OnApplicationQuit()
+{
+    const ApplicationManager* app = ApplicationManager::Instance();
+    const bool ranked = neighbours.isCurrentRaceMpRanked && neighbours.isCurrentRaceMpRanked();
+    if (app && PlayerCarExists() && app->CurrentRaceMode == GameConstants::RaceType::MultiPlayer && ranked) {
+        if (neighbours.addLeaderboardRankXP) neighbours.addLeaderboardRankXP(-1);
+        engine::Log::Warning("Quit a ranked race: one rank point taken.");
+    }
+}
+
+void PhotonManager::RemoveRankPointsCheck()
+{
+    KVD::Util::Helpers::TimingHelpers::CleanlyKillCoroutine(_waitForDataThenRemoveRankPointCoroutineHandle);
+    _waitForDataThenRemoveRankPointCoroutineHandle = StartCoroutine(WaitForDataThenRemoveRankPoint());
+}
+
+engine::Routine PhotonManager::WaitForDataThenRemoveRankPoint()
+{
+    while (!PlayerPreferencesManager::Instance() || !PlayerPreferencesManager::Instance()->HasDataLoaded()) {
+        co_await engine::NextFrame();
+    }
+    PlayerPreferencesManager& prefs = *PlayerPreferencesManager::Instance();
+    if (!prefs.Prefs.Settings.ShouldRemoveRankPoint) co_return;
+    prefs.SetRemoveRankPointFlag(false);
+    if (neighbours.addLeaderboardRankXP) neighbours.addLeaderboardRankXP(-1);
+    engine::Log::Warning("The rank point owed for a ranked race left in the background was taken.");
+}
