@@ -43,7 +43,9 @@ struct RaceRequest {
     std::uint32_t seed = 1;
     TavroLevelLoadVariables::RaceStartType start = TavroLevelLoadVariables::RaceStartType::Standing;
     bool packageCars = false;
-    int threads = engine::Workers::DefaultThreads();
+    // One: on the shared machine more threads made a race slower (the per-step work handed out
+    // is small against waking the threads); --threads N asks for them.
+    int threads = 1;
 };
 
 // Returns the error message, empty when the request is usable.

@@ -3,7 +3,7 @@
 #include "foundation/EnumHelpers.h"
 #include "foundation/PlayerNameRules.h"
 #include "foundation/PlayerPreferencesManager.h"
-#include "foundation/RaceHelpers.h"
+#include "racescene/RaceHelpers.h"
 #include "foundation/TimingHelpers.h"
 #include "frontend/CarRenderTexture.h"
 #include "frontend/StatisticsUI.h"

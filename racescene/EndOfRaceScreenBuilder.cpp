@@ -78,7 +78,9 @@ engine::GameObject& Header(GameObject& root, const char* name, std::initializer_
     layout.paddingLeft = 14.0f;
     for (const Column& caption : captions) {
         GameObject& object = Build::Element(header, caption.name);
-        Build::Rect(object).sizeDelta = {caption.width, 26};
+        ui::RectTransform& rect = Build::Rect(object);
+        rect.anchorMin = rect.anchorMax = rect.pivot = {0.0f, 0.5f};
+        rect.sizeDelta = {caption.width, 26};
         ui::Text& text = Build::AddText(object, caption.name, 15.0f);
         text.bold = true;
         text.wrap = false;
@@ -170,7 +172,8 @@ void BuildButtons(EndOfRaceUI& screen, GameObject& root)
 void BuildResultsScreen(UIManager& manager, GameObject& canvas)
 {
     RegisterLapRowTemplate();
-    EndOfRaceUI& screen = screens::Screen<EndOfRaceUI>(canvas, "EndOfRaceUI", "Results");
+    // A dimmed track behind the lists, so that the cars still racing do not cross the rows.
+    EndOfRaceUI& screen = screens::Screen<EndOfRaceUI>(canvas, "EndOfRaceUI", "Results", {0.0f, 0.0f, 0.0f, 0.5f});
     GameObject& root = screens::Root(screen);
     screen.ResultsTitleText = root.transform().Find("Title")->gameObject().GetComponent<ui::Text>();
     Build::Place(screen.ResultsTitleText->gameObject(), {kListX, 232}, {kListWidth, 50});

@@ -150,11 +150,6 @@ int Workers::Threads()
     return Get().threads;
 }
 
-int Workers::DefaultThreads()
-{
-    return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
-}
-
 void Workers::ForEach(std::size_t count, const std::function<void(std::size_t)>& job)
 {
     State& state = Get();

@@ -15,8 +15,6 @@ public:
     // 1 runs every job on the calling thread. Clamped to 1..64.
     static void SetThreads(int threads);
     static int Threads();
-    // Up to 8, never more than the machine's cores.
-    static int DefaultThreads();
 
     // job(i) for every i in [0, count), spread over the threads.
     static void ForEach(std::size_t count, const std::function<void(std::size_t)>& job);

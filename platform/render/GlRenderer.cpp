@@ -17,6 +17,8 @@ namespace {
 constexpr int FloatsPerVertex = 12; // position 3, normal 3, colour 4, uv 2
 constexpr std::string_view Hull = "Internal/Hull";
 constexpr std::string_view Sprite = "Internal/Sprite";
+// Names the built-in shaders' variants without a texture.
+constexpr const char* UntexturedSuffix = "#untextured";
 
 void SetVertexLayout()
 {
@@ -153,13 +155,31 @@ bool GlRenderer::BuildPrograms()
         if (!program) return false;
         programs_.emplace(std::string(s.name), std::move(*program));
     }
+    // Most surfaces have no texture: their variants skip the fetch of the white texel, which
+    // gives the same colours for less work per pixel.
+    for (const Source& s : sources) {
+        if (s.name != shaders::Lit && s.name != shaders::Unlit) continue;
+        std::string fragment(s.fragment);
+        const std::string fetch = " * texture(_MainTex, v_uv)";
+        const std::size_t at = fragment.find(fetch);
+        if (at == std::string::npos) return false;
+        fragment.erase(at, fetch.size());
+        const std::string name = std::string(s.name) + UntexturedSuffix;
+        auto program = gl::ShaderProgram::Build(name, s.vertex, header + fragment);
+        if (!program) return false;
+        programs_.emplace(name, std::move(*program));
+    }
     return true;
 }
 
-const gl::ShaderProgram& GlRenderer::ProgramFor(const std::string& shader)
+const gl::ShaderProgram& GlRenderer::ProgramFor(const std::string& shader, bool textured)
 {
     // The outline shader's body is a flat colour; its hull is drawn separately.
     std::string_view name = shader == shaders::Outline ? shaders::Unlit : std::string_view(shader);
+    if (!textured && (name == shaders::Lit || name == shaders::Unlit)) {
+        const std::string plain = std::string(name) + UntexturedSuffix;
+        if (auto variant = programs_.find(plain); variant != programs_.end()) return variant->second;
+    }
     auto it = programs_.find(name);
     if (it != programs_.end()) return it->second;
     if (unknownShaders_.insert(shader).second) {
@@ -366,12 +386,12 @@ void GlRenderer::Render(const Frame& frame)
 
 void GlRenderer::DrawMeshes(const Frame& frame, const DrawContext& context)
 {
-    struct Item {
-        const MeshDraw* draw;
-        const GpuMesh* gpu;
-        float distance;
-    };
-    std::vector<Item> opaque, outlined, blended;
+    std::vector<MeshItem>& opaque = opaque_;
+    std::vector<MeshItem>& outlined = outlined_;
+    std::vector<MeshItem>& blended = blended_;
+    opaque.clear();
+    outlined.clear();
+    blended.clear();
     const Frustum frustum(context.viewProjection);
     for (const MeshDraw& draw : frame.meshes) {
         if (!draw.mesh) continue;
@@ -384,28 +404,29 @@ void GlRenderer::DrawMeshes(const Frame& frame, const DrawContext& context)
         if (frustum.SphereOutside(draw.localToWorld.MultiplyPoint3x4(gpu->centre), radius)) continue;
         const float distance = Vector3::Distance(draw.localToWorld.GetPosition(), context.cameraPosition);
         const Material* material = draw.material.get();
+        const bool textured = material && material->mainTexture() != nullptr;
         if (material && material->blend != BlendMode::Opaque) {
-            blended.push_back({&draw, gpu, distance});
+            blended.push_back({&draw, gpu, distance, textured});
         } else {
-            opaque.push_back({&draw, gpu, distance});
-            if (material && material->shader() == shaders::Outline) outlined.push_back({&draw, gpu, distance});
+            opaque.push_back({&draw, gpu, distance, textured});
+            if (material && material->shader() == shaders::Outline) outlined.push_back({&draw, gpu, distance, textured});
         }
     }
     // Fewer program switches: group opaque draws by shader; within a shader nearest first, so
     // the depth test spares the shading of what lies behind (a software rasteriser's main cost).
-    std::stable_sort(opaque.begin(), opaque.end(), [](const Item& a, const Item& b) {
+    std::stable_sort(opaque.begin(), opaque.end(), [](const MeshItem& a, const MeshItem& b) {
         const std::string empty;
         const std::string& sa = a.draw->material ? a.draw->material->shader() : empty;
         const std::string& sb = b.draw->material ? b.draw->material->shader() : empty;
         if (sa != sb) return sa < sb;
         return a.distance < b.distance;
     });
-    std::stable_sort(blended.begin(), blended.end(), [](const Item& a, const Item& b) { return a.distance > b.distance; });
+    std::stable_sort(blended.begin(), blended.end(), [](const MeshItem& a, const MeshItem& b) { return a.distance > b.distance; });
     lastMeshDraws_ = opaque.size() + blended.size();
 
     auto textureFor = [this](const std::shared_ptr<const Texture>& t) { return TextureFor(t); };
     const gl::ShaderProgram* current = nullptr;
-    auto draw = [&](const Item& item, const gl::ShaderProgram& program) {
+    auto draw = [&](const MeshItem& item, const gl::ShaderProgram& program) {
         if (&program != current) {
             BeginProgram(program, context);
             current = &program;
@@ -423,18 +444,18 @@ void GlRenderer::DrawMeshes(const Frame& frame, const DrawContext& context)
         glDrawElements(GL_TRIANGLES, item.gpu->indexCount, GL_UNSIGNED_INT, nullptr);
     };
     static const std::string lit(shaders::Lit);
-    auto shaderOf = [&](const Item& item) -> const std::string& {
+    auto shaderOf = [&](const MeshItem& item) -> const std::string& {
         return item.draw->material ? item.draw->material->shader() : lit;
     };
 
     SetBlend(BlendMode::Opaque);
-    for (const Item& item : opaque) draw(item, ProgramFor(shaderOf(item)));
+    for (const MeshItem& item : opaque) draw(item, ProgramFor(shaderOf(item), item.textured));
 
     if (!outlined.empty()) {
         // The hull shows only where it stands out behind the body: draw its back faces.
         const gl::ShaderProgram& hull = programs_.find(Hull)->second;
         glCullFace(GL_FRONT);
-        for (const Item& item : outlined) {
+        for (const MeshItem& item : outlined) {
             if (&hull != current) {
                 BeginProgram(hull, context);
                 current = &hull;
@@ -449,9 +470,9 @@ void GlRenderer::DrawMeshes(const Frame& frame, const DrawContext& context)
         glCullFace(GL_BACK);
     }
 
-    for (const Item& item : blended) {
+    for (const MeshItem& item : blended) {
         SetBlend(item.draw->material->blend);
-        draw(item, ProgramFor(shaderOf(item)));
+        draw(item, ProgramFor(shaderOf(item), item.textured));
     }
     SetBlend(BlendMode::Opaque);
     glEnable(GL_CULL_FACE);
@@ -491,8 +512,8 @@ void GlRenderer::DrawParticles(const Frame& frame, const DrawContext& context)
 {
     for (const ParticleDraw& system : frame.particles) {
         if (system.particles.empty()) continue;
-        std::vector<const Particle*> order;
-        order.reserve(system.particles.size());
+        std::vector<const Particle*>& order = particleOrder_;
+        order.clear();
         for (const Particle& p : system.particles) order.push_back(&p);
         std::sort(order.begin(), order.end(), [&](const Particle* a, const Particle* b) {
             return Vector3::SqrMagnitude(a->position - context.cameraPosition) >

@@ -63,6 +63,12 @@ private:
         int height = 0;
     };
     struct DrawContext;
+    struct MeshItem {
+        const MeshDraw* draw;
+        const GpuMesh* gpu;
+        float distance;
+        bool textured;
+    };
 
     explicit GlRenderer(Window window);
     bool BuildPrograms();
@@ -70,7 +76,8 @@ private:
     const GpuMesh* MeshFor(const std::shared_ptr<const Mesh>& mesh);
     GpuTexture* TextureEntry(const std::shared_ptr<const Texture>& texture);
     GLuint TextureFor(const std::shared_ptr<const Texture>& texture);
-    const gl::ShaderProgram& ProgramFor(const std::string& shader);
+    // textured false: the built-in shaders' variant without the texture fetch.
+    const gl::ShaderProgram& ProgramFor(const std::string& shader, bool textured = true);
 
     void BeginProgram(const gl::ShaderProgram& program, const DrawContext& context);
     void DrawMeshes(const Frame& frame, const DrawContext& context);
@@ -89,6 +96,9 @@ private:
     gl::VertexArray streamVao_;
     gl::Buffer streamBuffer_;
     std::vector<float> scratch_;
+    // Kept from frame to frame with their room.
+    std::vector<MeshItem> opaque_, outlined_, blended_;
+    std::vector<const Particle*> particleOrder_;
     std::size_t lastMeshDraws_ = 0;
 };
 

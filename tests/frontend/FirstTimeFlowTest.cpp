@@ -7,7 +7,7 @@
 #include "tests/frontend/FrontEndFixture.h"
 
 #include "foundation/PlayerPreferencesManager.h"
-#include "foundation/RaceHelpers.h"
+#include "racescene/RaceHelpers.h"
 #include "frontend/FTUEUI.h"
 #include "platform/input/InputSystem.h"
 #include "race/TavroCarCamera.h"

@@ -321,4 +321,20 @@ TEST_F(Garage, APreviewTabChangePutsThePreviousClassBackInItsStoredSkinFirst)
     }
 }
 
+TEST_F(Garage, ThePreviewNamesTheSkinLookedAtByItsPartOfTheDriversNickname)
+{
+    std::vector<KVDDriver> records{{"Zorvex A-Mod", "Blue Moon|Red Sun", 30, 12, "", "", GameConstants::Driver::Zorvex_AMod, 3}};
+    GameConstants::SetRegisteredDriversQuery([&records] { return std::span<const KVDDriver>(records); });
+    const struct {
+        int index;
+        const char* name;
+    } cases[] = {{0, "Blue Moon"}, {1, "Red Sun"}, {2, ""}, {-1, ""}};
+    for (const auto& c : cases) {
+        store().SetPresetSkin(GameConstants::Driver::Zorvex_AMod, c.index, false);
+        EXPECT_EQ(store().AlternateSkinText->text, "Zorvex A-Mod");
+        EXPECT_EQ(store().AlternateSkinText2->text, c.name) << c.index;
+    }
+    GameConstants::SetRegisteredDriversQuery({});
+}
+
 } // namespace

@@ -44,10 +44,14 @@ protected:
 TEST_F(HotLapsResultsTest, ThreeHotLapsReachTheBoardAndTheResults)
 {
     std::string out;
+    ASSERT_EQ(apptest::RunScriptText(world, "home", "wait-screen HomeScreen 20\nwait-login 20\n", out), 0) << out;
+    // The first-time flow's overlay covers the home screen of a first start; hidden, the game
+    // keeps its first race's rules: three laps of RichmondRaceway.
+    UIManager& screens = *UIManager::Instance();
+    ASSERT_TRUE(screens.IsInFTUE());
+    screens.FtueUiInstance()->gameObject().SetActive(false);
+    world.RunFrame();
     const std::string script =
-        "wait-screen HomeScreen 20\n"
-        "wait-login 20\n"
-        // A first start: the first-time flow's race is three laps of RichmondRaceway.
         "click UIManager/ScreensCanvas/HomeScreenUI/Background/HotLapButton\n"
         "expect-screen RaceSetup\n"
         "computer-drives\n"

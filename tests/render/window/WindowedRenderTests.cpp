@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <memory>
 #include <set>
+#include <string_view>
 #include <vector>
 
 using engine::Color;
@@ -200,6 +201,38 @@ TEST_F(WindowedRender, RenderTextureTakesACameraViewAndFeedsAMaterial)
     renderer_->Present();
     ASSERT_TRUE(image.has_value());
     EXPECT_GT(Measure(*image, Color::black).notBackground, 0.9);
+}
+
+// A surface without a texture is drawn without the texture fetch: the same pixels as with a
+// white texture, lit or not, with vertex colours and fog.
+TEST_F(WindowedRender, ASurfaceWithoutATextureLooksAsWithAWhiteOne)
+{
+    auto white = render::Texture::FromImage(Image(1, 1, Color::white), "White");
+    render::Mesh coloured = meshes::Box({1, 1, 1}, Color(0.9f, 0.5f, 0.2f));
+    auto box = std::make_shared<Mesh>(std::move(coloured));
+    for (const std::string_view shader : {render::shaders::Lit, render::shaders::Unlit}) {
+        SCOPED_TRACE(shader);
+        std::vector<Image> pictures;
+        for (const bool textured : {false, true}) {
+            Frame frame;
+            frame.camera.position = {1.2f, 1.5f, -3};
+            frame.camera.rotation = Quaternion::Euler(25, -20, 0);
+            frame.environment.fog = true;
+            frame.environment.fogStart = 1.0f;
+            frame.environment.fogEnd = 8.0f;
+            auto material = Paint(Color(0.7f, 0.8f, 0.6f), shader);
+            material->SetColor("_Emission", Color(0.05f, 0.0f, 0.1f));
+            if (textured) material->SetMainTexture(white);
+            frame.meshes.push_back({box, material, Matrix4x4::Rotate(Quaternion::Euler(0, 30, 0))});
+            renderer_->Render(frame);
+            std::optional<Image> image = renderer_->ReadScreen();
+            renderer_->Present();
+            ASSERT_TRUE(image.has_value());
+            pictures.push_back(std::move(*image));
+        }
+        EXPECT_GT(Measure(pictures[0], Frame().camera.backgroundColor).notBackground, 0.05);
+        EXPECT_EQ(pictures[0].pixels, pictures[1].pixels);
+    }
 }
 
 TEST_F(WindowedRender, MeshesUploadOnceAndAreDroppedWhenReleased)
