@@ -83,6 +83,7 @@ TEST_F(MultiplayerTest, TheWaitingRoomOrdersPlayersByRankAndCountsTowardsARanked
     }
     ASSERT_TRUE(PumpUntil([&] { return photon().CurrentRoom()->PlayerCount() == 3; }));
     joined[0]->client->SetLocalPlayerProperties({{"RC", true}});
+    ASSERT_TRUE(AwaitPlayerProperty(joined[0]->client->LocalActorNumber(), "RC", net::Value(true)));
     RunFor(1.1f);
 
     const std::vector<Row> rows = ShownRows(waitingRoom());
@@ -159,6 +160,7 @@ TEST_F(MultiplayerTest, TheHostsStartGivesEveryPlayerAGridSlotAndClosesTheRoomTo
     guest->RegisterView(PhotonManager::PHOTON_VIEW_ID, guestView);
     guest->JoinRoom(photon().CurrentRoom()->name);
     ASSERT_TRUE(RelayPeers::Await(guest, "JoinedRoom"));
+    ASSERT_TRUE(PumpUntil([&] { return photon().CurrentRoom()->PlayerCount() == 2; }));
     Peer& watcher = peers.Connect(3);
     RunFor(1.1f);
     ASSERT_EQ(ui::TestDriver::Click(ROOM + "StartRaceButton"), "");
