@@ -90,6 +90,12 @@ TEST_F(MultiplayerTest, TheJoinButtonsFollowTheSelectionAndTheOpenPublicRooms)
     Peer& filler = peers.Connect(4);
     filler->JoinRoom("ZVM,AMod,2");
     ASSERT_TRUE(RelayPeers::Await(filler, "JoinedRoom"));
+    ASSERT_TRUE(PumpUntil([&] {
+        for (const KVDRaceRoom& room : photon().GetRooms()) {
+            if (room.ID == "ZVM,AMod,2") return room.PlayersInRoom == 2;
+        }
+        return false;
+    }));
     RunFor(1.1f);
     EXPECT_FALSE(lobby().JoinGameButton->interactable);
     // The room goes: the selection is cleared.

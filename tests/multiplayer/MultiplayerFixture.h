@@ -44,7 +44,7 @@ protected:
     {
         engine::Log::SetHandler([this](engine::LogType, const std::string& message) { log.push_back(message); });
         RegisterShellScenes(ZORVEX_ASSETS_DIR, true, {}, [this](BootSceneParts& parts) {
-            online::AddMultiplayer(parts, {"127.0.0.1", relay.port()});
+            online::AddMultiplayer(parts, LoopbackRelay(relay.port()));
         });
         for (const auto& track : zorvex::EnumMembers<GameConstants::Tracks>()) {
             engine::SceneManager::RegisterScene(std::string(track.name), [](engine::Scene&) { engine::GameObject::Create("TrackStandIn"); });
@@ -78,6 +78,18 @@ protected:
     MultiPlayerWaitingRoomUI& waitingRoom() { return *MultiPlayerWaitingRoomUI::Current(); }
 
     static bool PumpUntil(const std::function<bool()>& condition) { return RelayPeers::PumpUntil(condition); }
+    // Pumps until the game's room holds the player with the property's value (another
+    // player's change reaches the game whenever the relay passes it on, not at a set frame).
+    bool AwaitPlayerProperty(std::int32_t actor, const std::string& key, const net::Value& value)
+    {
+        return PumpUntil([&] {
+            const net::Room* room = photon().CurrentRoom();
+            const net::Player* player = room ? room->FindPlayer(actor) : nullptr;
+            if (!player) return false;
+            const auto found = player->customProperties.find(key);
+            return found != player->customProperties.end() && found->second == value;
+        });
+    }
     // Runs the game for the seconds of game time (the screens refresh once a second).
     void RunFor(float seconds) { world.RunFrames(static_cast<int>(seconds * 30.0f) + 1); }
     bool Logged(const std::string& text) const { return std::find(log.begin(), log.end(), text) != log.end(); }

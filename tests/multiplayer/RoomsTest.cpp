@@ -118,6 +118,7 @@ TEST_F(MultiplayerTest, AJoinerWhoSeesTheMastersRaceStartedLeavesWithTheWarning)
 
     // Another member's loading state sends nobody away; the master's does.
     guest->SetLocalPlayerProperties({{"LR", 1}});
+    ASSERT_TRUE(AwaitPlayerProperty(guest->LocalActorNumber(), "LR", net::Value(1)));
     RunFor(0.5f);
     EXPECT_TRUE(photon().InRoom());
     host->SetLocalPlayerProperties({{"LR", 1}});

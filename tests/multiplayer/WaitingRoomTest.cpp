@@ -83,13 +83,7 @@ TEST_F(MultiplayerTest, TheWaitingRoomOrdersPlayersByRankAndCountsTowardsARanked
     }
     ASSERT_TRUE(PumpUntil([&] { return photon().CurrentRoom()->PlayerCount() == 3; }));
     joined[0]->client->SetLocalPlayerProperties({{"RC", true}});
-    // The change reaches the host in real time, however fast the frames run.
-    const std::int32_t ready = joined[0]->client->LocalActorNumber();
-    ASSERT_TRUE(PumpUntil([&] {
-        const net::Player* player = photon().CurrentRoom()->FindPlayer(ready);
-        const bool* flag = player ? net::Get<bool>(player->customProperties, "RC") : nullptr;
-        return flag && *flag;
-    }));
+    ASSERT_TRUE(AwaitPlayerProperty(joined[0]->client->LocalActorNumber(), "RC", net::Value(true)));
     RunFor(1.1f);
 
     const std::vector<Row> rows = ShownRows(waitingRoom());
@@ -166,6 +160,7 @@ TEST_F(MultiplayerTest, TheHostsStartGivesEveryPlayerAGridSlotAndClosesTheRoomTo
     guest->RegisterView(PhotonManager::PHOTON_VIEW_ID, guestView);
     guest->JoinRoom(photon().CurrentRoom()->name);
     ASSERT_TRUE(RelayPeers::Await(guest, "JoinedRoom"));
+    ASSERT_TRUE(PumpUntil([&] { return photon().CurrentRoom()->PlayerCount() == 2; }));
     Peer& watcher = peers.Connect(3);
     RunFor(1.1f);
     ASSERT_EQ(ui::TestDriver::Click(ROOM + "StartRaceButton"), "");

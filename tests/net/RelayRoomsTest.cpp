@@ -97,9 +97,14 @@ TEST_F(RelayTest, RoomNamesAreOneEachAndJoinsAreRefusedWhenFullClosedOrMissing)
 
     rival->LeaveRoom();
     ASSERT_TRUE(Await(rival, "LeftRoom"));
+    // The relay has closed the room once the lobby's list drops it.
+    const auto listedToLate = [&] {
+        return std::any_of(late->RoomList().begin(), late->RoomList().end(), [](const net::RoomInfo& room) { return room.name == "Room,A,1"; });
+    };
+    ASSERT_TRUE(PumpUntil(listedToLate));
     host->SetRoomOpen(false);
     ASSERT_TRUE(PumpUntil([&] { return !host->CurrentRoom()->isOpen; }));
-    engine::Engine::RunFrames(2);
+    ASSERT_TRUE(PumpUntil([&] { return !listedToLate(); }));
     ASSERT_TRUE(late->JoinRoom("Room,A,1"));
     ASSERT_TRUE(Await(late, "JoinRoomFailed RoomClosed"));
 }
@@ -140,6 +145,7 @@ TEST_F(RelayTest, WhenTheMasterLeavesTheNextPlayerTakesOverAndTheLastLeaverEndsT
     Peer& watcher = Connect(4);
     MakeRoom({&host, &second, &third});
     const std::int32_t secondActor = second->LocalActorNumber();
+    ASSERT_TRUE(PumpUntil([&] { return !watcher->RoomList().empty() && watcher->Counts().rooms == 1; }));
 
     host->LeaveRoom();
     ASSERT_TRUE(Await(host, "JoinedLobby"));
@@ -279,7 +285,7 @@ TEST_F(RelayTest, NicknamesArePrintableAndShort)
         guest.log.Clear();
         guest->SetNickname(c.nickname);
         engine::Engine::RunFrames(3);
-        PumpUntil([&] { return guest.log.Saw("Refused SetNickname InvalidValue"); }, std::chrono::milliseconds(c.accepted ? 100 : 3000));
+        PumpUntil([&] { return guest.log.Saw("Refused SetNickname InvalidValue"); }, c.accepted ? std::chrono::milliseconds(100) : RELAY_PATIENCE);
         EXPECT_EQ(!guest.log.Saw("Refused SetNickname InvalidValue"), c.accepted) << c.nickname;
     }
     const std::int32_t guestActor = guest->LocalActorNumber();

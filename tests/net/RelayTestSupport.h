@@ -101,6 +101,20 @@ public:
     }
 };
 
+// How long a test waits in real time for what the relay sends: far more than a loopback round
+// trip takes, so that only a real fault runs it out even on a heavily loaded machine.
+inline constexpr std::chrono::milliseconds RELAY_PATIENCE{30000};
+
+// A client's settings for the test's relay, as patient as the test itself (the virtual clock's
+// wait for an answer gives up at replyWait, and then the answer lands frames late).
+inline net::RelayClient::Settings LoopbackRelay(int port)
+{
+    net::RelayClient::Settings settings{"127.0.0.1", port};
+    settings.connectTimeout = RELAY_PATIENCE;
+    settings.replyWait = RELAY_PATIENCE;
+    return settings;
+}
+
 // The 16 upper-case hex digits of a backend account id.
 inline std::string AccountId(int n) { return fmt::format("{0:016X}", 0xA000 + n); }
 
@@ -126,19 +140,19 @@ public:
     Peer& Connect(int n, std::string token = {}, std::string appVersion = "Live_7")
     {
         auto peer = std::make_unique<Peer>();
-        peer->client = std::make_unique<net::RelayClient>(net::RelayClient::Settings{"127.0.0.1", relay_.port()});
+        peer->client = std::make_unique<net::RelayClient>(LoopbackRelay(relay_.port()));
         peer->client->AddCallbackTarget(peer->log);
         peer->client->SetAuthValues(AccountId(n), token.empty() ? relay_.Token(AccountId(n)) : token);
         peer->client->SetNickname(fmt::format("Driver {0}", n));
         EXPECT_TRUE(peer->client->ConnectUsingSettings(appVersion));
         Peer& added = *peer;
         peers_.push_back(std::move(peer));
-        PumpUntil([&added] { return added->InLobby() || added->State() == net::ClientState::Disconnected; });
+        EXPECT_TRUE(PumpUntil([&added] { return added->InLobby() || added->State() == net::ClientState::Disconnected; }));
         return added;
     }
 
-    // Runs frames until the condition holds (at most a few seconds of real time).
-    static bool PumpUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit = std::chrono::milliseconds(5000))
+    // Runs frames until the condition holds (at most RELAY_PATIENCE of real time).
+    static bool PumpUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit = RELAY_PATIENCE)
     {
         const auto deadline = std::chrono::steady_clock::now() + limit;
         while (std::chrono::steady_clock::now() < deadline) {
@@ -168,7 +182,7 @@ protected:
     {
         return peers.Connect(n, std::move(token), std::move(appVersion));
     }
-    static bool PumpUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit = std::chrono::milliseconds(5000))
+    static bool PumpUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit = RELAY_PATIENCE)
     {
         return RelayPeers::PumpUntil(condition, limit);
     }
