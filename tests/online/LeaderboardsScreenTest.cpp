@@ -22,23 +22,8 @@ namespace protocol = backend::protocol;
 
 const std::string kBoard = "UIManager/ScreensCanvas/LeaderboardsUI/Background/";
 
-class LeaderboardsScreenTest : public BackendSuite {
+class LeaderboardsScreenTest : public WholeGameSuite {
 protected:
-    void SetUp() override
-    {
-        ::setenv("ZORVEX_DATA_DIR", world.dataFolder().c_str(), 1);
-        OnlineSettings settings;
-        settings.backendUrl = server().url();
-        services = std::make_unique<OnlineServices>(std::move(settings), world.dataFolder());
-        app::RegisterScenes(services.get());
-        engine::SceneManager::LoadScene(app::FirstScene);
-    }
-    void TearDown() override
-    {
-        engine::Engine::Reset();
-        services.reset();
-    }
-
     // Other players' laps on a board, each an account of its own with its display name.
     void Seed(const std::string& statistic, int firstDevice, const std::vector<std::pair<std::string, float>>& laps)
     {
@@ -64,9 +49,6 @@ protected:
     }
 
     LeaderboardsUI& screen() { return dynamic_cast<LeaderboardsUI&>(*UIManager::Instance()->LeaderboardsUInstance); }
-
-    engine::TestWorld world;
-    std::unique_ptr<OnlineServices> services;
 };
 
 TEST_F(LeaderboardsScreenTest, ThePlayerIsHighlightedAmong37AndShownBelowTheListBeyondTheFirst100)
