@@ -169,6 +169,33 @@ void AddOnlineManagers(engine::GameObject& managers, OnlineServices& services)
                     false, rows);
             };
     }
+    if (UIManager* screens = UIManager::Instance()) {
+        if (auto* board = dynamic_cast<LeaderboardsScreen*>(screens->LeaderboardsUInstance.get())) {
+            engine::Ref<LeaderboardManager> reader(&boards);
+            board->neighbours.bestLaps = [reader](GameConstants::CarTypes car, GameConstants::Tracks track, bool targetAtPlayer, int rows,
+                                                  LeaderboardsScreen::Answer answer) {
+                if (!reader) return answer({});
+                reader->GetLeaderboardsData(
+                    car, track,
+                    [answer](const std::vector<LeaderboardManager::LeaderboardBestLapTimeData>& data) {
+                        std::vector<LeaderboardsScreen::Row> rows;
+                        for (const auto& row : data) rows.push_back({row.PlayerName, row.Position, row.BestLapTime});
+                        answer(std::move(rows));
+                    },
+                    targetAtPlayer, rows);
+            };
+            board->neighbours.rankBoard = [reader](bool targetAtPlayer, int rows, LeaderboardsScreen::Answer answer) {
+                if (!reader) return answer({});
+                reader->GetRankLeaderboardData(
+                    [answer](const std::vector<LeaderboardManager::LeaderboardPlayerRankData>& data) {
+                        std::vector<LeaderboardsScreen::Row> rows;
+                        for (const auto& row : data) rows.push_back({row.PlayerName, row.Position, static_cast<double>(row.PlayerRank)});
+                        answer(std::move(rows));
+                    },
+                    targetAtPlayer, rows);
+            };
+        }
+    }
     AddDeviceServiceManagers(managers, services);
 }
 

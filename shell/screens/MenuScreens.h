@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 // A front-end screen that the shell shows and hides and knows nothing more of.
 class MenuScreen : public UIScreen {
@@ -109,6 +110,26 @@ public:
     struct Neighbours {
         // PlayFabManager.SetPlayerDisplayName: the callback gets "Success" or the reason.
         std::function<void(const std::string& name, std::function<void(const std::string&)> onResult)> setPlayerDisplayName;
+    };
+    Neighbours neighbours;
+};
+
+// The leaderboards screen as the screen manager knows it (frontend LeaderboardsUI); what it asks
+// of the online layer (LeaderboardManager). Unset, every board reads as empty.
+class LeaderboardsScreen : public MenuScreen {
+public:
+    // A board row: display name, 0-based position, and the value (a lap in seconds or rank points).
+    struct Row {
+        std::string name;
+        int position = 0;
+        double value = 0.0;
+    };
+    using Answer = std::function<void(std::vector<Row>)>;
+    struct Neighbours {
+        // LeaderboardManager.GetLeaderboardsData: from the top, or around the player.
+        std::function<void(GameConstants::CarTypes, GameConstants::Tracks, bool targetAtPlayer, int rows, Answer)> bestLaps;
+        // LeaderboardManager.GetRankLeaderboardData.
+        std::function<void(bool targetAtPlayer, int rows, Answer)> rankBoard;
     };
     Neighbours neighbours;
 };

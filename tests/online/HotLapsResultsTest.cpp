@@ -15,30 +15,11 @@
 
 namespace {
 
-using onlinetest::BackendSuite;
+using onlinetest::WholeGameSuite;
 
-class HotLapsResultsTest : public BackendSuite {
+class HotLapsResultsTest : public WholeGameSuite {
 protected:
-    void SetUp() override
-    {
-        ::setenv("ZORVEX_DATA_DIR", world.dataFolder().c_str(), 1);
-        OnlineSettings settings;
-        settings.backendUrl = server().url();
-        services = std::make_unique<OnlineServices>(std::move(settings), world.dataFolder());
-        app::RegisterScenes(services.get());
-        engine::SceneManager::LoadScene(app::FirstScene);
-    }
-    void TearDown() override
-    {
-        // The managers go first: they hold the services.
-        engine::Engine::Reset();
-        services.reset();
-    }
-
     EndOfRaceUI& results() { return dynamic_cast<EndOfRaceUI&>(*UIManager::Instance()->EndOfRaceUIInstance); }
-
-    engine::TestWorld world;
-    std::unique_ptr<OnlineServices> services;
 };
 
 TEST_F(HotLapsResultsTest, ThreeHotLapsReachTheBoardAndTheResults)

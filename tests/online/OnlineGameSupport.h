@@ -3,6 +3,7 @@
 // The game's boot scene with its online managers, on the virtual clock, against a real
 // zorvex-backend started for the test: title data and the balance tables as the game ships them.
 
+#include "app/SceneList.h"
 #include "foundation/PlayerPreferencesManager.h"
 #include "foundation/PlayerStatisticsManager.h"
 #include "online/AnalyticsManager.h"
@@ -58,6 +59,29 @@ protected:
 
     static inline std::unique_ptr<testing_support::BackendProcess> server_;
     static inline std::filesystem::path content_;
+};
+
+// The whole game (menus, race scenes) booted on an empty data folder against the suite's backend.
+class WholeGameSuite : public BackendSuite {
+protected:
+    void SetUp() override
+    {
+        ::setenv("ZORVEX_DATA_DIR", world.dataFolder().c_str(), 1);
+        OnlineSettings settings;
+        settings.backendUrl = server().url();
+        services = std::make_unique<OnlineServices>(std::move(settings), world.dataFolder());
+        app::RegisterScenes(services.get());
+        engine::SceneManager::LoadScene(app::FirstScene);
+    }
+    void TearDown() override
+    {
+        // The managers go first: they hold the services.
+        engine::Engine::Reset();
+        services.reset();
+    }
+
+    engine::TestWorld world;
+    std::unique_ptr<OnlineServices> services;
 };
 
 class OnlineGame {
