@@ -124,6 +124,12 @@ net::RelayClient& PhotonManager::Client()
             _photonView->ViewID = PHOTON_VIEW_ID;
             _photonView->AddRpc(std::string(START_RACE_RPC),
                                 [this](const net::RpcInfo&, std::span<const std::uint8_t> payload) { StartRace_RPC(payload); });
+            _photonView->AddRpc(std::string(END_OF_GAME_MESSAGE_RPC),
+                                [this](const net::RpcInfo& info, std::span<const std::uint8_t>) { EndOfGameMessage_RPC(info); });
+            _photonView->AddRpc(std::string(BROADCAST_END_OF_GAME_MESSAGE_RESULT_RPC),
+                                [this](const net::RpcInfo&, std::span<const std::uint8_t> payload) {
+                                    BroadcastEndOfGameMessageResult_RPC(payload);
+                                });
         }
         _photonView->Attach(*_client);
     }

@@ -152,6 +152,16 @@ public:
     void StartRaceFlow(const std::vector<std::int32_t>& gridPositions);
     bool HasStartedRaceFlow() const { return _hasStartedRaceFlow; }
 
+    // ---- the finish order ----
+    // The local player has finished: the master client lists it (all via the relay, so every
+    // client learns the finishers in one order).
+    void SendEndOfGameMessageRPC();
+    // Master client only: the sender becomes the next finisher, once, and only with a total time.
+    void EndOfGameMessage_RPC(const net::RpcInfo& info);
+    // The master's list replaces this client's (a list that does not fit is ignored).
+    void BroadcastEndOfGameMessageResult_RPC(std::span<const std::uint8_t> data);
+    const std::vector<std::int32_t>& PlayerIdsFinishedRace() const { return _playerIdsFinishedRace; }
+
     // ---- rank points ----
     // After every backend login: takes the point a ranked race left by the background owes.
     void RemoveRankPointsCheck();

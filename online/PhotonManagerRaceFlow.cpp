@@ -1,5 +1,6 @@
-// The start of a race flow (the host's grid order and the start call every client follows) and
-// the rank point a ranked race left by the background owes.
+// The start of a race flow (the host's grid order and the start call every client follows), the
+// finish order the master client keeps for every client, and the rank point a ranked race left
+// by the background owes.
 
 #include "online/PhotonManager.h"
 
@@ -11,6 +12,9 @@
 #include "shell/UIManager.h"
 
 #include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <optional>
 
 namespace Serialization = KVD::Util::Helpers::SerializationHelpers;
 using Screen = UIManager::UIScreen;
@@ -54,6 +58,20 @@ Screen CurrentScreen()
     return screens ? screens->CurrentUIScreen() : Screen::None;
 }
 
+// A list of players from a peer: its count must match its length and fit a room.
+std::optional<std::vector<std::int32_t>> PlayerList(std::span<const std::uint8_t> data)
+{
+    std::vector<std::int32_t> list;
+    std::size_t index = 0;
+    try {
+        list = Serialization::BytesToIntList(data, index);
+    } catch (const std::out_of_range&) {
+        return std::nullopt;
+    }
+    if (index != data.size() || list.size() > PhotonManager::MAX_PLAYERS_IN_ROOM) return std::nullopt;
+    return list;
+}
+
 } // namespace
 
 std::vector<std::int32_t> PhotonManager::ShuffleGridPositions()
@@ -87,19 +105,12 @@ void PhotonManager::SendStartRaceRPC(const std::vector<std::int32_t>& gridPositi
 
 void PhotonManager::StartRace_RPC(std::span<const std::uint8_t> data)
 {
-    // A grid of any other length than its count says, or longer than a room, is not a start.
-    std::vector<std::int32_t> grid;
-    std::size_t index = 0;
-    try {
-        grid = Serialization::BytesToIntList(data, index);
-    } catch (const std::out_of_range&) {
-        index = 0;
-    }
-    if (index != data.size() || data.size() < 4 || grid.size() > MAX_PLAYERS_IN_ROOM) {
+    const std::optional<std::vector<std::int32_t>> grid = PlayerList(data);
+    if (!grid) {
         engine::Log::Error("A start of the race with a grid of {0} bytes was ignored.", data.size());
         return;
     }
-    StartRaceFlow(grid);
+    StartRaceFlow(*grid);
 }
 
 void PhotonManager::StartRaceFlow(const std::vector<std::int32_t>& gridPositions)
@@ -128,6 +139,47 @@ void PhotonManager::StartRaceFlow(const std::vector<std::int32_t>& gridPositions
     }
     if (UIManager* screens = UIManager::Instance()) screens->ShowUI(Screen::LoadingScreen);
     if (app) app->LoadSceneToMultiplayer();
+}
+
+// ---- the finish order ----
+
+void PhotonManager::SendEndOfGameMessageRPC()
+{
+    if (_photonView) _photonView->RPC(std::string(END_OF_GAME_MESSAGE_RPC), net::RpcTarget::AllViaServer);
+}
+
+void PhotonManager::EndOfGameMessage_RPC(const net::RpcInfo& info)
+{
+    if (!IsMasterClient()) return;
+    const net::Room* room = CurrentRoom();
+    const Player* sender = room ? room->FindPlayer(info.sender) : nullptr;
+    // A finisher is a member with a total time, listed once however often it reports.
+    if (!sender || !net::Get<float>(sender->customProperties, TOTAL_RACE_TIME_KEY)) {
+        engine::Log::Warning("A finish of player {0} without a total race time was ignored.", info.sender);
+        return;
+    }
+    if (std::find(_playerIdsFinishedRace.begin(), _playerIdsFinishedRace.end(), info.sender) != _playerIdsFinishedRace.end()) return;
+    std::vector<std::int32_t> finishers = _playerIdsFinishedRace;
+    finishers.push_back(info.sender);
+    const Serialization::Bytes payload = Serialization::IntListToBytes(finishers);
+    if (_photonView) _photonView->RPC(std::string(BROADCAST_END_OF_GAME_MESSAGE_RESULT_RPC), net::RpcTarget::Others, payload);
+    BroadcastEndOfGameMessageResult_RPC(payload);
+}
+
+void PhotonManager::BroadcastEndOfGameMessageResult_RPC(std::span<const std::uint8_t> data)
+{
+    std::optional<std::vector<std::int32_t>> finishers = PlayerList(data);
+    if (!finishers) {
+        engine::Log::Error("A finish order of {0} bytes was ignored.", data.size());
+        return;
+    }
+    // Each finisher once, in the master's order.
+    _playerIdsFinishedRace.clear();
+    for (std::int32_t actor : *finishers) {
+        if (std::find(_playerIdsFinishedRace.begin(), _playerIdsFinishedRace.end(), actor) == _playerIdsFinishedRace.end()) {
+            _playerIdsFinishedRace.push_back(actor);
+        }
+    }
 }
 
 void PhotonManager::StopRestartMPRaceTimer() { _restartMPRaceTimerCoroutineHandle.Stop(); }

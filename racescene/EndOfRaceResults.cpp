@@ -4,6 +4,8 @@
 
 #include "racescene/EndOfRaceUI.h"
 
+#include "foundation/CareerConstants.h"
+#include "foundation/CareerModeManager.h"
 #include "foundation/DescriptionTerms.h"
 #include "foundation/ImportSpreadSheetDataManager.h"
 #include "race/TavroCarControllerAI.h"
@@ -28,6 +30,21 @@ namespace {
 ApplicationManager& App() { return *ApplicationManager::Instance(); }
 
 const char* Group(std::size_t place) { return place % 2 == 0 ? "A" : "B"; }
+
+// The cup being raced, when the career has it in.
+CareerCupData* CurrentCup()
+{
+    CareerModeManager* career = CareerModeManager::Instance();
+    return career ? career->CurrentCareerCupDataInstance() : nullptr;
+}
+
+// The cup points a participant holds, under the name the race's scoring gave it.
+std::string CupPoints(const CareerCupData* cup, const std::string& participant)
+{
+    if (!cup) return "0";
+    const auto entry = cup->CareerCupDriversAndScore.find(participant);
+    return std::to_string(entry == cup->CareerCupDriversAndScore.end() ? 0 : entry->second);
+}
 
 } // namespace
 
@@ -86,6 +103,8 @@ engine::Routine EndOfRaceUI::SetSinglePlayerResults()
     // A player who finished below the last row is shown in the last row.
     const int playerRow = std::min(finish, count - 1);
     if (heatRace) application.UpdateMainRaceStandings();
+    // The player's finish has scored the race already: the rows show the points after it.
+    const CareerCupData* cup = careerMainRace ? CurrentCup() : nullptr;
     engine::Log::Warning("SetSinglePlayerResults Real player Pos: {0}. Player will be placed in {1}. Count of AI is {2} ", finish,
                          playerRow, count);
     co_await engine::WaitForSeconds(0.5f);
@@ -97,8 +116,14 @@ engine::Routine EndOfRaceUI::SetSinglePlayerResults()
         const std::string name = isPlayer ? resulttexts::PlayerName() : car ? resulttexts::DriverRealName(car->driverName) : std::string();
         const std::string total = car ? RaceHelpers::FormatTime(car->GetCurrentTotalRaceTime()) : std::string("-");
         const std::string fastest = car ? RaceHelpers::FormatTime(car->fastestLapTime) : std::string("-");
-        // (A career main race shows the cup's points here, with the career's standings.)
-        if (EndOfRaceResultElement* row = EndOfRaceResultElements[r].get()) row->ShowSingleRaceResult(isPlayer, position, name, total, fastest);
+        EndOfRaceResultElement* row = EndOfRaceResultElements[r].get();
+        if (row && careerMainRace) {
+            const std::string participant = isPlayer ? std::string(CareerCupData::PLAYER_TAG) : name;
+            row->ShowCareerRaceResult(isPlayer, position, name, total, fastest, CupPoints(cup, participant),
+                                      fmt::format("+{0}", GameConstants::CareerPointsForPlace(static_cast<std::size_t>(r))));
+        } else if (row) {
+            row->ShowSingleRaceResult(isPlayer, position, name, total, fastest);
+        }
         ScrollToBottom();
         co_await engine::WaitForSeconds(TIME_TAKEN_TO_DISPLAY_NEXT_RESULT);
     }
@@ -203,6 +228,33 @@ engine::Routine EndOfRaceUI::ShowMainRaceDriversStartingPositions()
         co_await engine::WaitForSeconds(TIME_TAKEN_TO_DISPLAY_NEXT_RESULT);
     }
 
+    EndList(playerRow, static_cast<int>(rows));
+    co_await engine::WaitForSeconds(TIME_TAKEN_TO_ENABLE_BUTTONS);
+    ListUsable();
+}
+
+engine::Routine EndOfRaceUI::ShowCareerRankingResults()
+{
+    HideHeadersAndRows();
+    BeginList(CareerFinalResultsContentHeader, false, "EndRaceButtonKey", "EndOfRaceResultsTitleKey");
+    const CareerCupData* cup = CurrentCup();
+    const std::vector<CareerCupData::Standing> standings = cup ? cup->SortedStandings() : std::vector<CareerCupData::Standing>{};
+
+    const std::size_t rows = std::min(standings.size(), EndOfRaceResultElements.size());
+    int playerRow = 0;
+    for (std::size_t k = 0; k < rows; ++k) {
+        const auto& [participant, points] = standings[k];
+        const bool isPlayer = participant == CareerCupData::PLAYER_TAG;
+        if (isPlayer) playerRow = static_cast<int>(k) + 2;
+        if (EndOfRaceResultElement* row = EndOfRaceResultElements[k].get()) {
+            row->ShowCareerStandingsResult(std::to_string(k + 1), participant, std::to_string(points), isPlayer);
+        }
+        ScrollToBottom();
+        co_await engine::WaitForSeconds(TIME_TAKEN_TO_DISPLAY_NEXT_RESULT);
+    }
+
+    // A won series moves the cup up a level once its final ranking has been shown.
+    if (CareerModeManager* career = CareerModeManager::Instance()) career->InitNextCupSeries();
     EndList(playerRow, static_cast<int>(rows));
     co_await engine::WaitForSeconds(TIME_TAKEN_TO_ENABLE_BUTTONS);
     ListUsable();

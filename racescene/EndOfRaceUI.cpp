@@ -239,7 +239,7 @@ void EndOfRaceUI::OnNextRaceButtonClicked()
         application.CurrentRaceWeekendPhase = RaceWeekendPhase::MainRace;
     } else if (application.CurrentRaceMode == RaceType::Career) {
         if (!_isShowingCareerResults) {
-            // (The cup ranking is the career's list, shown here by its routine.)
+            _showCareerRankingResultsRoutine = StartCoroutine(ShowCareerRankingResults());
             _isShowingCareerResults = true;
             return;
         }

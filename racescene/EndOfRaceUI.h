@@ -64,6 +64,7 @@ public:
     // Read by tests.
     bool IsShowingSortedTimeTrialResults() const { return _isShowingSortedTimeTrialResults; }
     bool IsShowingMainRaceDriversStartingPositions() const { return _isShowingMainRaceDriversStartingPositions; }
+    bool IsShowingCareerResults() const { return _isShowingCareerResults; }
     const std::vector<engine::Ref<HotLapsResultElement>>& HotLapsResultElements() const { return _hotLapsResultElements; }
 
     // The routines that fill the list row by row (started by Show and by Next).
@@ -72,6 +73,7 @@ public:
     engine::Routine SetTimeTrialResults();
     engine::Routine SortTimeTrialResults();
     engine::Routine ShowMainRaceDriversStartingPositions();
+    engine::Routine ShowCareerRankingResults();
 
 private:
     void HideHeadersAndRows();

@@ -6,6 +6,7 @@
 #include "platform/engine/Random.h"
 
 #include <algorithm>
+#include <iterator>
 #include <set>
 
 using namespace testing_support;
@@ -79,6 +80,91 @@ TEST_F(MultiplayerTest, AGridWhoseCountDoesNotMatchItsLengthOrThatExceedsARoomSt
     ASSERT_TRUE(PumpUntil([&] { return photon().HasStartedRaceFlow(); }));
     ASSERT_TRUE(RelayPeers::Await(host, fmt::format("PlayerProperty {0} GP=1", me)));
     host->UnregisterView(PhotonManager::PHOTON_VIEW_ID, hostView);
+}
+
+} // namespace
+
+namespace {
+
+struct Guest {
+    RelayPeers::Peer* peer = nullptr;
+    std::unique_ptr<testing_support::RecordingView> view;
+};
+
+TEST_F(MultiplayerTest, TheMasterListsEachFinisherWithATotalTimeOnceInTheOrderTheRelayDelivers)
+{
+    SignIn();
+    photon().CreateRoom("Jo's Race", "", Tracks::ZVM, CarTypes::BMod, GameConstants::DayNight::Day, 10, 20);
+    ASSERT_TRUE(PumpUntil([&] { return photon().InRoom(); }));
+    std::vector<Guest> guests;
+    for (int account : {2, 3, 4}) {
+        Guest guest{&peers.Connect(account), std::make_unique<testing_support::RecordingView>()};
+        (*guest.peer)->RegisterView(PhotonManager::PHOTON_VIEW_ID, *guest.view);
+        (*guest.peer)->JoinRoom(photon().CurrentRoom()->name);
+        ASSERT_TRUE(RelayPeers::Await(*guest.peer, "JoinedRoom"));
+        guests.push_back(std::move(guest));
+    }
+    ASSERT_TRUE(PumpUntil([&] { return photon().CurrentRoom()->PlayerCount() == 4; }));
+    const auto actor = [&](std::size_t i) { return (*guests[i].peer)->LocalActorNumber(); };
+    // Each report reaches the relay before the next is sent (the guests' connections race otherwise).
+    std::size_t reports = 0;
+    const auto finish = [&](std::size_t i) {
+        (*guests[i].peer)->Rpc(PhotonManager::PHOTON_VIEW_ID, "EndOfGameMessage_RPC", net::RpcTarget::AllViaServer, {});
+        ++reports;
+        ASSERT_TRUE(PumpUntil([&] {
+            return std::count_if(guests[0].view->calls.begin(), guests[0].view->calls.end(),
+                                 [](const std::string& call) { return call.starts_with("EndOfGameMessage_RPC"); }) ==
+                   static_cast<std::ptrdiff_t>(reports);
+        }));
+    };
+    // Guest 2 has its time in, then guest 0; guest 1 reports without a time; guest 2 twice.
+    for (std::size_t i : {std::size_t{2}, std::size_t{0}}) {
+        (*guests[i].peer)->SetLocalPlayerProperties({{"TRT", 61.5f + static_cast<float>(i)}});
+        ASSERT_TRUE(PumpUntil([&] {
+            const net::Player* player = photon().CurrentRoom()->FindPlayer(actor(i));
+            return player && net::Get<float>(player->customProperties, "TRT");
+        }));
+    }
+    finish(2);
+    finish(1);
+    finish(2);
+    finish(0);
+    ASSERT_TRUE(PumpUntil([&] { return photon().PlayerIdsFinishedRace().size() == 2; }));
+    RunFor(0.5f);
+    EXPECT_EQ(photon().PlayerIdsFinishedRace(), (std::vector<std::int32_t>{actor(2), actor(0)}));
+    // Each broadcast carries the whole list so far: one entry, then two.
+    const std::int32_t me = photon().LocalPlayer()->actorNumber;
+    const std::vector<std::string> broadcasts{fmt::format("BroadcastEndOfGameMessageResult_RPC {0} 8", me),
+                                              fmt::format("BroadcastEndOfGameMessageResult_RPC {0} 12", me)};
+    for (Guest& guest : guests) {
+        std::vector<std::string> received;
+        ASSERT_TRUE(PumpUntil([&] {
+            received.clear();
+            std::copy_if(guest.view->calls.begin(), guest.view->calls.end(), std::back_inserter(received),
+                         [](const std::string& call) { return call.starts_with("Broadcast"); });
+            return received.size() >= 2;
+        }));
+        EXPECT_EQ(received, broadcasts);
+        (*guest.peer)->UnregisterView(PhotonManager::PHOTON_VIEW_ID, *guest.view);
+    }
+}
+
+TEST_F(MultiplayerTest, AGuestTakesTheMastersFinishOrderOncePerPlayerAndIgnoresOneThatDoesNotFit)
+{
+    SignIn();
+    Peer& host = HostRoom(2, "ZVM,SuperLateModel,1", RaceRoom(Tracks::ZVM, CarTypes::SuperLateModel, "Go"));
+    photon().JoinRoom(photon().GetRooms()[0]);
+    ASSERT_TRUE(PumpUntil([&] { return photon().InRoom(); }));
+    const auto broadcast = [&](const std::vector<std::int32_t>& list) {
+        host->Rpc(PhotonManager::PHOTON_VIEW_ID, "BroadcastEndOfGameMessageResult_RPC", net::RpcTarget::Others,
+                  Serialization::IntListToBytes(list));
+    };
+    broadcast({5, 3, 5, 3});
+    ASSERT_TRUE(PumpUntil([&] { return !photon().PlayerIdsFinishedRace().empty(); }));
+    EXPECT_EQ(photon().PlayerIdsFinishedRace(), (std::vector<std::int32_t>{5, 3}));
+    broadcast(std::vector<std::int32_t>(PhotonManager::MAX_PLAYERS_IN_ROOM + 1, 7));
+    RunFor(0.5f);
+    EXPECT_EQ(photon().PlayerIdsFinishedRace(), (std::vector<std::int32_t>{5, 3}));
 }
 
 } // namespace

@@ -137,6 +137,74 @@ TEST_F(GameProcessTest, TheCareerFromTheHomeScreenOfANewCareerShowsTheCupsAndAMa
         << run.log;
 }
 
+TEST_F(GameProcessTest, ACareerWeekendFromTheMapScoresTheCupAndReturnsToTheMapWithTheNewStandings)
+{
+    const std::string map = "UIManager/ScreensCanvas/CareerUI/Background/CareerMapBg/";
+    const std::string results = "UIManager/ScreensCanvas/EndOfRaceUI/Background/";
+    const std::string next = "click " + results + "NextRaceButton\n";
+    const std::string rows = results + "ResultsScrollView/Viewport/Content/EndOfRaceResultElement";
+    const auto row = [&](int k, const std::string& column) { return rows + std::to_string(k) + "/" + column; };
+    // The street stock cup has the career's shortest weekend: 3, 7 and 10 laps. Every driver
+    // starts the cup on 0, so after its first weekend the points are the race's own.
+    const std::filesystem::path script = Script(
+        "weekend.script",
+        "wait-screen HomeScreen 20\n"
+        "wait-login 20\n"
+        "click UIManager/ScreensCanvas/HomeScreenUI/Background/CareerButton\n"
+        "wait 1\n"
+        "click UIManager/ScreensCanvas/CareerUI/Background/CareerMenuBg/StreetStockCupButton\n"
+        "wait 1\n"
+        "computer-drives\n"
+        "click " + map + "StartRaceButton\n"
+        "wait-scene CushinPushin 15\n"
+        "wait-screen EndOfRace 300\n"
+        "wait 4\n"
+        "expect-shown " + results + "TimeTrialResultsContentHeader\n"
+        "expect-hidden " + results + "RetireButton\n" +
+        next + "wait 4\n"
+        "expect-text " + results + "Title Final Standings\n" +
+        next + "expect-screen LoadingScreen\n"
+        "wait-scene CushinPushin 15\n"
+        "wait-screen EndOfRace 900\n"
+        "wait 4\n" +
+        next + "wait 4\n"
+        "expect-shown " + results + "MainRaceResultsContentHeader\n" +
+        next + "expect-screen LoadingScreen\n"
+        "wait-scene CushinPushin 15\n"
+        "wait-screen EndOfRace 1800\n"
+        "wait 4\n"
+        // The main race's order with the cup points held after it and the points it won.
+        "expect-shown " + results + "CareerRaceResultsContentHeader\n"
+        "expect-text " + row(0, "PointsInPossessionText") + " 20\n"
+        "expect-text " + row(0, "PointsWonText") + " +20\n"
+        "expect-text " + row(1, "PointsInPossessionText") + " 18\n"
+        "expect-text " + row(1, "PointsWonText") + " +18\n"
+        "expect-text " + row(19, "PointsWonText") + " +0\n"
+        "expect-text " + results + "NextRaceButton/Text Next\n"
+        "expect-hidden " + results + "RestartRaceButton\n" +
+        // The cup's ranking.
+        next + "wait 4\n"
+        "expect-shown " + results + "CareerFinalResultsContentHeader\n"
+        "expect-text " + row(0, "FinalTotalPointsText") + " 20\n"
+        "expect-text " + row(1, "FinalTotalPointsText") + " 18\n"
+        "expect-text " + row(19, "FinalTotalPointsText") + " 0\n"
+        "expect-hidden " + rows + "20\n"
+        "expect-text " + results + "NextRaceButton/Text End Race\n" +
+        // Back to the map, one weekend on.
+        next + "wait-scene Empty 5\n"
+        "expect-screen CareerScreen\n"
+        "wait 1\n"
+        "expect-text " + map + "CareerRankingsScroll/Viewport/Content/Ranking0/PointsText 20\n"
+        "expect-text " + map + "CareerRankingsScroll/Viewport/Content/Ranking1/PointsText 18\n"
+        "expect-text " + map + "CareerSeriesProgressInfoBg/RacesRemainingText 25 races remaining\n"
+        "expect-shown " + map + "RetireButton\n");
+    GameRun run = Run(Player("career", R"({"Settings":{"LastSeenNewsId":"7SkinStoreRelease"}})"), "--script '" + script.string() + "'");
+    EXPECT_EQ(run.exitCode, 0) << run.out << run.log;
+    EXPECT_NE(run.log.find("Loading next career race. Career Track: CushinPushin - Car: StreetStock - AI Level: Easy - Laps: 10."),
+              std::string::npos)
+        << run.log;
+}
+
 TEST_F(GameProcessTest, TwoGamesOnOneBackendEachPushALapAndBothReadTheBoardInOrder)
 {
     BackendProcess server(onlinetest::ContentArguments(folder_ / "content"));

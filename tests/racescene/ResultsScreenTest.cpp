@@ -4,6 +4,7 @@
 
 #include "tests/shell/ShellFixture.h"
 
+#include "foundation/CareerModeManager.h"
 #include "foundation/DriverRoster.h"
 #include "race/TavroCarControllerAI.h"
 #include "race/TavroStatistics.h"
@@ -55,6 +56,18 @@ protected:
     void WaitForTrack()
     {
         ASSERT_TRUE(world.RunUntil([this] { return app().SceneLoadingRoutine && app().SceneLoadingRoutine->isDone(); }, 600));
+    }
+
+    // An empty race order on a track of the test's, held still: the order is the test's, not
+    // sorted again every frame.
+    static TavroStatistics& HeldRaceOrder()
+    {
+        engine::GameObject::Create("Track").AddComponent<TrackManager>();
+        engine::GameObject& holder = engine::GameObject::Create("Standings");
+        holder.SetActive(false);
+        TavroStatistics& standings = holder.AddComponent<TavroStatistics>();
+        TrackManager::Instance()->TavroStatisticsInstance = &standings;
+        return standings;
     }
 
     // The buttons of the results of that race, and the Next button's caption once the list is in.
@@ -234,13 +247,7 @@ TEST_F(ResultsScreenTest, ThePlayerFinishingBelowTheLastRowIsShownOnTheLastRow)
 {
     Launch(RaceType::SinglePlayer, SingleRaceMode::Normal, RaceWeekendPhase::None);
     // A race order of its own on the stand-in track: the player eighth of eight, five rows.
-    engine::GameObject& track = engine::GameObject::Create("Track");
-    track.AddComponent<TrackManager>();
-    // Held still: the order is the test's, not sorted again every frame.
-    engine::GameObject& holder = engine::GameObject::Create("Standings");
-    holder.SetActive(false);
-    TavroStatistics& standings = holder.AddComponent<TavroStatistics>();
-    TrackManager::Instance()->TavroStatisticsInstance = &standings;
+    TavroStatistics& standings = HeldRaceOrder();
     const std::vector<std::string> names = GameConstants::GetDriverNamesForCarType(GameConstants::CarTypes::SuperLateModel);
     for (int i = 0; i < 8; ++i) {
         TavroCarControllerAI& car = engine::GameObject::Create(fmt::format("Car{0}", i)).AddComponent<TavroCarControllerAI>();
@@ -265,6 +272,85 @@ TEST_F(ResultsScreenTest, ThePlayerFinishingBelowTheLastRowIsShownOnTheLastRow)
     // The times of that row are the car's at that place.
     EXPECT_EQ(Text(row(4).LapValue2Text), "15.000");
     EXPECT_EQ(results().NextRaceButtonText->text, "End Race");
+}
+
+TEST_F(ResultsScreenTest, ACareerMainRaceShowsTheCupPointsThenTheCupRankingThenLeavesForTheCareer)
+{
+    struct Case {
+        const char* name;
+        CareerModeManager::CareerStatus status; // after the race's scoring
+        const char* scene;                       // where the second Next leads
+    };
+    const Case cases[] = {
+        {"series running", CareerModeManager::CareerStatus::InRaces, "Empty"},
+        {"series won", CareerModeManager::CareerStatus::CompletedSeries, "EndOfCareer"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CareerModeManager& career = *CareerModeManager::Instance();
+        career.ParseCareerPlayerData({});
+        screens().CareerUIInstance->CurrentCareerCupTypeSelected = GameConstants::CarTypes::AMod;
+        career.CurrentCareerCupDataInstance()->InitCup(GameConstants::CarTypes::AMod, GameConstants::CareerDifficultyLevel::Easy);
+        Launch(RaceType::Career, SingleRaceMode::Normal, RaceWeekendPhase::MainRace);
+        // The main race's order held still on the stand-in track: the cup's drivers, the player
+        // second; scored as the player's finish scores it, over points held from earlier weekends.
+        TavroStatistics& standings = HeldRaceOrder();
+        const std::vector<std::string> drivers = career.GetDriverRefsForCurrentSeries();
+        ASSERT_EQ(drivers.size(), 19u);
+        std::vector<std::string> order;
+        for (int i = 0; i < 20; ++i) {
+            TavroCarControllerAI& car = engine::GameObject::Create(fmt::format("Car{0}", i)).AddComponent<TavroCarControllerAI>();
+            car.driverName = i == 1 ? "Player" : drivers[i == 0 ? 0 : i - 1];
+            standings.OpponentsVar.emplace_back(&car);
+            order.push_back(i == 1 ? std::string(CareerCupData::PLAYER_TAG) : GameConstants::GetDriverData(car.driverName)->RealName);
+        }
+        app().neighbours.isPlayerCar = [](const TavroCarControllerAI& car) { return car.driverName == "Player"; };
+        CareerCupData& cup = *career.CurrentCareerCupDataInstance();
+        cup.CareerCupDriversAndScore[std::string(CareerCupData::PLAYER_TAG)] = 30;
+        cup.UpdateResults(order);
+        career.CurrentCareerStatus = c.status;
+        world.RunFor(3.0f);
+        ShowResults();
+
+        EXPECT_TRUE(results().CareerRaceResultsContentHeader->activeSelf());
+        EXPECT_EQ(Text(row(0).DriverNameText), order[0]);
+        EXPECT_EQ(Text(row(0).PointsInPossessionText), "20");
+        EXPECT_EQ(Text(row(0).PointsWonText), "+20");
+        EXPECT_EQ(Text(row(1).DriverNameText), prefs().Prefs.Settings.PlayerName);
+        EXPECT_EQ(Text(row(1).PointsInPossessionText), "48");
+        EXPECT_EQ(Text(row(1).PointsWonText), "+18");
+        EXPECT_EQ(Text(row(19).PointsWonText), "+0");
+        EXPECT_EQ(results().NextRaceButtonText->text, "Next");
+
+        // The first Next: the cup by points, the player leading on 48, then the winner.
+        results().OnNextRaceButtonClicked();
+        world.RunFor(4.0f);
+        EXPECT_TRUE(results().IsShowingCareerResults());
+        EXPECT_TRUE(results().CareerFinalResultsContentHeader->activeSelf());
+        EXPECT_FALSE(results().CareerRaceResultsContentHeader->activeSelf());
+        EXPECT_EQ(Text(row(0).ResultIndexText), "1");
+        EXPECT_EQ(Text(row(0).DriverNameText), prefs().Prefs.Settings.PlayerName);
+        EXPECT_EQ(Text(row(0).FinalTotalPointsText), "48");
+        EXPECT_TRUE(row(0).HighlightBg->enabled());
+        EXPECT_EQ(Text(row(1).DriverNameText), order[0]);
+        EXPECT_EQ(Text(row(1).FinalTotalPointsText), "20");
+        EXPECT_FALSE(row(20).gameObject().activeSelf()) << "20 participants in 21 rows";
+        EXPECT_EQ(results().NextRaceButtonText->text, "End Race");
+        // A won series starts again (at the level the win moved it to) once its ranking is shown.
+        const int held = career.CurrentCareerCupDataInstance()->CareerCupDriversAndScore.at(std::string(CareerCupData::PLAYER_TAG));
+        EXPECT_EQ(held, c.status == CareerModeManager::CareerStatus::CompletedSeries ? 0 : 48);
+
+        results().OnNextRaceButtonClicked();
+        world.RunFrames(3);
+        EXPECT_FALSE(results().IsShowingCareerResults());
+        EXPECT_EQ(app().CurrentRaceWeekendPhase, RaceWeekendPhase::None);
+        EXPECT_EQ(engine::SceneManager::activeSceneName(), c.scene);
+        if (c.status == CareerModeManager::CareerStatus::InRaces) {
+            EXPECT_TRUE(screens().CareerUIInstance->IsShowing());
+        }
+        career.CurrentCareerStatus = CareerModeManager::CareerStatus::InRaces;
+        screens().ShowUI(Screen::HomeScreen);
+    }
 }
 
 TEST_F(ResultsScreenTest, TheRowsLayOutSixWays)
