@@ -26,6 +26,25 @@ constexpr int SERVICE_INTERVAL_MS = 5;
 // (and each send pass many peers' worth) rather than one.
 constexpr auto BUSY_PACE = std::chrono::milliseconds(2);
 
+// A UDP port on the host that no socket holds now, or 0. Asked for without reuse, so that the
+// kernel does not hand out the port of another process's reusable sockets.
+int FreeUdpPort(const ENetAddress& address)
+{
+    const int probe = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (probe < 0) return 0;
+    sockaddr_in bound{};
+    bound.sin_family = AF_INET;
+    bound.sin_addr.s_addr = address.host;
+    socklen_t size = sizeof bound;
+    int port = 0;
+    if (::bind(probe, reinterpret_cast<const sockaddr*>(&bound), sizeof bound) == 0 &&
+        ::getsockname(probe, reinterpret_cast<sockaddr*>(&bound), &size) == 0) {
+        port = ntohs(bound.sin_port);
+    }
+    ::close(probe);
+    return port;
+}
+
 } // namespace
 
 struct RelayService::Inbound {
@@ -51,14 +70,16 @@ public:
         if (wake_ >= 0) ::close(wake_);
     }
 
-    // Binds the port (0 picks one, for the first shard); the port, or 0.
-    int Bind(const ENetAddress& address, std::size_t maxConnections)
+    // Binds the port (0 picks one, for the first shard); the port, or 0. Only a shared port is
+    // opened for reuse: Linux may give a reusable socket asking for port 0 the port of another
+    // process's reusable socket, and the two would then split each other's clients.
+    int Bind(const ENetAddress& address, std::size_t maxConnections, bool shared)
     {
         host_.reset(enet_host_create(nullptr, maxConnections, net::CHANNEL_COUNT, 0, 0));
         wake_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
         if (!host_ || wake_ < 0) return 0;
         const int on = 1;
-        ::setsockopt(host_->socket, SOL_SOCKET, SO_REUSEPORT, &on, sizeof on);
+        if (shared) ::setsockopt(host_->socket, SOL_SOCKET, SO_REUSEPORT, &on, sizeof on);
         sockaddr_in bound{};
         bound.sin_family = AF_INET;
         bound.sin_port = htons(address.port);
@@ -250,14 +271,20 @@ int RelayService::Start()
     if (enet_address_set_host_ip(&address, settings_.bindAddress.c_str()) != 0) return 0;
     address.port = static_cast<enet_uint16>(settings_.port);
     const int count = std::clamp(settings_.shards, 1, 64);
+    // Shards share their port: a picked one is picked first, alone.
+    if (address.port == 0 && count > 1) {
+        const int free = FreeUdpPort(address);
+        if (free == 0) return 0;
+        address.port = static_cast<enet_uint16>(free);
+    }
     for (int i = 0; i < count; ++i) {
         auto shard = std::make_unique<Shard>(*this, i);
-        const int port = shard->Bind(address, settings_.maxConnections);
+        const int port = shard->Bind(address, settings_.maxConnections, count > 1);
         if (port == 0) {
             shards_.clear();
             return 0;
         }
-        // The first shard's port (picked when 0 was asked) is every shard's.
+        // The first shard's port (picked when 0 was asked of one shard) is every shard's.
         address.port = static_cast<enet_uint16>(port);
         port_ = port;
         shards_.push_back(std::move(shard));
