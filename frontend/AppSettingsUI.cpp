@@ -26,7 +26,6 @@ using frontend::SocialLoggedIn;
 
 namespace {
 
-constexpr int ALREADY_CLAIMED = 205; // KVDErrorCode.PF_FBAccountAlreadyClaimed
 constexpr float FOCUS_DELAY = 0.15f;
 constexpr float CREDITS_SCROLL_STEP = 0.025f;
 constexpr std::string_view SUBJECT_FORMAT = "ZV2: [{0}] - [{1}]";
@@ -306,7 +305,7 @@ void AppSettingsUI::OnLoginWithFacebookClicked()
                 },
                 [self](int code, const std::string& description) {
                     engine::Log::Message("Error : {0}", description);
-                    if (code == ALREADY_CLAIMED) {
+                    if (code == frontend::ACCOUNT_ALREADY_CLAIMED) {
                         if (UIManager* screens = UIManager::Instance()) screens->ShowUI(UIManager::UIScreen::LinkError);
                         const FirstTimeFlowSocial* links = Social();
                         if (links && links->handOverToLinkError) links->handOverToLinkError();

@@ -28,7 +28,6 @@ using frontend::SocialLoggedIn;
 
 namespace {
 
-constexpr int ALREADY_CLAIMED = 205; // KVDErrorCode.PF_FBAccountAlreadyClaimed
 constexpr float FOCUS_DELAY = 0.15f;
 constexpr float SKIP_REVEAL_DELAY = 0.5f;
 constexpr float HIDE_AFTER_START = 1.0f;
@@ -446,7 +445,7 @@ void FTUEUI::OnLoginWithFacebookClicked()
                     if (!self) return;
                     engine::Log::Message("Error : {0}", description);
                     self->RefreshSkipButtonNavigation();
-                    if (code == ALREADY_CLAIMED) {
+                    if (code == frontend::ACCOUNT_ALREADY_CLAIMED) {
                         if (UIManager* screens = UIManager::Instance()) screens->ShowUI(UIManager::UIScreen::LinkError);
                         const FirstTimeFlowSocial* links = Social();
                         if (links && links->handOverToLinkError) links->handOverToLinkError();

@@ -11,6 +11,10 @@
 
 namespace frontend {
 
+// The social link's failure code for an account another player has claimed
+// (KVDErrorCode.PF_FBAccountAlreadyClaimed).
+inline constexpr int ACCOUNT_ALREADY_CLAIMED = 205;
+
 // Adds a listener and keeps how to take it off again (in OnDisable).
 template <typename Event, typename Callback>
 void Listen(std::vector<std::function<void()>>& removers, Event& event, Callback callback)
