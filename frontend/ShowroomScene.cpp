@@ -71,8 +71,8 @@ void BuildPodium(GameObject& parent, float radius)
 
 const vehiclephysics::VehicleTuning* TuningOf(CarTypes carType)
 {
-    static const std::vector<vehiclephysics::VehicleTuning> specs = vehiclephysics::CarClassSpecs();
-    for (const vehiclephysics::VehicleTuning& tuning : specs) {
+    static const std::vector<vehiclephysics::VehicleTuning> classes = vehiclephysics::CarClassSpecs();
+    for (const vehiclephysics::VehicleTuning& tuning : classes) {
         if (tuning.name == zorvex::EnumName(carType)) return &tuning;
     }
     return nullptr;

@@ -33,7 +33,7 @@ StoreUI* Store()
     return screens ? dynamic_cast<StoreUI*>(screens->StoreUIInstance.get()) : nullptr;
 }
 
-// Part index of a driver's nickname split at "|"; empty beyond the parts.
+// The index-th field of a driver's nickname split at "|"; empty beyond the last field.
 std::string SkinName(const std::string& nickName, int index)
 {
     if (index < 0) return {};

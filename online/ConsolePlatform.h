@@ -1,6 +1,6 @@
 #pragma once
 
-// Pieces of a games-console build that do nothing on this platform: the connection wrapper
+// The bits of a games-console build that do nothing on this platform: the connection wrapper
 // around the console's network-interface service (nothing creates it here) and the parental
 // controls (a warning when the component starts).
 

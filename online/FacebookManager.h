@@ -26,7 +26,7 @@ public:
     static constexpr const char* READ_PERMISSION = "public_profile";
     static constexpr const char* FIRST_NAME_QUERY = "me?fields=first_name";
 
-    // What the flows tell parts that later issues build; each is optional.
+    // What the flows tell the rest of the game; each is optional.
     struct Neighbours {
         std::function<bool()> isMultiplayerConnected;   // PhotonManager
         std::function<void()> disconnectFromMultiplayer; // PhotonManager.DisconnectFromPhoton

@@ -34,7 +34,7 @@ public:
         bool GetPlayerStatistics = true;
     };
 
-    // What the chain hands to parts that later issues build; each is optional.
+    // What the chain hands to the rest of the game; each is optional.
     struct Neighbours {
         std::function<void(const std::map<std::string, std::string>&)> parseCareerPlayerData; // CareerModeManager
         std::function<void(const std::string& account, const std::string& token)> connectToMultiplayer; // PhotonManager.ConnectToPhoton

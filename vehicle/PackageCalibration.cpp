@@ -165,8 +165,8 @@ PackageCalibration CalibratePackageCar(GameConstants::CarTypes car, std::uint32_
     PackageCalibration result;
     result.name = std::string(zorvex::EnumName(car));
     vehiclephysics::VehicleTuning tuning;
-    for (const vehiclephysics::VehicleTuning& spec : vehiclephysics::CarClassSpecs()) {
-        if (spec.name == result.name) tuning = spec;
+    for (const vehiclephysics::VehicleTuning& candidate : vehiclephysics::CarClassSpecs()) {
+        if (candidate.name == result.name) tuning = candidate;
     }
     StraightLine(car, result);
     Braking(car, result);

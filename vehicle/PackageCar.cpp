@@ -47,22 +47,22 @@ PackageHandling HandlingOf(const std::string& carClass)
     return MeasuredPackageHandling().front();
 }
 
-void SetUpWheel(TavroWheel& wheel, const vehiclephysics::WheelSpec& spec, const vehiclephysics::VehicleTuning& tuning,
+void SetUpWheel(TavroWheel& wheel, const vehiclephysics::WheelSpec& layout, const vehiclephysics::VehicleTuning& tuning,
                 float staticLoad, float share, bool front)
 {
-    wheel.radius = spec.radius;
-    wheel.suspensionTravel = spec.suspensionDistance;
+    wheel.radius = layout.radius;
+    wheel.suspensionTravel = layout.suspensionDistance;
     wheel.massFraction = share;
     wheel.grip = tuning.lateralGrip / kDefaultTyrePeak;
-    wheel.maxSteeringAngle = spec.steer ? tuning.maxSteerAngle : 0.0f;
+    wheel.maxSteeringAngle = layout.steer ? tuning.maxSteerAngle : 0.0f;
     wheel.ackermanFactor = 1.2f;
-    wheel.isPoweredWheel = spec.drive;
+    wheel.isPoweredWheel = layout.drive;
     const float brakeShare = front ? tuning.brakeBalance : 1.0f - tuning.brakeBalance;
-    wheel.brakeFrictionTorque = tuning.brakeForce * brakeShare * 0.5f * spec.radius;
-    wheel.handbrakeFrictionTorque = spec.handbrake ? tuning.handbrakeForce * 0.5f * spec.radius : 0.0f;
+    wheel.brakeFrictionTorque = tuning.brakeForce * brakeShare * 0.5f * layout.radius;
+    wheel.handbrakeFrictionTorque = layout.handbrake ? tuning.handbrakeForce * 0.5f * layout.radius : 0.0f;
     // The spring carries the static load at half travel; the dampers are set for about half of
     // critical damping when compressing and four fifths when extending.
-    const float travel = spec.suspensionDistance;
+    const float travel = layout.suspensionDistance;
     const float c = kRestCompression;
     const float factor = wheel.newSuspensionSpringFactorMin +
                          (wheel.newSuspensionSpringFactorMax - wheel.newSuspensionSpringFactorMin) * c;
@@ -186,18 +186,18 @@ void BuildPackageCar(engine::GameObject& root, const vehiclephysics::VehicleTuni
     const float wheelbase = std::max(frontZ - rearZ, 0.1f);
     const float frontShare = (comZ - rearZ) / wheelbase * 0.5f;
     for (std::size_t i = 0; i < tuning.wheels.size() && i < 4; ++i) {
-        const vehiclephysics::WheelSpec& spec = tuning.wheels[i];
+        const vehiclephysics::WheelSpec& layout = tuning.wheels[i];
         engine::GameObject& object = engine::GameObject::Create(kWheelNames[i], &root.transform());
-        object.transform().SetLocalPosition(engine::FromBullet(spec.position));
+        object.transform().SetLocalPosition(engine::FromBullet(layout.position));
         auto& wheel = object.AddComponent<TavroWheel>();
         const bool front = i < 2;
         const float share = front ? frontShare : 0.5f - frontShare;
-        SetUpWheel(wheel, spec, tuning, tuning.mass * kGravity * share, share, front);
+        SetUpWheel(wheel, layout, tuning, tuning.mass * kGravity * share, share, front);
         wheel.wheelPosition = std::string(kWheelNames[i] + 5);
         wheel.model = &engine::GameObject::Create("Visual", &object.transform());
         wheel.modelCalliper = &engine::GameObject::Create("Caliper", &object.transform());
         hub.wheels.emplace_back(&wheel);
-        if (spec.drive) drivetrain.poweredWheels.emplace_back(&wheel);
+        if (layout.drive) drivetrain.poweredWheels.emplace_back(&wheel);
     }
     hub.wheelFL = 0;
     hub.wheelFR = 1;

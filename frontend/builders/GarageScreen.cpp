@@ -61,13 +61,13 @@ constexpr PartSpec kParts[] = {
     {CarSkinPart::NumberOutline, "NumberOutlineButton", "NumberOutlineKey", {520, -90}},
 };
 
-CarPartButtonElement& BuildPartButton(engine::GameObject& section, const PartSpec& spec)
+CarPartButtonElement& BuildPartButton(engine::GameObject& section, const PartSpec& entry)
 {
-    ui::Button& button = Build::AddButton(section, spec.name, LocalisationManager::Translate(spec.term), spec.centre, {180, 50});
+    ui::Button& button = Build::AddButton(section, entry.name, LocalisationManager::Translate(entry.term), entry.centre, {180, 50});
     engine::GameObject& object = button.gameObject();
     auto& element = object.AddComponent<CarPartButtonElement>();
     element.CarPartButton = &button;
-    element.CarPart = spec.part;
+    element.CarPart = entry.part;
     engine::GameObject& icon = Build::Element(object, "ColourIconImage");
     Build::Place(icon, {-68, 0}, {30, 30});
     element.ColourIconImage = &Build::AddImage(icon, engine::Color::white);

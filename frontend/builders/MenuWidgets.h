@@ -1,6 +1,6 @@
 #pragma once
 
-// Pieces the menus' builders share: a tab of a tab row, the border a row moves onto its chosen
+// Widgets the menus' builders share: a tab of a tab row, the border a row moves onto its chosen
 // tab, and the frame drawn round a chosen card.
 
 #include "platform/engine/GameObject.h"

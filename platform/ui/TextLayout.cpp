@@ -162,7 +162,7 @@ std::vector<Token> Tokenise(const std::vector<TextSpan>& spans)
 // Splits a word that does not fit on a line of its own, where it must.
 std::vector<Token> BreakWord(const Token& word, float width)
 {
-    std::vector<Token> pieces;
+    std::vector<Token> chunks;
     std::string current;
     std::string_view rest = word.text;
     while (!rest.empty()) {
@@ -170,15 +170,15 @@ std::vector<Token> BreakWord(const Token& word, float width)
         while (length < rest.size() && (static_cast<unsigned char>(rest[length]) & 0xC0) == 0x80) ++length;
         const std::string next = current + std::string(rest.substr(0, length));
         if (!current.empty() && fonts::Measure(word.style, next) > width) {
-            pieces.push_back({current, word.style, false, false});
+            chunks.push_back({current, word.style, false, false});
             current.clear();
             continue;
         }
         current = next;
         rest.remove_prefix(length);
     }
-    if (!current.empty()) pieces.push_back({current, word.style, false, false});
-    return pieces;
+    if (!current.empty()) chunks.push_back({current, word.style, false, false});
+    return chunks;
 }
 
 } // namespace
@@ -269,7 +269,7 @@ LaidOutText LayOutText(const std::vector<TextSpan>& spans, engine::Vector2 box, 
     const auto place = [&](const Token& token) {
         Line& line = lines.back();
         const float width = fonts::Measure(token.style, token.text);
-        // Runs of one style on a line are joined: fewer pieces to draw.
+        // Runs of one style on a line are joined: fewer runs to draw.
         if (!line.runs.empty() && line.runs.back().style.font == token.style.font &&
             line.runs.back().style.bold == token.style.bold && line.runs.back().style.italic == token.style.italic &&
             line.runs.back().style.size == token.style.size && line.runs.back().style.color == token.style.color) {
@@ -315,11 +315,11 @@ LaidOutText LayOutText(const std::vector<TextSpan>& spans, engine::Vector2 box, 
         const float width = fonts::Measure(token.style, token.text);
         if (line.width + width > maxWidth && !line.runs.empty()) newLine(token.style.size);
         if (width > maxWidth) {
-            for (const Token& piece : BreakWord(token, maxWidth)) {
-                if (!lines.back().runs.empty() && lines.back().width + fonts::Measure(piece.style, piece.text) > maxWidth) {
-                    newLine(piece.style.size);
+            for (const Token& chunk : BreakWord(token, maxWidth)) {
+                if (!lines.back().runs.empty() && lines.back().width + fonts::Measure(chunk.style, chunk.text) > maxWidth) {
+                    newLine(chunk.style.size);
                 }
-                place(piece);
+                place(chunk);
             }
             continue;
         }

@@ -27,7 +27,7 @@ struct TextStyle {
     engine::Color color = engine::Color::white;
 };
 
-// A piece of text in one style.
+// A run of text in one style.
 struct TextSpan {
     std::string text;
     TextStyle style;

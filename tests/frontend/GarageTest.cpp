@@ -1,4 +1,4 @@
-// The garage's pieces: the car number's text and digits, custom skins by unlock state, the part
+// The garage's elements: the car number's text and digits, custom skins by unlock state, the part
 // buttons of each class, the colour picker under a finger and under a controller, and the skin
 // preview's tab change.
 #include "FrontEndFixture.h"

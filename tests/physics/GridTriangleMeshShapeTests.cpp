@@ -19,7 +19,7 @@ btTriangleIndexVertexArray MeshData(const TriangleMesh& mesh)
 }
 
 struct Recorder : btTriangleCallback {
-    // Part, index and the nine coordinates of every triangle, in the order they came.
+    // Sub-mesh, index and the nine coordinates of every triangle, in the order they came.
     std::vector<std::array<float, 11>> seen;
     void processTriangle(btVector3* t, int part, int index) override
     {
