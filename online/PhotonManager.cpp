@@ -130,6 +130,10 @@ net::RelayClient& PhotonManager::Client()
                                 [this](const net::RpcInfo&, std::span<const std::uint8_t> payload) {
                                     BroadcastEndOfGameMessageResult_RPC(payload);
                                 });
+            _photonView->AddRpc(std::string(RESTART_GAME_FLOW_TRIGGER_RPC),
+                                [this](const net::RpcInfo&, std::span<const std::uint8_t> payload) {
+                                    RestartGameFlowTrigger_RPC(payload);
+                                });
         }
         _photonView->Attach(*_client);
     }
@@ -555,4 +559,10 @@ void PhotonManager::OnPlayerPropertiesUpdate(const Player& player, const net::Pr
     engine::Log::Message("<b>{0}</b> updated CustomProps on screen <b>{1}</b> to => Loading State: <b>{2}</b>.  RankXP: <b>{3}</b>",
                          player.nickname, zorvex::EnumName(CurrentScreen()), LoadingStateName(player.customProperties),
                          GetPlayerXP(player));
+    const bool activated = loading && *loading == static_cast<std::int32_t>(LoadingScreenUI::MultiplayerLoadingState::Activated);
+    if (activated && CurrentScreen() == Screen::LoadingScreen) {
+        if (UIManager* screens = UIManager::Instance(); screens && screens->LoadingScreenUIInstance) {
+            screens->LoadingScreenUIInstance->ForceRefreshLoadingScreenMP();
+        }
+    }
 }
