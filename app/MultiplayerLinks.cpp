@@ -7,6 +7,7 @@
 #include "online/PhotonManager.h"
 #include "platform/localisation/BadWordFilter.h"
 #include "racescene/PlayerAPI.h"
+#include "racescene/TavroManagerKVDAssistant.h"
 #include "shell/UIManager.h"
 
 namespace app {
@@ -50,6 +51,9 @@ void LinkMultiplayer()
     photon->neighbours.isCurrentRaceMpRanked = [] {
         const PlayerAPI* player = PlayerAPI::Instance();
         return player && player->IsCurrentRaceMpRanked();
+    };
+    photon->raceCarLinks.localCarCreated = [](engine::GameObject& car) {
+        if (TavroManagerKVDAssistant* assistant = TavroManagerKVDAssistant::Instance()) assistant->OnCarCreated(car, true);
     };
     if (UIManager* screens = UIManager::Instance()) {
         if (auto* setup = dynamic_cast<RaceSetupUI*>(screens->RaceSetupUIInstance.get())) LinkRaceSetup(*setup);
