@@ -12,6 +12,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cmath>
 
 using GameConstants::ControlMode;
@@ -46,6 +47,21 @@ Sensitivity Stored(ControlMode mode)
     return PlayerPreferences::SettingsData::DefaultControlsSensitivity().at(index);
 }
 
+// A stored list short of a record per mode (a file written by hand) is put in mode order, each
+// mode's first stored record kept and a missing one the mode's default, so that every slider
+// reads and stores its own mode's record. In memory only: written with the next change, not by
+// showing the screen.
+void KeepOneRecordPerMode(std::vector<Sensitivity>& list)
+{
+    std::vector<Sensitivity> ordered = PlayerPreferences::SettingsData::DefaultControlsSensitivity();
+    if (list.size() >= ordered.size()) return;
+    for (Sensitivity& record : ordered) {
+        const auto stored = std::find_if(list.begin(), list.end(), [&record](const Sensitivity& s) { return s.ControlMode == record.ControlMode; });
+        if (stored != list.end()) record = *stored;
+    }
+    list = std::move(ordered);
+}
+
 // One of the six sliders: where it sits on the screen, the record it shows, how it is labelled
 // and which setter stores it.
 struct SliderRow {
@@ -66,12 +82,20 @@ bool ControlsUI::IsWideLayout(engine::Vector2 screenSize)
     return aspect > GameConstants::FOUR_BY_THREE_ASPECT_RATIO;
 }
 
-std::string ControlsUI::SensitivityLabel(float value) { return fmt::format("{0:.1f}", value); }
+namespace {
+
+// Rounded to the given decimals with halves away from zero, as the labels' number forms round;
+// a value that rounds to zero shows without a minus.
+float RoundForLabel(float value, float scale) { return std::round(value * scale) / scale + 0.0f; }
+
+} // namespace
+
+std::string ControlsUI::SensitivityLabel(float value) { return fmt::format("{0:.1f}", RoundForLabel(value, 10.0f)); }
 
 std::string ControlsUI::DeadZoneLabel(float degrees)
 {
     const std::string_view unit = degrees == 1.0f ? "DegreeKey" : "DegreesKey";
-    return fmt::format("{0:.0f} {1}", degrees, LocalisationManager::Translate(unit));
+    return fmt::format("{0:.0f} {1}", RoundForLabel(degrees, 1.0f), LocalisationManager::Translate(unit));
 }
 
 void ControlsUI::Awake()
@@ -180,7 +204,8 @@ void ControlsUI::Show(bool state)
 void ControlsUI::RefreshVisuals()
 {
     FitLayout();
-    const PlayerPreferencesManager* prefs = PlayerPreferencesManager::Instance();
+    PlayerPreferencesManager* prefs = PlayerPreferencesManager::Instance();
+    if (prefs) KeepOneRecordPerMode(prefs->Prefs.Settings.ControlsSensitivity);
     const SteeringAssistState assist = prefs ? prefs->Prefs.Settings.SteerAssist : SteeringAssistState::NormalAssist;
     const auto assists = AssistToggles();
     for (const auto& [toggle, level] : assists) {
