@@ -1,4 +1,5 @@
 #include "app/MultiplayerLinks.h"
+#include "app/ResultsLinks.h"
 
 #include "foundation/SwitchUserManager.h"
 #include "frontend/CarRenderTexture.h"
@@ -89,6 +90,7 @@ void LinkMultiplayer()
         const PlayerAPI* player = PlayerAPI::Instance();
         return player && player->IsCurrentRaceMpRanked();
     };
+    LinkMultiplayerResults();
     if (UIManager* screens = UIManager::Instance()) {
         if (auto* setup = dynamic_cast<RaceSetupUI*>(screens->RaceSetupUIInstance.get())) LinkRaceSetup(*setup);
         if (screens->LoadingScreenUIInstance) LinkLoadingScreen(*screens->LoadingScreenUIInstance);

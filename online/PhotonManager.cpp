@@ -388,6 +388,14 @@ bool PhotonManager::HasVotedToRestart(const Player& player)
     return voted && *voted;
 }
 
+RoomParticipant PhotonManager::Participant(const Player& player)
+{
+    RoomParticipant participant{player.actorNumber, player.nickname, {}, {}, GetPlayerXP(player)};
+    if (const float* time = net::Get<float>(player.customProperties, TOTAL_RACE_TIME_KEY)) participant.totalRaceTime = *time;
+    if (const float* lap = net::Get<float>(player.customProperties, FASTEST_LAP_TIME_KEY)) participant.fastestLapTime = *lap;
+    return participant;
+}
+
 std::int32_t PhotonManager::GetCurrentPing() const { return _client ? _client->GetPing() : 0; }
 
 bool PhotonManager::IsPlayerOnline(const std::string& driverName) const
@@ -564,5 +572,8 @@ void PhotonManager::OnPlayerPropertiesUpdate(const Player& player, const net::Pr
         if (UIManager* screens = UIManager::Instance(); screens && screens->LoadingScreenUIInstance) {
             screens->LoadingScreenUIInstance->ForceRefreshLoadingScreenMP();
         }
+    }
+    if (UIManager* screens = UIManager::Instance(); screens && screens->EndOfRaceUIInstance && CurrentScreen() == Screen::EndOfRace) {
+        screens->EndOfRaceUIInstance->RefreshVote(Participant(player), HasVotedToRestart(player));
     }
 }

@@ -10,6 +10,7 @@
 #include "online/KVDRaceRoom.h"
 #include "platform/engine/Engine.h"
 #include "platform/net/NetworkView.h"
+#include "shell/screens/RaceScreens.h"
 
 #include <nlohmann/json.hpp>
 
@@ -75,10 +76,6 @@ public:
         std::function<void(std::string_view name, const EventParameters& parameters)> sendCustomEvent; // AnalyticsManager
         std::function<void(int delta)> addLeaderboardRankXP;     // LeaderboardManager.AddLeaderboardRankXP
         std::function<bool()> isCurrentRaceMpRanked;             // PlayerAPI.IsCurrentRaceMpRanked
-        // The results screen's side of the restart vote (EndOfRaceUI).
-        std::function<void(bool interactable, const std::string& text)> setVoteRestartButtonState;
-        std::function<void()> refreshPlayersNewRank;
-        std::function<void()> clearDidNotFinishResults;
     };
 
     // ---- static events ----
@@ -136,6 +133,8 @@ public:
     std::string DefaultMultiplayerRaceName() const;
     static std::int32_t GetPlayerXP(const Player& player);
     static bool HasVotedToRestart(const Player& player);
+    // The room member as the results screen reads it.
+    static RoomParticipant Participant(const Player& player);
     std::int32_t GetCurrentPing() const;
     bool IsPlayerOnline(const std::string& driverName) const;
     engine::Routine WaitThan(float time, std::function<void()> callback);

@@ -179,6 +179,13 @@ void PhotonManager::BroadcastEndOfGameMessageResult_RPC(std::span<const std::uin
             _playerIdsFinishedRace.push_back(actor);
         }
     }
+    // The results list every finisher still in the room, in the master's order.
+    UIManager* screens = UIManager::Instance();
+    const net::Room* room = CurrentRoom();
+    if (!screens || !screens->EndOfRaceUIInstance || !room) return;
+    for (std::int32_t actor : _playerIdsFinishedRace) {
+        if (const Player* player = room->FindPlayer(actor)) screens->EndOfRaceUIInstance->AddMultiplayerRaceResult(Participant(*player));
+    }
 }
 
 // ---- rank points ----
