@@ -57,6 +57,18 @@ void LinkMultiplayerResults()
     links.sendEndOfGameMessage = [] {
         if (PhotonManager* photon = Photon()) photon->SendEndOfGameMessageRPC();
     };
+    links.addVoteToRestart = [] {
+        if (PhotonManager* photon = Photon()) photon->AddVoteToRestart();
+    };
+    links.startRestartTimer = [] {
+        if (PhotonManager* photon = Photon()) photon->StartRestartTimer();
+    };
+    links.cancelRestart = [] {
+        if (PhotonManager* photon = Photon()) photon->CancelRestart();
+    };
+    links.restartWithoutGrid = [] {
+        if (PhotonManager* photon = Photon()) photon->RestartGameFlowTrigger_RPC();
+    };
     links.remainingTimeToRestart = [] {
         const PhotonManager* photon = Photon();
         return photon ? photon->RemainingTimeToRestart : 0.0f;

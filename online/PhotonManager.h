@@ -76,10 +76,6 @@ public:
         std::function<void(std::string_view name, const EventParameters& parameters)> sendCustomEvent; // AnalyticsManager
         std::function<void(int delta)> addLeaderboardRankXP;     // LeaderboardManager.AddLeaderboardRankXP
         std::function<bool()> isCurrentRaceMpRanked;             // PlayerAPI.IsCurrentRaceMpRanked
-        // The results screen's side of the restart vote (EndOfRaceUI).
-        std::function<void(bool interactable, const std::string& text)> setVoteRestartButtonState;
-        std::function<void()> refreshPlayersNewRank;
-        std::function<void()> clearDidNotFinishResults;
     };
 
     // ---- static events ----
