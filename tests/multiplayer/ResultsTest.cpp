@@ -1,12 +1,16 @@
 // The results screen of an online race against a real relay: the game, as the room's master,
 // lists its own finish and another player's from the relay's one order, shows that player's
-// vote, and keeps its row when it leaves after finishing.
+// vote, and keeps its row and its car when it leaves after finishing.
 
 #include "tests/multiplayer/MultiplayerFixture.h"
 
 #include "app/ResultsLinks.h"
 #include "racescene/EndOfRaceScreenBuilder.h"
 #include "racescene/EndOfRaceUI.h"
+#include "race/TavroCarControllerAI.h"
+#include "racescene/AIAPI.h"
+#include "racescene/CarVisuals.h"
+#include "racescene/TavroManagerKVDAssistant.h"
 
 using namespace testing_support;
 using GameConstants::CarTypes;
@@ -67,10 +71,19 @@ TEST_F(ResultsOnlineTest, BothFinishersAreListedInTimeOrderWithTheOthersVoteAndD
     RunFor(1.0f);
     EXPECT_EQ(Row(0), "Driver 2 | Finished | Voted yes");
 
+    // The guest's car on the track, as the race scene's assistant holds it.
+    TavroManagerKVDAssistant& assistant = engine::GameObject::Create("Track").AddComponent<TavroManagerKVDAssistant>();
+    engine::GameObject& car = engine::GameObject::Create("GuestCar");
+    car.AddComponent<TavroCarControllerAI>().driverName = "Driver 2";
+    car.AddComponent<CarVisuals>();
+    assistant.OtherPlayers.emplace_back(&car.AddComponent<AIAPI>());
+
     guest->LeaveRoom();
     ASSERT_TRUE(PumpUntil([&] { return photon().CurrentRoom()->PlayerCount() == 1; }));
     EXPECT_EQ(Row(0), "Driver 2 | Finished and left | Voted no");
     EXPECT_FALSE(results().IsRestartTimerRunning()) << "one player left: the countdown stops";
+    EXPECT_EQ(assistant.OtherPlayers.size(), 1u) << "a player who finished keeps its car and its result";
+    EXPECT_TRUE(Logged("Player Driver 2 left room after finishing race in 65 with a fastest lap of 21. "));
     guest->UnregisterView(PhotonManager::PHOTON_VIEW_ID, guestView);
 }
 
