@@ -130,6 +130,10 @@ net::RelayClient& PhotonManager::Client()
                                 [this](const net::RpcInfo&, std::span<const std::uint8_t> payload) {
                                     BroadcastEndOfGameMessageResult_RPC(payload);
                                 });
+            _photonView->AddRpc(std::string(RESTART_GAME_FLOW_TRIGGER_RPC),
+                                [this](const net::RpcInfo&, std::span<const std::uint8_t> payload) {
+                                    RestartGameFlowTrigger_RPC(payload);
+                                });
         }
         _photonView->Attach(*_client);
     }
@@ -565,5 +569,11 @@ void PhotonManager::OnPlayerPropertiesUpdate(const Player& player, const net::Pr
                          GetPlayerXP(player));
     if (UIManager* screens = UIManager::Instance(); screens && screens->EndOfRaceUIInstance && CurrentScreen() == Screen::EndOfRace) {
         screens->EndOfRaceUIInstance->RefreshVote(Participant(player), HasVotedToRestart(player));
+    }
+    const bool activated = loading && *loading == static_cast<std::int32_t>(LoadingScreenUI::MultiplayerLoadingState::Activated);
+    if (activated && CurrentScreen() == Screen::LoadingScreen) {
+        if (UIManager* screens = UIManager::Instance(); screens && screens->LoadingScreenUIInstance) {
+            screens->LoadingScreenUIInstance->ForceRefreshLoadingScreenMP();
+        }
     }
 }

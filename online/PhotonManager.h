@@ -76,6 +76,10 @@ public:
         std::function<void(std::string_view name, const EventParameters& parameters)> sendCustomEvent; // AnalyticsManager
         std::function<void(int delta)> addLeaderboardRankXP;     // LeaderboardManager.AddLeaderboardRankXP
         std::function<bool()> isCurrentRaceMpRanked;             // PlayerAPI.IsCurrentRaceMpRanked
+        // The results screen's side of the restart vote (EndOfRaceUI).
+        std::function<void(bool interactable, const std::string& text)> setVoteRestartButtonState;
+        std::function<void()> refreshPlayersNewRank;
+        std::function<void()> clearDidNotFinishResults;
     };
 
     // ---- static events ----
@@ -165,6 +169,22 @@ public:
     void BroadcastEndOfGameMessageResult_RPC(std::span<const std::uint8_t> data);
     const std::vector<std::int32_t>& PlayerIdsFinishedRace() const { return _playerIdsFinishedRace; }
 
+    // ---- the restart vote ----
+    static constexpr float RESTART_COUNTDOWN_SECONDS = 60.0f;
+    // The local player wants to race again (its finish times are cleared with the vote).
+    void AddVoteToRestart();
+    // Every client counts down once all have finished; only the master client's end restarts.
+    void StartRestartTimer();
+    // The countdown ends at its next tick.
+    void CancelRestart();
+    bool IsRestartTimerRunning() const { return _restartMPRaceTimerCoroutineHandle.IsRunning(); }
+    // The master's restart with a new grid; with no data (the results screen alone in the room)
+    // or fewer than two players left it ends the session instead.
+    void RestartGameFlowTrigger_RPC(std::span<const std::uint8_t> data = {});
+    void StopRestartMPRaceTimer();
+    // A list of players from a peer, when its count matches its length and it fits a room.
+    static std::optional<std::vector<std::int32_t>> PlayerList(std::span<const std::uint8_t> data);
+
     // ---- rank points ----
     // After every backend login: takes the point a ranked race left by the background owes.
     void RemoveRankPointsCheck();
@@ -189,7 +209,9 @@ private:
     engine::Routine ConnectionRoutine();
     engine::Routine WaitForDataThenRemoveRankPoint();
     void StartConnectionRoutine();
-    void StopRestartMPRaceTimer();
+    engine::Routine RestartMPRaceTimer();
+    void NotEnoughPlayersToRestart();
+    void DestroyOwnNetworkObjects();
     std::optional<KVDRaceRoom> ToRaceRoom(const std::string& id, const net::Properties& properties, int players,
                                           int maxPlayers) const;
     void RefreshWaitingRoomRaceName() const;

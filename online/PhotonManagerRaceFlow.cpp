@@ -58,8 +58,9 @@ Screen CurrentScreen()
     return screens ? screens->CurrentUIScreen() : Screen::None;
 }
 
-// A list of players from a peer: its count must match its length and fit a room.
-std::optional<std::vector<std::int32_t>> PlayerList(std::span<const std::uint8_t> data)
+} // namespace
+
+std::optional<std::vector<std::int32_t>> PhotonManager::PlayerList(std::span<const std::uint8_t> data)
 {
     std::vector<std::int32_t> list;
     std::size_t index = 0;
@@ -68,11 +69,9 @@ std::optional<std::vector<std::int32_t>> PlayerList(std::span<const std::uint8_t
     } catch (const std::out_of_range&) {
         return std::nullopt;
     }
-    if (index != data.size() || list.size() > PhotonManager::MAX_PLAYERS_IN_ROOM) return std::nullopt;
+    if (index != data.size() || list.size() > MAX_PLAYERS_IN_ROOM) return std::nullopt;
     return list;
 }
-
-} // namespace
 
 std::vector<std::int32_t> PhotonManager::ShuffleGridPositions()
 {
@@ -188,8 +187,6 @@ void PhotonManager::BroadcastEndOfGameMessageResult_RPC(std::span<const std::uin
         if (const Player* player = room->FindPlayer(actor)) screens->EndOfRaceUIInstance->AddMultiplayerRaceResult(Participant(*player));
     }
 }
-
-void PhotonManager::StopRestartMPRaceTimer() { _restartMPRaceTimerCoroutineHandle.Stop(); }
 
 // ---- rank points ----
 
