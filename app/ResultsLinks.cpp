@@ -65,6 +65,33 @@ void LinkMultiplayerResults()
     links.addLeaderboardRankXP = [](int delta) {
         if (LeaderboardManager* boards = LeaderboardManager::Instance()) boards->AddLeaderboardRankXP(delta);
     };
+    links.addVoteToRestart = [] {
+        if (PhotonManager* photon = Photon()) photon->AddVoteToRestart();
+    };
+    links.startRestartTimer = [] {
+        if (PhotonManager* photon = Photon()) photon->StartRestartTimer();
+    };
+    links.cancelRestart = [] {
+        if (PhotonManager* photon = Photon()) photon->CancelRestart();
+    };
+    links.restartWithoutGrid = [] {
+        if (PhotonManager* photon = Photon()) photon->RestartGameFlowTrigger_RPC();
+    };
+
+    // The restart's calls back into the screen.
+    PhotonManager::Neighbours& restart = Photon()->neighbours;
+    const auto onResults = [](auto call) {
+        return [call] {
+            UIManager* current = UIManager::Instance();
+            if (current && current->EndOfRaceUIInstance) call(*current->EndOfRaceUIInstance);
+        };
+    };
+    restart.setVoteRestartButtonState = [](bool interactable, const std::string& text) {
+        UIManager* current = UIManager::Instance();
+        if (current && current->EndOfRaceUIInstance) current->EndOfRaceUIInstance->SetVoteRestartButtonState(interactable, text);
+    };
+    restart.refreshPlayersNewRank = onResults([](EndOfRaceScreen& results) { results.RefreshPlayersNewRank(); });
+    restart.clearDidNotFinishResults = onResults([](EndOfRaceScreen& results) { results.ClearDidNotFinishResults(); });
 
     // The room's events reach the screen while it is enabled.
     PhotonManager::OnJoinedRoomEvent().Add([](const KVDRaceRoom&) {
