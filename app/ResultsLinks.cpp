@@ -4,6 +4,7 @@
 #include "online/PhotonManager.h"
 #include "racescene/EndOfRaceUI.h"
 #include "racescene/PlayerAPI.h"
+#include "racescene/TavroManagerKVDAssistant.h"
 #include "shell/UIManager.h"
 #include "shell/screens/PauseMenuUI.h"
 
@@ -76,6 +77,33 @@ void LinkMultiplayerResults()
     links.addLeaderboardRankXP = [](int delta) {
         if (LeaderboardManager* boards = LeaderboardManager::Instance()) boards->AddLeaderboardRankXP(delta);
     };
+    links.addVoteToRestart = [] {
+        if (PhotonManager* photon = Photon()) photon->AddVoteToRestart();
+    };
+    links.startRestartTimer = [] {
+        if (PhotonManager* photon = Photon()) photon->StartRestartTimer();
+    };
+    links.cancelRestart = [] {
+        if (PhotonManager* photon = Photon()) photon->CancelRestart();
+    };
+    links.restartWithoutGrid = [] {
+        if (PhotonManager* photon = Photon()) photon->RestartGameFlowTrigger_RPC();
+    };
+
+    // The restart's calls back into the screen.
+    PhotonManager::Neighbours& restart = Photon()->neighbours;
+    const auto onResults = [](auto call) {
+        return [call] {
+            UIManager* current = UIManager::Instance();
+            if (current && current->EndOfRaceUIInstance) call(*current->EndOfRaceUIInstance);
+        };
+    };
+    restart.setVoteRestartButtonState = [](bool interactable, const std::string& text) {
+        UIManager* current = UIManager::Instance();
+        if (current && current->EndOfRaceUIInstance) current->EndOfRaceUIInstance->SetVoteRestartButtonState(interactable, text);
+    };
+    restart.refreshPlayersNewRank = onResults([](EndOfRaceScreen& results) { results.RefreshPlayersNewRank(); });
+    restart.clearDidNotFinishResults = onResults([](EndOfRaceScreen& results) { results.ClearDidNotFinishResults(); });
 
     // The room's events reach the screen while it is enabled.
     PhotonManager::OnJoinedRoomEvent().Add([](const KVDRaceRoom&) {
@@ -83,6 +111,16 @@ void LinkMultiplayerResults()
     });
     PhotonManager::OnOtherPlayerLeftEvent().Add([](const net::Player& player) {
         if (EndOfRaceUI* results = ListeningResults()) results->OnOtherPlayerLeftRoom(PhotonManager::Participant(player));
+    });
+    // The track's assistant takes a car whose player left before finishing out of the race.
+    PhotonManager::OnOtherPlayerLeftEvent().Add([](const net::Player& player) {
+        TavroManagerKVDAssistant* assistant = TavroManagerKVDAssistant::Instance();
+        if (!assistant || !assistant->isActiveAndEnabled()) return;
+        std::map<std::string, std::string> properties;
+        for (const auto& [key, value] : player.customProperties) {
+            if (!net::IsNull(value)) properties[key] = net::ToText(value);
+        }
+        assistant->OnOtherPlayerLeftRoom(player.nickname, properties);
     });
 }
 
