@@ -77,18 +77,6 @@ void LinkMultiplayerResults()
     links.addLeaderboardRankXP = [](int delta) {
         if (LeaderboardManager* boards = LeaderboardManager::Instance()) boards->AddLeaderboardRankXP(delta);
     };
-    links.addVoteToRestart = [] {
-        if (PhotonManager* photon = Photon()) photon->AddVoteToRestart();
-    };
-    links.startRestartTimer = [] {
-        if (PhotonManager* photon = Photon()) photon->StartRestartTimer();
-    };
-    links.cancelRestart = [] {
-        if (PhotonManager* photon = Photon()) photon->CancelRestart();
-    };
-    links.restartWithoutGrid = [] {
-        if (PhotonManager* photon = Photon()) photon->RestartGameFlowTrigger_RPC();
-    };
 
     // The restart's calls back into the screen.
     PhotonManager::Neighbours& restart = Photon()->neighbours;
