@@ -78,21 +78,6 @@ void LinkMultiplayerResults()
         if (LeaderboardManager* boards = LeaderboardManager::Instance()) boards->AddLeaderboardRankXP(delta);
     };
 
-    // The restart's calls back into the screen.
-    PhotonManager::Neighbours& restart = Photon()->neighbours;
-    const auto onResults = [](auto call) {
-        return [call] {
-            UIManager* current = UIManager::Instance();
-            if (current && current->EndOfRaceUIInstance) call(*current->EndOfRaceUIInstance);
-        };
-    };
-    restart.setVoteRestartButtonState = [](bool interactable, const std::string& text) {
-        UIManager* current = UIManager::Instance();
-        if (current && current->EndOfRaceUIInstance) current->EndOfRaceUIInstance->SetVoteRestartButtonState(interactable, text);
-    };
-    restart.refreshPlayersNewRank = onResults([](EndOfRaceScreen& results) { results.RefreshPlayersNewRank(); });
-    restart.clearDidNotFinishResults = onResults([](EndOfRaceScreen& results) { results.ClearDidNotFinishResults(); });
-
     // The room's events reach the screen while it is enabled.
     PhotonManager::OnJoinedRoomEvent().Add([](const KVDRaceRoom&) {
         if (EndOfRaceUI* results = ListeningResults()) results->OnJoinedRoomEvent();
