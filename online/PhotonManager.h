@@ -10,6 +10,7 @@
 #include "online/KVDRaceRoom.h"
 #include "platform/engine/Engine.h"
 #include "platform/net/NetworkView.h"
+#include "shell/screens/RaceScreens.h"
 
 #include <nlohmann/json.hpp>
 
@@ -132,6 +133,8 @@ public:
     std::string DefaultMultiplayerRaceName() const;
     static std::int32_t GetPlayerXP(const Player& player);
     static bool HasVotedToRestart(const Player& player);
+    // The room member as the results screen reads it.
+    static RoomParticipant Participant(const Player& player);
     std::int32_t GetCurrentPing() const;
     bool IsPlayerOnline(const std::string& driverName) const;
     engine::Routine WaitThan(float time, std::function<void()> callback);
@@ -182,6 +185,22 @@ public:
     void BroadcastEndOfGameMessageResult_RPC(std::span<const std::uint8_t> data);
     const std::vector<std::int32_t>& PlayerIdsFinishedRace() const { return _playerIdsFinishedRace; }
 
+    // ---- the restart vote ----
+    static constexpr float RESTART_COUNTDOWN_SECONDS = 60.0f;
+    // The local player wants to race again (its finish times are cleared with the vote).
+    void AddVoteToRestart();
+    // Every client counts down once all have finished; only the master client's end restarts.
+    void StartRestartTimer();
+    // The countdown ends at its next tick.
+    void CancelRestart();
+    bool IsRestartTimerRunning() const { return _restartMPRaceTimerCoroutineHandle.IsRunning(); }
+    // The master's restart with a new grid; with no data (the results screen alone in the room)
+    // or fewer than two players left it ends the session instead.
+    void RestartGameFlowTrigger_RPC(std::span<const std::uint8_t> data = {});
+    void StopRestartMPRaceTimer();
+    // A list of players from a peer, when its count matches its length and it fits a room.
+    static std::optional<std::vector<std::int32_t>> PlayerList(std::span<const std::uint8_t> data);
+
     // ---- rank points ----
     // After every backend login: takes the point a ranked race left by the background owes.
     void RemoveRankPointsCheck();
@@ -206,7 +225,9 @@ private:
     engine::Routine ConnectionRoutine();
     engine::Routine WaitForDataThenRemoveRankPoint();
     void StartConnectionRoutine();
-    void StopRestartMPRaceTimer();
+    engine::Routine RestartMPRaceTimer();
+    void NotEnoughPlayersToRestart();
+    void DestroyOwnNetworkObjects();
     std::optional<KVDRaceRoom> ToRaceRoom(const std::string& id, const net::Properties& properties, int players,
                                           int maxPlayers) const;
     void RefreshWaitingRoomRaceName() const;

@@ -34,8 +34,9 @@ Screen CurrentScreen()
     return screens ? screens->CurrentUIScreen() : Screen::None;
 }
 
-// A list of players from a peer: its count must match its length and fit a room.
-std::optional<std::vector<std::int32_t>> PlayerList(std::span<const std::uint8_t> data)
+} // namespace
+
+std::optional<std::vector<std::int32_t>> PhotonManager::PlayerList(std::span<const std::uint8_t> data)
 {
     std::vector<std::int32_t> list;
     std::size_t index = 0;
@@ -44,11 +45,9 @@ std::optional<std::vector<std::int32_t>> PlayerList(std::span<const std::uint8_t
     } catch (const std::out_of_range&) {
         return std::nullopt;
     }
-    if (index != data.size() || list.size() > PhotonManager::MAX_PLAYERS_IN_ROOM) return std::nullopt;
+    if (index != data.size() || list.size() > MAX_PLAYERS_IN_ROOM) return std::nullopt;
     return list;
 }
-
-} // namespace
 
 std::vector<std::int32_t> PhotonManager::ShuffleGridPositions()
 {
@@ -156,9 +155,14 @@ void PhotonManager::BroadcastEndOfGameMessageResult_RPC(std::span<const std::uin
             _playerIdsFinishedRace.push_back(actor);
         }
     }
+    // The results list every finisher still in the room, in the master's order.
+    UIManager* screens = UIManager::Instance();
+    const net::Room* room = CurrentRoom();
+    if (!screens || !screens->EndOfRaceUIInstance || !room) return;
+    for (std::int32_t actor : _playerIdsFinishedRace) {
+        if (const Player* player = room->FindPlayer(actor)) screens->EndOfRaceUIInstance->AddMultiplayerRaceResult(Participant(*player));
+    }
 }
-
-void PhotonManager::StopRestartMPRaceTimer() { _restartMPRaceTimerCoroutineHandle.Stop(); }
 
 // ---- rank points ----
 
