@@ -267,6 +267,11 @@ void ControlsUI::RefreshControlsToggle(ControlMode mode)
     for (const engine::Ref<ui::Toggle>& toggle : {VirtualSteeringToggle, TiltToggle, DirectionalArrowsToggle}) {
         if (toggle) toggle->gameObject().SetActive(!controller);
     }
+    // Their settings go with them, so that nothing of them shows round the controller's panel.
+    for (const engine::Ref<ui::CanvasGroup>& group :
+         {VirtualSteeringCanvasGroup, TiltSensitivityCanvasGroup, TiltDeadZoneCanvasGroup, DirectionalArrowCanvasGroup}) {
+        if (group) group->gameObject().SetActive(!controller);
+    }
     if (ExternalControllerParent) ExternalControllerParent->SetActive(controller && !keyboard);
     // Down from the first assist level to the first steering setting shown.
     if (FullAssistToggle) {
