@@ -4,6 +4,7 @@
 #include "online/PhotonManager.h"
 #include "racescene/EndOfRaceUI.h"
 #include "racescene/PlayerAPI.h"
+#include "racescene/TavroManagerKVDAssistant.h"
 #include "shell/UIManager.h"
 #include "shell/screens/PauseMenuUI.h"
 
@@ -57,6 +58,18 @@ void LinkMultiplayerResults()
     links.sendEndOfGameMessage = [] {
         if (PhotonManager* photon = Photon()) photon->SendEndOfGameMessageRPC();
     };
+    links.addVoteToRestart = [] {
+        if (PhotonManager* photon = Photon()) photon->AddVoteToRestart();
+    };
+    links.startRestartTimer = [] {
+        if (PhotonManager* photon = Photon()) photon->StartRestartTimer();
+    };
+    links.cancelRestart = [] {
+        if (PhotonManager* photon = Photon()) photon->CancelRestart();
+    };
+    links.restartWithoutGrid = [] {
+        if (PhotonManager* photon = Photon()) photon->RestartGameFlowTrigger_RPC();
+    };
     links.remainingTimeToRestart = [] {
         const PhotonManager* photon = Photon();
         return photon ? photon->RemainingTimeToRestart : 0.0f;
@@ -71,6 +84,16 @@ void LinkMultiplayerResults()
     });
     PhotonManager::OnOtherPlayerLeftEvent().Add([](const net::Player& player) {
         if (EndOfRaceUI* results = ListeningResults()) results->OnOtherPlayerLeftRoom(PhotonManager::Participant(player));
+    });
+    // The track's assistant takes a car whose player left before finishing out of the race.
+    PhotonManager::OnOtherPlayerLeftEvent().Add([](const net::Player& player) {
+        TavroManagerKVDAssistant* assistant = TavroManagerKVDAssistant::Instance();
+        if (!assistant || !assistant->isActiveAndEnabled()) return;
+        std::map<std::string, std::string> properties;
+        for (const auto& [key, value] : player.customProperties) {
+            if (!net::IsNull(value)) properties[key] = net::ToText(value);
+        }
+        assistant->OnOtherPlayerLeftRoom(player.nickname, properties);
     });
 }
 
