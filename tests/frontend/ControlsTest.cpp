@@ -234,6 +234,7 @@ TEST_F(Controls, AGameControllerShowsItsPanelAndThePCKeyboardOpensTheMappingWind
         ASSERT_FALSE(mapper.empty());
         EXPECT_EQ(mapper.back(), c.mapperOpen);
         EXPECT_EQ(controls().TiltToggle->gameObject().activeSelf(), c.touchInputs);
+        EXPECT_EQ(controls().TiltDeadZoneCanvasGroup->gameObject().activeSelf(), c.touchInputs);
         EXPECT_EQ(controls().ExternalControllerParent->activeSelf(), c.controllerPanel);
         EXPECT_EQ(controls().HighlightedControlBorder->gameObject().activeSelf(), c.border);
     }
