@@ -4,6 +4,7 @@
 #include "online/PhotonManager.h"
 #include "racescene/EndOfRaceUI.h"
 #include "racescene/PlayerAPI.h"
+#include "racescene/TavroManagerKVDAssistant.h"
 #include "shell/UIManager.h"
 #include "shell/screens/PauseMenuUI.h"
 
@@ -83,6 +84,16 @@ void LinkMultiplayerResults()
     });
     PhotonManager::OnOtherPlayerLeftEvent().Add([](const net::Player& player) {
         if (EndOfRaceUI* results = ListeningResults()) results->OnOtherPlayerLeftRoom(PhotonManager::Participant(player));
+    });
+    // The track's assistant takes a car whose player left before finishing out of the race.
+    PhotonManager::OnOtherPlayerLeftEvent().Add([](const net::Player& player) {
+        TavroManagerKVDAssistant* assistant = TavroManagerKVDAssistant::Instance();
+        if (!assistant || !assistant->isActiveAndEnabled()) return;
+        std::map<std::string, std::string> properties;
+        for (const auto& [key, value] : player.customProperties) {
+            if (!net::IsNull(value)) properties[key] = net::ToText(value);
+        }
+        assistant->OnOtherPlayerLeftRoom(player.nickname, properties);
     });
 }
 

@@ -134,6 +134,7 @@ net::RelayClient& PhotonManager::Client()
                                 [this](const net::RpcInfo&, std::span<const std::uint8_t> payload) {
                                     RestartGameFlowTrigger_RPC(payload);
                                 });
+            AddRaceCarRpcs();
         }
         _photonView->Attach(*_client);
     }
@@ -567,13 +568,13 @@ void PhotonManager::OnPlayerPropertiesUpdate(const Player& player, const net::Pr
     engine::Log::Message("<b>{0}</b> updated CustomProps on screen <b>{1}</b> to => Loading State: <b>{2}</b>.  RankXP: <b>{3}</b>",
                          player.nickname, zorvex::EnumName(CurrentScreen()), LoadingStateName(player.customProperties),
                          GetPlayerXP(player));
+    if (UIManager* screens = UIManager::Instance(); screens && screens->EndOfRaceUIInstance && CurrentScreen() == Screen::EndOfRace) {
+        screens->EndOfRaceUIInstance->RefreshVote(Participant(player), HasVotedToRestart(player));
+    }
     const bool activated = loading && *loading == static_cast<std::int32_t>(LoadingScreenUI::MultiplayerLoadingState::Activated);
     if (activated && CurrentScreen() == Screen::LoadingScreen) {
         if (UIManager* screens = UIManager::Instance(); screens && screens->LoadingScreenUIInstance) {
             screens->LoadingScreenUIInstance->ForceRefreshLoadingScreenMP();
         }
-    }
-    if (UIManager* screens = UIManager::Instance(); screens && screens->EndOfRaceUIInstance && CurrentScreen() == Screen::EndOfRace) {
-        screens->EndOfRaceUIInstance->RefreshVote(Participant(player), HasVotedToRestart(player));
     }
 }

@@ -9,6 +9,7 @@
 #include "racescene/EndOfRaceScreenBuilder.h"
 #include "racescene/EndOfRaceUI.h"
 #include "racescene/InGameScreenBuilder.h"
+#include "racescene/InGameScreenUI.h"
 #include "racescene/TrackManager.h"
 
 #include <fmt/format.h>
@@ -315,6 +316,23 @@ TEST_F(MultiplayerResultsTest, VotingClosesTheButtonAndTheInRaceScreenForgetsPla
     results().OnJoinedRoomEvent();
     EXPECT_TRUE(results().MpFinishedPlayers().empty());
     EXPECT_TRUE(results().MpDidNotFinishPlayers().empty());
+}
+
+TEST_F(MultiplayerResultsTest, OnlineTheInRaceFinishFlagFollowsTheRoomsFinishOrder)
+{
+    results().AddMultiplayerRaceResult(Player(2, "Sam", 60.0f));
+    InGameScreenUI& race = dynamic_cast<InGameScreenUI&>(*screens().InGameScreenUIInstance);
+    screens().ShowUI(Screen::InGame);
+    InGamePositionElement& row = *race.InGamePositionElements[0];
+    struct Case {
+        const char* driver;
+        bool carFinished; // as the car's own race record says
+        bool flag;
+    } const cases[] = {{"Sam", false, true}, {"Alex", true, false}};
+    for (const Case& c : cases) {
+        row.SetValues(1, c.driver, c.carFinished);
+        EXPECT_EQ(row.FinishFlagImage->gameObject().activeSelf(), c.flag) << c.driver;
+    }
 }
 
 } // namespace
