@@ -78,6 +78,14 @@ void LinkMultiplayerResults()
         if (PhotonManager* photon = Photon()) photon->RestartGameFlowTrigger_RPC();
     };
 
+    if (screens->InGameScreenUIInstance) {
+        screens->InGameScreenUIInstance->neighbours.roomPlayerCount = [] {
+            const PhotonManager* photon = Photon();
+            const net::Room* room = photon ? photon->CurrentRoom() : nullptr;
+            return room ? room->PlayerCount() : 0;
+        };
+    }
+
     // The restart's calls back into the screen.
     PhotonManager::Neighbours& restart = Photon()->neighbours;
     const auto onResults = [](auto call) {
