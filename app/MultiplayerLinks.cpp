@@ -8,6 +8,7 @@
 #include "online/PhotonManager.h"
 #include "platform/localisation/BadWordFilter.h"
 #include "racescene/PlayerAPI.h"
+#include "racescene/TavroManagerKVDAssistant.h"
 #include "shell/LoadingScreenUI.h"
 #include "shell/UIManager.h"
 
@@ -91,6 +92,9 @@ void LinkMultiplayer()
         return player && player->IsCurrentRaceMpRanked();
     };
     LinkMultiplayerResults();
+    photon->raceCarLinks.localCarCreated = [](engine::GameObject& car) {
+        if (TavroManagerKVDAssistant* assistant = TavroManagerKVDAssistant::Instance()) assistant->OnCarCreated(car, true);
+    };
     if (UIManager* screens = UIManager::Instance()) {
         if (auto* setup = dynamic_cast<RaceSetupUI*>(screens->RaceSetupUIInstance.get())) LinkRaceSetup(*setup);
         if (screens->LoadingScreenUIInstance) LinkLoadingScreen(*screens->LoadingScreenUIInstance);

@@ -58,13 +58,6 @@ void LinkMultiplayerResults()
     links.sendEndOfGameMessage = [] {
         if (PhotonManager* photon = Photon()) photon->SendEndOfGameMessageRPC();
     };
-    links.remainingTimeToRestart = [] {
-        const PhotonManager* photon = Photon();
-        return photon ? photon->RemainingTimeToRestart : 0.0f;
-    };
-    links.addLeaderboardRankXP = [](int delta) {
-        if (LeaderboardManager* boards = LeaderboardManager::Instance()) boards->AddLeaderboardRankXP(delta);
-    };
     links.addVoteToRestart = [] {
         if (PhotonManager* photon = Photon()) photon->AddVoteToRestart();
     };
@@ -77,6 +70,13 @@ void LinkMultiplayerResults()
     links.restartWithoutGrid = [] {
         if (PhotonManager* photon = Photon()) photon->RestartGameFlowTrigger_RPC();
     };
+    links.remainingTimeToRestart = [] {
+        const PhotonManager* photon = Photon();
+        return photon ? photon->RemainingTimeToRestart : 0.0f;
+    };
+    links.addLeaderboardRankXP = [](int delta) {
+        if (LeaderboardManager* boards = LeaderboardManager::Instance()) boards->AddLeaderboardRankXP(delta);
+    };
 
     if (screens->InGameScreenUIInstance) {
         screens->InGameScreenUIInstance->neighbours.roomPlayerCount = [] {
@@ -85,21 +85,6 @@ void LinkMultiplayerResults()
             return room ? room->PlayerCount() : 0;
         };
     }
-
-    // The restart's calls back into the screen.
-    PhotonManager::Neighbours& restart = Photon()->neighbours;
-    const auto onResults = [](auto call) {
-        return [call] {
-            UIManager* current = UIManager::Instance();
-            if (current && current->EndOfRaceUIInstance) call(*current->EndOfRaceUIInstance);
-        };
-    };
-    restart.setVoteRestartButtonState = [](bool interactable, const std::string& text) {
-        UIManager* current = UIManager::Instance();
-        if (current && current->EndOfRaceUIInstance) current->EndOfRaceUIInstance->SetVoteRestartButtonState(interactable, text);
-    };
-    restart.refreshPlayersNewRank = onResults([](EndOfRaceScreen& results) { results.RefreshPlayersNewRank(); });
-    restart.clearDidNotFinishResults = onResults([](EndOfRaceScreen& results) { results.ClearDidNotFinishResults(); });
 
     // The room's events reach the screen while it is enabled.
     PhotonManager::OnJoinedRoomEvent().Add([](const KVDRaceRoom&) {

@@ -12,6 +12,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cmath>
 
 using GameConstants::ControlMode;
@@ -46,15 +47,24 @@ Sensitivity Stored(ControlMode mode)
     return PlayerPreferences::SettingsData::DefaultControlsSensitivity().at(index);
 }
 
-// One of the six sliders: where it sits on the screen, the record it shows, how it is labelled
-// and which setter stores it.
-struct SliderRow {
-    ui::Slider* slider;
-    ui::Text* label;
-    ControlMode mode;
-    bool deadZone;
-    void (PlayerPreferencesManager::*store)(float);
-};
+// Rounded to the given decimals with halves away from zero, as the labels' number forms round;
+// a value that rounds to zero shows without a minus.
+float RoundForLabel(float value, float scale) { return std::round(value * scale) / scale + 0.0f; }
+
+// A stored list short of a record per mode (a file written by hand) is put in mode order, each
+// mode's first stored record kept and a missing one the mode's default, so that every slider
+// reads and stores its own mode's record. In memory only: written with the next change, not by
+// showing the screen.
+void KeepOneRecordPerMode(std::vector<Sensitivity>& list)
+{
+    std::vector<Sensitivity> ordered = PlayerPreferences::SettingsData::DefaultControlsSensitivity();
+    if (list.size() >= ordered.size()) return;
+    for (Sensitivity& record : ordered) {
+        const auto stored = std::find_if(list.begin(), list.end(), [&record](const Sensitivity& s) { return s.ControlMode == record.ControlMode; });
+        if (stored != list.end()) record = *stored;
+    }
+    list = std::move(ordered);
+}
 
 } // namespace
 
@@ -66,12 +76,13 @@ bool ControlsUI::IsWideLayout(engine::Vector2 screenSize)
     return aspect > GameConstants::FOUR_BY_THREE_ASPECT_RATIO;
 }
 
-std::string ControlsUI::SensitivityLabel(float value) { return fmt::format("{0:.1f}", value); }
+
+std::string ControlsUI::SensitivityLabel(float value) { return fmt::format("{0:.1f}", RoundForLabel(value, 10.0f)); }
 
 std::string ControlsUI::DeadZoneLabel(float degrees)
 {
     const std::string_view unit = degrees == 1.0f ? "DegreeKey" : "DegreesKey";
-    return fmt::format("{0:.0f} {1}", degrees, LocalisationManager::Translate(unit));
+    return fmt::format("{0:.0f} {1}", RoundForLabel(degrees, 1.0f), LocalisationManager::Translate(unit));
 }
 
 void ControlsUI::Awake()
@@ -112,6 +123,22 @@ std::array<std::pair<ui::Toggle*, ControlMode>, 3> ControlsUI::InputToggles() co
              {DirectionalArrowsToggle.get(), ControlMode::DirectionalArrows}}};
 }
 
+std::array<ControlsUI::SliderRow, 6> ControlsUI::Sliders() const
+{
+    using Prefs = PlayerPreferencesManager;
+    return {{
+        {VirtualSteeringSensitivitySlider.get(), VirtualSteeringSensitivityValueText.get(), ControlMode::VirtualWheel, false, &Prefs::SetVirtualWheel},
+        {TiltDeadZoneSlider.get(), TiltDeadZoneSliderValueText.get(), ControlMode::TiltSteering, true, &Prefs::SetTiltDeadZoneSensitivity},
+        {TiltSensitivitySlider.get(), TiltSensitivitySliderValueText.get(), ControlMode::TiltSteering, false, &Prefs::SetTiltSensitivity},
+        {DirectionalArrowsSensitivitySlider.get(), DirectionalArrowsSensitivityValueText.get(), ControlMode::DirectionalArrows, false,
+         &Prefs::SetArrowsSensitivity},
+        {ExternalControllerSensitivitySlider.get(), ExternalControllerSensitivityValueText.get(), ControlMode::ExternalController, false,
+         &Prefs::SetExternalControllerSensitivity},
+        {ControllerDeadZoneSlider.get(), ControllerDeadZoneSliderValueText.get(), ControlMode::ExternalController, true,
+         &Prefs::SetControllerDeadZoneSensitivity},
+    }};
+}
+
 void ControlsUI::OnEnable()
 {
     const auto assists = AssistToggles();
@@ -128,21 +155,7 @@ void ControlsUI::OnEnable()
             if (isOn) OnInputChosen(chosen);
         });
     }
-    const SliderRow sliders[] = {
-        {VirtualSteeringSensitivitySlider.get(), VirtualSteeringSensitivityValueText.get(), ControlMode::VirtualWheel, false,
-         &PlayerPreferencesManager::SetVirtualWheel},
-        {TiltDeadZoneSlider.get(), TiltDeadZoneSliderValueText.get(), ControlMode::TiltSteering, true,
-         &PlayerPreferencesManager::SetTiltDeadZoneSensitivity},
-        {TiltSensitivitySlider.get(), TiltSensitivitySliderValueText.get(), ControlMode::TiltSteering, false,
-         &PlayerPreferencesManager::SetTiltSensitivity},
-        {DirectionalArrowsSensitivitySlider.get(), DirectionalArrowsSensitivityValueText.get(), ControlMode::DirectionalArrows, false,
-         &PlayerPreferencesManager::SetArrowsSensitivity},
-        {ExternalControllerSensitivitySlider.get(), ExternalControllerSensitivityValueText.get(), ControlMode::ExternalController, false,
-         &PlayerPreferencesManager::SetExternalControllerSensitivity},
-        {ControllerDeadZoneSlider.get(), ControllerDeadZoneSliderValueText.get(), ControlMode::ExternalController, true,
-         &PlayerPreferencesManager::SetControllerDeadZoneSensitivity},
-    };
-    for (const SliderRow& row : sliders) {
+    for (const SliderRow& row : Sliders()) {
         if (!row.slider) continue;
         Listen(removers_, row.slider->onValueChanged, [row](float value) {
             if (row.label) row.label->text = row.deadZone ? DeadZoneLabel(value) : SensitivityLabel(value);
@@ -180,7 +193,8 @@ void ControlsUI::Show(bool state)
 void ControlsUI::RefreshVisuals()
 {
     FitLayout();
-    const PlayerPreferencesManager* prefs = PlayerPreferencesManager::Instance();
+    PlayerPreferencesManager* prefs = PlayerPreferencesManager::Instance();
+    if (prefs) KeepOneRecordPerMode(prefs->Prefs.Settings.ControlsSensitivity);
     const SteeringAssistState assist = prefs ? prefs->Prefs.Settings.SteerAssist : SteeringAssistState::NormalAssist;
     const auto assists = AssistToggles();
     for (const auto& [toggle, level] : assists) {
@@ -204,26 +218,12 @@ void ControlsUI::RefreshVisuals()
         if (toggle && input == mode) Helpers::ToggleHelpers::SilentValueChange(*toggle, true);
     }
 
-    const struct {
-        ui::Slider* slider;
-        ui::Text* label;
-        float value;
-        bool deadZone;
-    } sliders[] = {
-        {VirtualSteeringSensitivitySlider.get(), VirtualSteeringSensitivityValueText.get(), Stored(ControlMode::VirtualWheel).Sensitivity, false},
-        {TiltDeadZoneSlider.get(), TiltDeadZoneSliderValueText.get(), Stored(ControlMode::TiltSteering).TiltDeadZonePercentage * 100.0f, true},
-        {TiltSensitivitySlider.get(), TiltSensitivitySliderValueText.get(), Stored(ControlMode::TiltSteering).Sensitivity, false},
-        {DirectionalArrowsSensitivitySlider.get(), DirectionalArrowsSensitivityValueText.get(),
-         Stored(ControlMode::DirectionalArrows).Sensitivity, false},
-        {ExternalControllerSensitivitySlider.get(), ExternalControllerSensitivityValueText.get(),
-         Stored(ControlMode::ExternalController).Sensitivity, false},
-        {ControllerDeadZoneSlider.get(), ControllerDeadZoneSliderValueText.get(),
-         Stored(ControlMode::ExternalController).TiltDeadZonePercentage * 100.0f, true},
-    };
-    for (const auto& row : sliders) {
-        if (row.slider) Helpers::SliderHelpers::SilentValueChange(*row.slider, row.value);
+    for (const SliderRow& row : Sliders()) {
+        const Sensitivity stored = Stored(row.mode);
+        const float value = row.deadZone ? stored.TiltDeadZonePercentage * 100.0f : stored.Sensitivity;
+        if (row.slider) Helpers::SliderHelpers::SilentValueChange(*row.slider, value);
         // The label shows the value the slider holds (within its range).
-        const float shown = row.slider ? row.slider->value() : row.value;
+        const float shown = row.slider ? row.slider->value() : value;
         if (row.label) row.label->text = row.deadZone ? DeadZoneLabel(shown) : SensitivityLabel(shown);
     }
 
@@ -266,6 +266,11 @@ void ControlsUI::RefreshControlsToggle(ControlMode mode)
     const bool keyboard = input && input->IsUsingPCKeyboard();
     for (const engine::Ref<ui::Toggle>& toggle : {VirtualSteeringToggle, TiltToggle, DirectionalArrowsToggle}) {
         if (toggle) toggle->gameObject().SetActive(!controller);
+    }
+    // Their settings go with them, so that nothing of them shows round the controller's panel.
+    for (const engine::Ref<ui::CanvasGroup>& group :
+         {VirtualSteeringCanvasGroup, TiltSensitivityCanvasGroup, TiltDeadZoneCanvasGroup, DirectionalArrowCanvasGroup}) {
+        if (group) group->gameObject().SetActive(!controller);
     }
     if (ExternalControllerParent) ExternalControllerParent->SetActive(controller && !keyboard);
     // Down from the first assist level to the first steering setting shown.

@@ -15,6 +15,8 @@
 #include <utility>
 #include <vector>
 
+class PlayerPreferencesManager;
+
 class ControlsUI : public ControlsScreen {
 public:
     static constexpr engine::Vector2 HIGHLIGHTED_BORDER_ANCHORED_POSITION{0, 0};
@@ -95,6 +97,16 @@ public:
     void OnExternalControllerHelpButtonClicked();
 
 private:
+    // One of the six sliders: the mode's record it shows (its dead zone or its sensitivity), its
+    // label, and the setter that stores it.
+    struct SliderRow {
+        ui::Slider* slider;
+        ui::Text* label;
+        GameConstants::ControlMode mode;
+        bool deadZone;
+        void (PlayerPreferencesManager::*store)(float);
+    };
+    std::array<SliderRow, 6> Sliders() const;
     std::array<std::pair<ui::Toggle*, GameConstants::SteeringAssistState>, 4> AssistToggles() const;
     std::array<std::pair<ui::Toggle*, GameConstants::ControlMode>, 3> InputToggles() const;
     void FitLayout();

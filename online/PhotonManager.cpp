@@ -134,6 +134,7 @@ net::RelayClient& PhotonManager::Client()
                                 [this](const net::RpcInfo&, std::span<const std::uint8_t> payload) {
                                     RestartGameFlowTrigger_RPC(payload);
                                 });
+            AddRaceCarRpcs();
         }
         _photonView->Attach(*_client);
     }

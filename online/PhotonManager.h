@@ -76,10 +76,6 @@ public:
         std::function<void(std::string_view name, const EventParameters& parameters)> sendCustomEvent; // AnalyticsManager
         std::function<void(int delta)> addLeaderboardRankXP;     // LeaderboardManager.AddLeaderboardRankXP
         std::function<bool()> isCurrentRaceMpRanked;             // PlayerAPI.IsCurrentRaceMpRanked
-        // The results screen's side of the restart vote (EndOfRaceUI).
-        std::function<void(bool interactable, const std::string& text)> setVoteRestartButtonState;
-        std::function<void()> refreshPlayersNewRank;
-        std::function<void()> clearDidNotFinishResults;
     };
 
     // ---- static events ----
@@ -159,6 +155,26 @@ public:
     void StartRaceFlow(const std::vector<std::int32_t>& gridPositions);
     bool HasStartedRaceFlow() const { return _hasStartedRaceFlow; }
 
+    // ---- the cars of a race ----
+    // What the race scene does with the local car (unset: nothing).
+    struct RaceCarLinks {
+        std::function<void(engine::GameObject& car)> localCarCreated; // TavroManagerKVDAssistant.OnCarCreated(car, true)
+    };
+    RaceCarLinks raceCarLinks;
+    // The master client's loading screen: every client spawns its own car (all via the relay).
+    void SendSpawnCarRPC();
+    void SpawnCar_RPC();
+    // The local player's networked car at its grid slot, inactive until the start.
+    void SpawnMyCar();
+    // The master client's loading screen: every client starts its race (all via the relay).
+    void SendTavroStartRaceRPC();
+    void TavroStartRace_RPC();
+    bool HasFailedJoiningRace() const { return _hasFailedJoiningRace; }
+    // The local player's networked car of this race, while it exists.
+    engine::GameObject* LocalCar() const { return _localCar.get(); }
+    // Destroys the local car on every client (a restart); false when there is none.
+    bool DestroyLocalCar();
+
     // ---- the finish order ----
     // The local player has finished: the master client lists it (all via the relay, so every
     // client learns the finishers in one order).
@@ -215,6 +231,8 @@ private:
     std::optional<KVDRaceRoom> ToRaceRoom(const std::string& id, const net::Properties& properties, int players,
                                           int maxPlayers) const;
     void RefreshWaitingRoomRaceName() const;
+    void AddRaceCarRpcs();
+    void FailJoiningRace();
 
     std::vector<std::int32_t> _playerIdsFinishedRace;
     bool _hasFailedJoiningRace = false;
@@ -233,4 +251,5 @@ private:
     std::string _ownRoomPassword;
     std::string _pendingRoomPassword;
     bool _leaveWhenJoined = false;
+    engine::Ref<engine::GameObject> _localCar;
 };

@@ -6,6 +6,7 @@
 
 #include "foundation/PlayerPreferencesManager.h"
 #include "foundation/SerializationHelpers.h"
+#include "foundation/SkinNetworkForm.h"
 #include "foundation/SwitchUserManager.h"
 #include "foundation/TimingHelpers.h"
 #include "shell/ApplicationManager.h"
@@ -20,31 +21,6 @@ namespace Serialization = KVD::Util::Helpers::SerializationHelpers;
 using Screen = UIManager::UIScreen;
 
 namespace {
-
-// The skin as other players read it: one member per field, enumerations as numbers.
-std::string SkinJson(const PlayerPreferences::CarData::SkinData& skin)
-{
-    return nlohmann::json{
-        {"Driver", static_cast<std::int32_t>(skin.Driver)},
-        {"CarType", static_cast<std::int32_t>(skin.CarType)},
-        {"AlternateSkinIndex", skin.AlternateSkinIndex},
-        {"CustomSkinName", skin.CustomSkinName},
-        {"CarNumberStr", skin.CarNumberStr},
-        {"CarNumberFontIndex", skin.CarNumberFontIndex},
-        {"HasCustomSkin", skin.HasCustomSkin},
-        {"HoodColor", skin.HoodColor},
-        {"RoofColor", skin.RoofColor},
-        {"BodyColor", skin.BodyColor},
-        {"DeckColor", skin.DeckColor},
-        {"WingColor", skin.WingColor},
-        {"SkirtColor", skin.SkirtColor},
-        {"NoseColor", skin.NoseColor},
-        {"NumberColor", skin.NumberColor},
-        {"WheelCoverColor", skin.WheelCoverColor},
-        {"NumberOutlineColor", skin.NumberOutlineColor},
-    }
-        .dump();
-}
 
 bool PlayerCarExists()
 {
@@ -129,7 +105,7 @@ void PhotonManager::StartRaceFlow(const std::vector<std::int32_t>& gridPositions
         net::Properties changes{{std::string(GRID_POSITION_KEY), static_cast<std::int32_t>(slot - gridPositions.begin())}};
         if (PlayerPreferencesManager* prefs = PlayerPreferencesManager::Instance()) {
             const auto skin = prefs->GetSkinDataForCar(room.Car);
-            changes[std::string(SKIN_KEY)] = skin && !SwitchUserManager::AgeRestricted() ? SkinJson(*skin) : std::string();
+            changes[std::string(SKIN_KEY)] = skin && !SwitchUserManager::AgeRestricted() ? SkinNetworkForm::ToJson(*skin) : std::string();
             changes[std::string(DRIVER_KEY)] = static_cast<std::int32_t>(prefs->Prefs.Cars.GetDriverForCarType(room.Car));
         }
         SetLocalPlayerProperties(changes);

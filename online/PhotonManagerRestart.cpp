@@ -7,10 +7,21 @@
 #include "foundation/SerializationHelpers.h"
 #include "shell/ApplicationManager.h"
 #include "shell/Localisation.h"
+#include "shell/UIManager.h"
 
 #include <algorithm>
 
 namespace Serialization = KVD::Util::Helpers::SerializationHelpers;
+
+namespace {
+
+EndOfRaceScreen* Results()
+{
+    UIManager* screens = UIManager::Instance();
+    return screens ? screens->EndOfRaceUIInstance.get() : nullptr;
+}
+
+} // namespace
 
 void PhotonManager::AddVoteToRestart()
 {
@@ -22,7 +33,7 @@ void PhotonManager::StartRestartTimer()
 {
     StopRestartMPRaceTimer();
     _restartMPRaceTimerCoroutineHandle = StartCoroutine(RestartMPRaceTimer());
-    if (neighbours.refreshPlayersNewRank) neighbours.refreshPlayersNewRank();
+    if (EndOfRaceScreen* results = Results()) results->RefreshPlayersNewRank();
 }
 
 void PhotonManager::CancelRestart() { RemainingTimeToRestart = 0.0f; }
@@ -78,7 +89,7 @@ void PhotonManager::RestartGameFlowTrigger_RPC(std::span<const std::uint8_t> dat
     SetupDefaultProperties();
     if (ApplicationManager* app = ApplicationManager::Instance()) app->RestartGame();
     DestroyOwnNetworkObjects();
-    if (neighbours.clearDidNotFinishResults) neighbours.clearDidNotFinishResults();
+    if (EndOfRaceScreen* results = Results()) results->ClearDidNotFinishResults();
 }
 
 void PhotonManager::NotEnoughPlayersToRestart()
@@ -86,10 +97,10 @@ void PhotonManager::NotEnoughPlayersToRestart()
     LeaveNetworkRoom();
     engine::Log::Message("Not Enough Players To Restart.");
     if (ApplicationManager* app = ApplicationManager::Instance()) app->ExitRace(false, false, false, false);
-    if (neighbours.setVoteRestartButtonState) {
-        neighbours.setVoteRestartButtonState(false, LocalisationManager::Translate("MultiplayerNotEnoughPlayersKey"));
+    if (EndOfRaceScreen* results = Results()) {
+        results->SetVoteRestartButtonState(false, LocalisationManager::Translate("MultiplayerNotEnoughPlayersKey"));
+        results->RefreshPlayersNewRank();
     }
-    if (neighbours.refreshPlayersNewRank) neighbours.refreshPlayersNewRank();
 }
 
 void PhotonManager::DestroyOwnNetworkObjects()

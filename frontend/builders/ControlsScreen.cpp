@@ -108,13 +108,13 @@ void BuildTouchInputs(ControlsUI& screen, engine::GameObject& content)
 
 void BuildController(ControlsUI& screen, engine::GameObject& content)
 {
-    Build::AddPanel(content, "ExternalController", {0, -60}, {720, 330});
+    Build::AddPanel(content, "ExternalController", {0, -75}, {720, 310});
     engine::GameObject& panel = content.transform().Find("ExternalController")->gameObject();
     screen.ExternalControllerParent = &panel;
-    ui::Text& title = Build::AddLabel(panel, "Title", "Game controller", {-150, 135}, {360, 34});
+    ui::Text& title = Build::AddLabel(panel, "Title", "Game controller", {-150, 128}, {360, 34});
     title.alignment = ui::Text::Alignment::Left;
     title.bold = true;
-    screen.ExternalControllerHelpButton = &HelpButton(panel, "ExternalControllerHelpButton", {330, 135});
+    screen.ExternalControllerHelpButton = &HelpButton(panel, "ExternalControllerHelpButton", {330, 128});
     // The mapping: a plain picture with the controls written on it.
     ui::Image& mapping = menuwidgets::AddPicture(panel, "ControllerMappingImage", {-170, -20}, {340, 230}, ui::CurrentTheme().track);
     screen.ControllerMappingImage = &mapping;

@@ -168,6 +168,14 @@ TEST_F(Controls, EachSliderIsStoredAtOnceDeadZonesAsHundredthsAndShownAgainOnReo
     }
 }
 
+TEST_F(Controls, LabelsRoundHalvesAwayFromZeroAndNameOneDegreeInTheSingular)
+{
+    const std::pair<float, const char*> sensitivities[] = {{0.25f, "0.3"}, {-0.25f, "-0.3"}, {-0.04f, "0.0"}, {-0.5f, "-0.5"}, {2.0f, "2.0"}};
+    for (const auto& [value, text] : sensitivities) EXPECT_EQ(ControlsUI::SensitivityLabel(value), text) << value;
+    const std::pair<float, const char*> deadZones[] = {{0.0f, "0 degrees"}, {1.0f, "1 degree"}, {2.5f, "3 degrees"}, {15.0f, "15 degrees"}};
+    for (const auto& [value, text] : deadZones) EXPECT_EQ(ControlsUI::DeadZoneLabel(value), text) << value;
+}
+
 TEST_F(Controls, AnAssistLevelAndAnInputAreStoredWhenChosenAndTheBorderFollowsTheInput)
 {
     ShowFromHome(Screen::ControlsScreen);
@@ -226,6 +234,7 @@ TEST_F(Controls, AGameControllerShowsItsPanelAndThePCKeyboardOpensTheMappingWind
         ASSERT_FALSE(mapper.empty());
         EXPECT_EQ(mapper.back(), c.mapperOpen);
         EXPECT_EQ(controls().TiltToggle->gameObject().activeSelf(), c.touchInputs);
+        EXPECT_EQ(controls().TiltDeadZoneCanvasGroup->gameObject().activeSelf(), c.touchInputs);
         EXPECT_EQ(controls().ExternalControllerParent->activeSelf(), c.controllerPanel);
         EXPECT_EQ(controls().HighlightedControlBorder->gameObject().activeSelf(), c.border);
     }
@@ -257,6 +266,33 @@ TEST_F(Controls, EachHelpButtonOpensItsHelp)
         EXPECT_EQ(help.HelpMainText->text, LocalisationManager::Translate(c.textKey));
         help.Hide();
     }
+}
+
+// A hand-written file with two steering records: each slider still reads and stores its own
+// mode's record, and the file gets one per mode in mode order with the next change.
+class ControlsWithAShortList : public Controls {
+protected:
+    ControlsWithAShortList()
+    {
+        prefsFile = R"({"Settings":{"ControlsSensitivity":[{"ControlMode":"DirectionalArrows","Sensitivity":1.5},)"
+                    R"({"ControlMode":"ExternalController","Sensitivity":0.25}]}})";
+    }
+};
+
+TEST_F(ControlsWithAShortList, EachSliderKeepsToItsOwnModesRecord)
+{
+    ShowFromHome(Screen::ControlsScreen);
+    EXPECT_FLOAT_EQ(controls().DirectionalArrowsSensitivitySlider->value(), 1.5f);
+    EXPECT_FLOAT_EQ(controls().ExternalControllerSensitivitySlider->value(), 0.25f);
+    EXPECT_FLOAT_EQ(controls().VirtualSteeringSensitivitySlider->value(), 1.0f);
+    EXPECT_FLOAT_EQ(controls().TiltDeadZoneSlider->value(), 5.0f);
+    controls().TiltDeadZoneSlider->SetValue(3.0f);
+    const nlohmann::json list = StoredSettings()["ControlsSensitivity"];
+    ASSERT_EQ(list.size(), 4u);
+    const char* modes[] = {"DirectionalArrows", "VirtualWheel", "TiltSteering", "ExternalController"};
+    for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(list[i].value("ControlMode", ""), modes[i]) << i;
+    EXPECT_FLOAT_EQ(list[2].value("TiltDeadZonePercentage", -1.0f), 0.03f);
+    EXPECT_FLOAT_EQ(list[3].value("Sensitivity", -1.0f), 0.25f);
 }
 
 // A new player on an empty data folder: the first-time flow's first race paused, its controls

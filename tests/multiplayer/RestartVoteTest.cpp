@@ -22,6 +22,18 @@ T ValueOr(const net::Properties& properties, std::string_view key, T fallback)
     return value ? *value : fallback;
 }
 
+// The results screen's side of the vote, as calls.
+class RecordingResults : public EndOfRaceScreen {
+public:
+    std::vector<std::string>* calls = nullptr;
+    void RefreshPlayersNewRank() override { calls->emplace_back("ranks"); }
+    void SetVoteRestartButtonState(bool interactable, const std::string& text) override
+    {
+        calls->push_back(fmt::format("button {0} {1}", interactable, text));
+    }
+    void ClearDidNotFinishResults() override { calls->emplace_back("clear"); }
+};
+
 class RestartVoteTest : public MultiplayerTest {
 protected:
     std::vector<std::string> resultsCalls; // what the results screen was asked to do
@@ -31,11 +43,11 @@ protected:
     void SetUp() override
     {
         MultiplayerTest::SetUp();
-        photon().neighbours.setVoteRestartButtonState = [this](bool interactable, const std::string& text) {
-            resultsCalls.push_back(fmt::format("button {0} {1}", interactable, text));
-        };
-        photon().neighbours.refreshPlayersNewRank = [this] { resultsCalls.emplace_back("ranks"); };
-        photon().neighbours.clearDidNotFinishResults = [this] { resultsCalls.emplace_back("clear"); };
+        engine::GameObject& holder = engine::GameObject::Create("RecordingResults");
+        engine::DontDestroyOnLoad(holder);
+        auto& results = holder.AddComponent<RecordingResults>();
+        results.calls = &resultsCalls;
+        screens().EndOfRaceUIInstance = &results;
         SignIn();
     }
     void TearDown() override
