@@ -70,6 +70,13 @@ void LinkMultiplayerResults()
     links.restartWithoutGrid = [] {
         if (PhotonManager* photon = Photon()) photon->RestartGameFlowTrigger_RPC();
     };
+    links.remainingTimeToRestart = [] {
+        const PhotonManager* photon = Photon();
+        return photon ? photon->RemainingTimeToRestart : 0.0f;
+    };
+    links.addLeaderboardRankXP = [](int delta) {
+        if (LeaderboardManager* boards = LeaderboardManager::Instance()) boards->AddLeaderboardRankXP(delta);
+    };
 
     if (screens->InGameScreenUIInstance) {
         screens->InGameScreenUIInstance->neighbours.roomPlayerCount = [] {
@@ -78,13 +85,6 @@ void LinkMultiplayerResults()
             return room ? room->PlayerCount() : 0;
         };
     }
-    links.remainingTimeToRestart = [] {
-        const PhotonManager* photon = Photon();
-        return photon ? photon->RemainingTimeToRestart : 0.0f;
-    };
-    links.addLeaderboardRankXP = [](int delta) {
-        if (LeaderboardManager* boards = LeaderboardManager::Instance()) boards->AddLeaderboardRankXP(delta);
-    };
 
     // The room's events reach the screen while it is enabled.
     PhotonManager::OnJoinedRoomEvent().Add([](const KVDRaceRoom&) {
