@@ -6,6 +6,7 @@
 
 #include "foundation/PlayerPreferencesManager.h"
 #include "foundation/SerializationHelpers.h"
+#include "foundation/SkinNetworkForm.h"
 #include "foundation/SwitchUserManager.h"
 #include "foundation/TimingHelpers.h"
 #include "shell/ApplicationManager.h"
@@ -21,31 +22,6 @@ using Screen = UIManager::UIScreen;
 
 namespace {
 
-// The skin as other players read it: one member per field, enumerations as numbers.
-std::string SkinJson(const PlayerPreferences::CarData::SkinData& skin)
-{
-    return nlohmann::json{
-        {"Driver", static_cast<std::int32_t>(skin.Driver)},
-        {"CarType", static_cast<std::int32_t>(skin.CarType)},
-        {"AlternateSkinIndex", skin.AlternateSkinIndex},
-        {"CustomSkinName", skin.CustomSkinName},
-        {"CarNumberStr", skin.CarNumberStr},
-        {"CarNumberFontIndex", skin.CarNumberFontIndex},
-        {"HasCustomSkin", skin.HasCustomSkin},
-        {"HoodColor", skin.HoodColor},
-        {"RoofColor", skin.RoofColor},
-        {"BodyColor", skin.BodyColor},
-        {"DeckColor", skin.DeckColor},
-        {"WingColor", skin.WingColor},
-        {"SkirtColor", skin.SkirtColor},
-        {"NoseColor", skin.NoseColor},
-        {"NumberColor", skin.NumberColor},
-        {"WheelCoverColor", skin.WheelCoverColor},
-        {"NumberOutlineColor", skin.NumberOutlineColor},
-    }
-        .dump();
-}
-
 bool PlayerCarExists()
 {
     const ApplicationManager* app = ApplicationManager::Instance();
@@ -58,8 +34,9 @@ Screen CurrentScreen()
     return screens ? screens->CurrentUIScreen() : Screen::None;
 }
 
-// A list of players from a peer: its count must match its length and fit a room.
-std::optional<std::vector<std::int32_t>> PlayerList(std::span<const std::uint8_t> data)
+} // namespace
+
+std::optional<std::vector<std::int32_t>> PhotonManager::PlayerList(std::span<const std::uint8_t> data)
 {
     std::vector<std::int32_t> list;
     std::size_t index = 0;
@@ -68,11 +45,9 @@ std::optional<std::vector<std::int32_t>> PlayerList(std::span<const std::uint8_t
     } catch (const std::out_of_range&) {
         return std::nullopt;
     }
-    if (index != data.size() || list.size() > PhotonManager::MAX_PLAYERS_IN_ROOM) return std::nullopt;
+    if (index != data.size() || list.size() > MAX_PLAYERS_IN_ROOM) return std::nullopt;
     return list;
 }
-
-} // namespace
 
 std::vector<std::int32_t> PhotonManager::ShuffleGridPositions()
 {
@@ -130,7 +105,7 @@ void PhotonManager::StartRaceFlow(const std::vector<std::int32_t>& gridPositions
         net::Properties changes{{std::string(GRID_POSITION_KEY), static_cast<std::int32_t>(slot - gridPositions.begin())}};
         if (PlayerPreferencesManager* prefs = PlayerPreferencesManager::Instance()) {
             const auto skin = prefs->GetSkinDataForCar(room.Car);
-            changes[std::string(SKIN_KEY)] = skin && !SwitchUserManager::AgeRestricted() ? SkinJson(*skin) : std::string();
+            changes[std::string(SKIN_KEY)] = skin && !SwitchUserManager::AgeRestricted() ? SkinNetworkForm::ToJson(*skin) : std::string();
             changes[std::string(DRIVER_KEY)] = static_cast<std::int32_t>(prefs->Prefs.Cars.GetDriverForCarType(room.Car));
         }
         SetLocalPlayerProperties(changes);
@@ -180,9 +155,14 @@ void PhotonManager::BroadcastEndOfGameMessageResult_RPC(std::span<const std::uin
             _playerIdsFinishedRace.push_back(actor);
         }
     }
+    // The results list every finisher still in the room, in the master's order.
+    UIManager* screens = UIManager::Instance();
+    const net::Room* room = CurrentRoom();
+    if (!screens || !screens->EndOfRaceUIInstance || !room) return;
+    for (std::int32_t actor : _playerIdsFinishedRace) {
+        if (const Player* player = room->FindPlayer(actor)) screens->EndOfRaceUIInstance->AddMultiplayerRaceResult(Participant(*player));
+    }
 }
-
-void PhotonManager::StopRestartMPRaceTimer() { _restartMPRaceTimerCoroutineHandle.Stop(); }
 
 // ---- rank points ----
 
