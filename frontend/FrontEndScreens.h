@@ -5,12 +5,11 @@
 
 #include "frontend/AppSettingsUI.h"
 #include "frontend/CareerUI.h"
+#include "frontend/ControlsUI.h"
 #include "frontend/FTUEUI.h"
 #include "frontend/LeaderboardsUI.h"
 #include "frontend/StatisticsUI.h"
 #include "shell/screens/MenuScreens.h"
-
-class ControlsUI : public ControlsScreen {};
 
 
 // The first-visit introduction popup; it picks the popup of the current screen.

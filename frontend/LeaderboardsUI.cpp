@@ -6,8 +6,10 @@
 #include "frontend/TrackSelectionUI.h"
 #include "racescene/RaceHelpers.h"
 #include "shell/ApplicationManager.h"
+#include "shell/CF2KVDManager.h"
 #include "shell/Localisation.h"
 #include "shell/ShellCalls.h"
+#include "shell/UIHelpers.h"
 #include "shell/UIManager.h"
 #include "shell/screens/AutoScroll.h"
 
@@ -98,6 +100,13 @@ void LeaderboardEntryUI::SetupPlayerRankEntry(int placement, const std::string& 
                                               const std::string& rankDifference, bool isFirst, bool isPlayerChunk)
 {
     Setup(placement, playerName, RankText.get(), rank, RankDifferenceText.get(), rankDifference, isFirst, isPlayerChunk);
+}
+
+void LeaderboardsUI::Awake()
+{
+    if (CF2KVDManager* input = CF2KVDManager::Instance()) {
+        input->screenCalls.scrollLeaderboards = [this](float scrollDelta) { UpdateScroll(scrollDelta); };
+    }
 }
 
 void LeaderboardsUI::OnEnable()
@@ -297,6 +306,5 @@ std::vector<LeaderboardEntryUI*> LeaderboardsUI::GetAvailableEntries(int amountN
 void LeaderboardsUI::UpdateScroll(float scrollDelta)
 {
     if (!LeaderboardsAutoScrollRef || !LeaderboardsAutoScrollRef->ScrollRectRef) return;
-    ui::ScrollRect& scroll = *LeaderboardsAutoScrollRef->ScrollRectRef;
-    scroll.SetVerticalNormalizedPosition(std::clamp(scroll.verticalNormalizedPosition() + scrollDelta * -0.025f, 0.0f, 1.0f));
+    KVD::Util::Helpers::ScrollHelpers::UpdateScroll(*LeaderboardsAutoScrollRef->ScrollRectRef, scrollDelta);
 }

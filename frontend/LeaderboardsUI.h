@@ -74,6 +74,8 @@ public:
     std::vector<LeaderboardEntryUI*> GetAvailableEntries(int amountNeeded);
     const std::vector<engine::Ref<LeaderboardEntryUI>>& Entries() const { return _leaderboardEntries; }
 
+    // Takes the controller's list scrolling while the screen shows.
+    void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override;

@@ -130,6 +130,11 @@ net::RelayClient& PhotonManager::Client()
                                 [this](const net::RpcInfo&, std::span<const std::uint8_t> payload) {
                                     BroadcastEndOfGameMessageResult_RPC(payload);
                                 });
+            _photonView->AddRpc(std::string(RESTART_GAME_FLOW_TRIGGER_RPC),
+                                [this](const net::RpcInfo&, std::span<const std::uint8_t> payload) {
+                                    RestartGameFlowTrigger_RPC(payload);
+                                });
+            AddRaceCarRpcs();
         }
         _photonView->Attach(*_client);
     }
@@ -384,6 +389,14 @@ bool PhotonManager::HasVotedToRestart(const Player& player)
     return voted && *voted;
 }
 
+RoomParticipant PhotonManager::Participant(const Player& player)
+{
+    RoomParticipant participant{player.actorNumber, player.nickname, {}, {}, GetPlayerXP(player)};
+    if (const float* time = net::Get<float>(player.customProperties, TOTAL_RACE_TIME_KEY)) participant.totalRaceTime = *time;
+    if (const float* lap = net::Get<float>(player.customProperties, FASTEST_LAP_TIME_KEY)) participant.fastestLapTime = *lap;
+    return participant;
+}
+
 std::int32_t PhotonManager::GetCurrentPing() const { return _client ? _client->GetPing() : 0; }
 
 bool PhotonManager::IsPlayerOnline(const std::string& driverName) const
@@ -555,4 +568,13 @@ void PhotonManager::OnPlayerPropertiesUpdate(const Player& player, const net::Pr
     engine::Log::Message("<b>{0}</b> updated CustomProps on screen <b>{1}</b> to => Loading State: <b>{2}</b>.  RankXP: <b>{3}</b>",
                          player.nickname, zorvex::EnumName(CurrentScreen()), LoadingStateName(player.customProperties),
                          GetPlayerXP(player));
+    if (UIManager* screens = UIManager::Instance(); screens && screens->EndOfRaceUIInstance && CurrentScreen() == Screen::EndOfRace) {
+        screens->EndOfRaceUIInstance->RefreshVote(Participant(player), HasVotedToRestart(player));
+    }
+    const bool activated = loading && *loading == static_cast<std::int32_t>(LoadingScreenUI::MultiplayerLoadingState::Activated);
+    if (activated && CurrentScreen() == Screen::LoadingScreen) {
+        if (UIManager* screens = UIManager::Instance(); screens && screens->LoadingScreenUIInstance) {
+            screens->LoadingScreenUIInstance->ForceRefreshLoadingScreenMP();
+        }
+    }
 }

@@ -10,6 +10,7 @@
 #include "online/KVDRaceRoom.h"
 #include "platform/engine/Engine.h"
 #include "platform/net/NetworkView.h"
+#include "shell/screens/RaceScreens.h"
 
 #include <nlohmann/json.hpp>
 
@@ -132,6 +133,8 @@ public:
     std::string DefaultMultiplayerRaceName() const;
     static std::int32_t GetPlayerXP(const Player& player);
     static bool HasVotedToRestart(const Player& player);
+    // The room member as the results screen reads it.
+    static RoomParticipant Participant(const Player& player);
     std::int32_t GetCurrentPing() const;
     bool IsPlayerOnline(const std::string& driverName) const;
     engine::Routine WaitThan(float time, std::function<void()> callback);
@@ -152,6 +155,26 @@ public:
     void StartRaceFlow(const std::vector<std::int32_t>& gridPositions);
     bool HasStartedRaceFlow() const { return _hasStartedRaceFlow; }
 
+    // ---- the cars of a race ----
+    // What the race scene does with the local car (unset: nothing).
+    struct RaceCarLinks {
+        std::function<void(engine::GameObject& car)> localCarCreated; // TavroManagerKVDAssistant.OnCarCreated(car, true)
+    };
+    RaceCarLinks raceCarLinks;
+    // The master client's loading screen: every client spawns its own car (all via the relay).
+    void SendSpawnCarRPC();
+    void SpawnCar_RPC();
+    // The local player's networked car at its grid slot, inactive until the start.
+    void SpawnMyCar();
+    // The master client's loading screen: every client starts its race (all via the relay).
+    void SendTavroStartRaceRPC();
+    void TavroStartRace_RPC();
+    bool HasFailedJoiningRace() const { return _hasFailedJoiningRace; }
+    // The local player's networked car of this race, while it exists.
+    engine::GameObject* LocalCar() const { return _localCar.get(); }
+    // Destroys the local car on every client (a restart); false when there is none.
+    bool DestroyLocalCar();
+
     // ---- the finish order ----
     // The local player has finished: the master client lists it (all via the relay, so every
     // client learns the finishers in one order).
@@ -161,6 +184,22 @@ public:
     // The master's list replaces this client's (a list that does not fit is ignored).
     void BroadcastEndOfGameMessageResult_RPC(std::span<const std::uint8_t> data);
     const std::vector<std::int32_t>& PlayerIdsFinishedRace() const { return _playerIdsFinishedRace; }
+
+    // ---- the restart vote ----
+    static constexpr float RESTART_COUNTDOWN_SECONDS = 60.0f;
+    // The local player wants to race again (its finish times are cleared with the vote).
+    void AddVoteToRestart();
+    // Every client counts down once all have finished; only the master client's end restarts.
+    void StartRestartTimer();
+    // The countdown ends at its next tick.
+    void CancelRestart();
+    bool IsRestartTimerRunning() const { return _restartMPRaceTimerCoroutineHandle.IsRunning(); }
+    // The master's restart with a new grid; with no data (the results screen alone in the room)
+    // or fewer than two players left it ends the session instead.
+    void RestartGameFlowTrigger_RPC(std::span<const std::uint8_t> data = {});
+    void StopRestartMPRaceTimer();
+    // A list of players from a peer, when its count matches its length and it fits a room.
+    static std::optional<std::vector<std::int32_t>> PlayerList(std::span<const std::uint8_t> data);
 
     // ---- rank points ----
     // After every backend login: takes the point a ranked race left by the background owes.
@@ -186,10 +225,16 @@ private:
     engine::Routine ConnectionRoutine();
     engine::Routine WaitForDataThenRemoveRankPoint();
     void StartConnectionRoutine();
-    void StopRestartMPRaceTimer();
+    engine::Routine RestartMPRaceTimer();
+    void NotEnoughPlayersToRestart();
+    void DestroyOwnNetworkObjects();
+    // How often each other player's car state arrived (logged at the own finish).
+    void LogRemoteCarStates() const;
     std::optional<KVDRaceRoom> ToRaceRoom(const std::string& id, const net::Properties& properties, int players,
                                           int maxPlayers) const;
     void RefreshWaitingRoomRaceName() const;
+    void AddRaceCarRpcs();
+    void FailJoiningRace();
 
     std::vector<std::int32_t> _playerIdsFinishedRace;
     bool _hasFailedJoiningRace = false;
@@ -208,4 +253,5 @@ private:
     std::string _ownRoomPassword;
     std::string _pendingRoomPassword;
     bool _leaveWhenJoined = false;
+    engine::Ref<engine::GameObject> _localCar;
 };

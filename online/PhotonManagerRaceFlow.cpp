@@ -6,11 +6,14 @@
 
 #include "foundation/PlayerPreferencesManager.h"
 #include "foundation/SerializationHelpers.h"
+#include "foundation/SkinNetworkForm.h"
 #include "foundation/SwitchUserManager.h"
 #include "foundation/TimingHelpers.h"
 #include "shell/ApplicationManager.h"
 #include "shell/UIManager.h"
 
+#include <fmt/format.h>
+#include <fmt/ranges.h>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -20,31 +23,6 @@ namespace Serialization = KVD::Util::Helpers::SerializationHelpers;
 using Screen = UIManager::UIScreen;
 
 namespace {
-
-// The skin as other players read it: one member per field, enumerations as numbers.
-std::string SkinJson(const PlayerPreferences::CarData::SkinData& skin)
-{
-    return nlohmann::json{
-        {"Driver", static_cast<std::int32_t>(skin.Driver)},
-        {"CarType", static_cast<std::int32_t>(skin.CarType)},
-        {"AlternateSkinIndex", skin.AlternateSkinIndex},
-        {"CustomSkinName", skin.CustomSkinName},
-        {"CarNumberStr", skin.CarNumberStr},
-        {"CarNumberFontIndex", skin.CarNumberFontIndex},
-        {"HasCustomSkin", skin.HasCustomSkin},
-        {"HoodColor", skin.HoodColor},
-        {"RoofColor", skin.RoofColor},
-        {"BodyColor", skin.BodyColor},
-        {"DeckColor", skin.DeckColor},
-        {"WingColor", skin.WingColor},
-        {"SkirtColor", skin.SkirtColor},
-        {"NoseColor", skin.NoseColor},
-        {"NumberColor", skin.NumberColor},
-        {"WheelCoverColor", skin.WheelCoverColor},
-        {"NumberOutlineColor", skin.NumberOutlineColor},
-    }
-        .dump();
-}
 
 bool PlayerCarExists()
 {
@@ -58,8 +36,9 @@ Screen CurrentScreen()
     return screens ? screens->CurrentUIScreen() : Screen::None;
 }
 
-// A list of players from a peer: its count must match its length and fit a room.
-std::optional<std::vector<std::int32_t>> PlayerList(std::span<const std::uint8_t> data)
+} // namespace
+
+std::optional<std::vector<std::int32_t>> PhotonManager::PlayerList(std::span<const std::uint8_t> data)
 {
     std::vector<std::int32_t> list;
     std::size_t index = 0;
@@ -68,11 +47,9 @@ std::optional<std::vector<std::int32_t>> PlayerList(std::span<const std::uint8_t
     } catch (const std::out_of_range&) {
         return std::nullopt;
     }
-    if (index != data.size() || list.size() > PhotonManager::MAX_PLAYERS_IN_ROOM) return std::nullopt;
+    if (index != data.size() || list.size() > MAX_PLAYERS_IN_ROOM) return std::nullopt;
     return list;
 }
-
-} // namespace
 
 std::vector<std::int32_t> PhotonManager::ShuffleGridPositions()
 {
@@ -130,7 +107,7 @@ void PhotonManager::StartRaceFlow(const std::vector<std::int32_t>& gridPositions
         net::Properties changes{{std::string(GRID_POSITION_KEY), static_cast<std::int32_t>(slot - gridPositions.begin())}};
         if (PlayerPreferencesManager* prefs = PlayerPreferencesManager::Instance()) {
             const auto skin = prefs->GetSkinDataForCar(room.Car);
-            changes[std::string(SKIN_KEY)] = skin && !SwitchUserManager::AgeRestricted() ? SkinJson(*skin) : std::string();
+            changes[std::string(SKIN_KEY)] = skin && !SwitchUserManager::AgeRestricted() ? SkinNetworkForm::ToJson(*skin) : std::string();
             changes[std::string(DRIVER_KEY)] = static_cast<std::int32_t>(prefs->Prefs.Cars.GetDriverForCarType(room.Car));
         }
         SetLocalPlayerProperties(changes);
@@ -145,6 +122,7 @@ void PhotonManager::StartRaceFlow(const std::vector<std::int32_t>& gridPositions
 
 void PhotonManager::SendEndOfGameMessageRPC()
 {
+    LogRemoteCarStates();
     if (_photonView) _photonView->RPC(std::string(END_OF_GAME_MESSAGE_RPC), net::RpcTarget::AllViaServer);
 }
 
@@ -180,9 +158,20 @@ void PhotonManager::BroadcastEndOfGameMessageResult_RPC(std::span<const std::uin
             _playerIdsFinishedRace.push_back(actor);
         }
     }
+    std::vector<std::string> names;
+    const net::Room* room = CurrentRoom();
+    for (std::int32_t actor : _playerIdsFinishedRace) {
+        const Player* player = room ? room->FindPlayer(actor) : nullptr;
+        names.push_back(player ? player->nickname : fmt::format("#{0}", actor));
+    }
+    engine::Log::Message("Finish order: {0}", fmt::join(names, ", "));
+    // The results list every finisher still in the room, in the master's order.
+    UIManager* screens = UIManager::Instance();
+    if (!screens || !screens->EndOfRaceUIInstance || !room) return;
+    for (std::int32_t actor : _playerIdsFinishedRace) {
+        if (const Player* player = room->FindPlayer(actor)) screens->EndOfRaceUIInstance->AddMultiplayerRaceResult(Participant(*player));
+    }
 }
-
-void PhotonManager::StopRestartMPRaceTimer() { _restartMPRaceTimerCoroutineHandle.Stop(); }
 
 // ---- rank points ----
 
@@ -256,4 +245,21 @@ engine::Routine PhotonManager::WaitForDataThenRemoveRankPoint()
     prefs.SetRemoveRankPointFlag(false);
     if (neighbours.addLeaderboardRankXP) neighbours.addLeaderboardRankXP(-1);
     engine::Log::Warning("The rank point owed for a ranked race left in the background was taken.");
+}
+
+void PhotonManager::LogRemoteCarStates() const
+{
+    if (!_client || !_networkObjects) return;
+    const net::Room* room = CurrentRoom();
+    for (const auto& [viewId, record] : _client->Objects()) {
+        if (record.owner == _client->LocalActorNumber()) continue;
+        const engine::GameObject* car = _networkObjects->Find(viewId);
+        const net::NetworkView* view = car ? car->GetComponent<net::NetworkView>() : nullptr;
+        if (!view) continue;
+        const Player* owner = room ? room->FindPlayer(record.owner) : nullptr;
+        const double seconds = view->StateSeconds();
+        engine::Log::Message("Remote car states of {0}: {1} blocks in {2:.1f} s, {3:.1f} per second",
+                             owner ? owner->nickname : fmt::format("#{0}", record.owner), view->StatesReceived(), seconds,
+                             seconds > 0.0 ? (view->StatesReceived() - 1) / seconds : 0.0);
+    }
 }

@@ -162,7 +162,8 @@ void TavroCarControllerAI::CheckOpponentState(int i)
 
     const float length = other._carDepth * 0.5f + halfCarDepth;
     const engine::Vector3 r = _scan && _scan->centreFrame ? _scan->centreFrame->Point(theirCentre) : mine->InverseTransformPoint(theirCentre);
-    const float sd = r.z < 0.0f ? -r.magnitude() : r.magnitude();
+    const float distance = r.magnitude();
+    const float sd = r.z < 0.0f ? -distance : distance;
 
     // The gap along the lap, the shorter way round, positive ahead.
     const float lap = _scan ? _scan->lap : LapLength();
@@ -190,7 +191,7 @@ void TavroCarControllerAI::CheckOpponentState(int i)
     const float v = _scan ? _scan->speed : GetCarSpeed();
     _sidedist[slot] = r.x;
     _oppSpeed[slot] = vj;
-    const engine::Vector3 n = r.magnitude() > 0.0f ? r / r.magnitude() : engine::Vector3::zero;
+    const engine::Vector3 n = distance > 0.0f ? r / distance : engine::Vector3::zero;
     f -= length;
     _frontDistance[slot] = f;
     GetOpponentWidth(i);

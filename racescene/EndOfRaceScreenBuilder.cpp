@@ -1,6 +1,7 @@
 #include "racescene/EndOfRaceScreenBuilder.h"
 
 #include "racescene/EndOfRaceUI.h"
+#include "racescene/PlayerAPI.h"
 #include "racescene/RaceInfoSectionHandler.h"
 #include "shell/CF2KVDManager.h"
 #include "shell/UIManager.h"
@@ -209,6 +210,11 @@ void BuildResultsScreen(UIManager& manager, GameObject& canvas)
     BuildSessionPanel(screen, root);
     BuildButtons(screen, root);
 
+    // Whether the online race counts for rank points is the player car's to say.
+    screen.neighbours.isCurrentRaceMpRanked = [] {
+        const PlayerAPI* player = PlayerAPI::Instance();
+        return player && player->IsCurrentRaceMpRanked();
+    };
     manager.EndOfRaceUIInstance = &screen;
     if (CF2KVDManager* input = CF2KVDManager::Instance()) {
         input->neighbours.scrollResults = [](float delta) {

@@ -65,13 +65,13 @@ void EndOfRaceUI::OnEnable()
     listen(RestartRaceButton, &EndOfRaceUI::OnRestartRaceButtonClicked);
     listen(NextRaceButton, &EndOfRaceUI::OnNextRaceButtonClicked);
     listen(RetireButton, &EndOfRaceUI::OnRetireButtonClicked);
-    // (The restart vote is the multiplayer results' button.)
+    listen(VoteRestartButton, &EndOfRaceUI::OnVoteRestartButtonClicked);
     listen(EndSessionButton, &EndOfRaceUI::OnEndSessionButtonClicked);
 }
 
 void EndOfRaceUI::OnDisable()
 {
-    const engine::Ref<ui::Button> buttons[] = {RestartRaceButton, NextRaceButton, RetireButton, EndSessionButton};
+    const engine::Ref<ui::Button> buttons[] = {RestartRaceButton, NextRaceButton, RetireButton, VoteRestartButton, EndSessionButton};
     for (std::size_t i = 0; i < _buttonListeners.size() && i < std::size(buttons); ++i) {
         if (buttons[i]) buttons[i]->onClick.Remove(_buttonListeners[i]);
     }
@@ -82,7 +82,7 @@ void EndOfRaceUI::OnDestroy()
 {
     for (auto* routine : {&_setHotLapsResultsRoutine, &_setSinglePlayerResultsRoutine, &_showMainRaceDriversStartingPositions,
                           &_showCareerRankingResultsRoutine, &_setTimeTrialResultsRoutine, &_sortTimeTrialResultsRoutine,
-                          &_animateScrollRectToElementCoroutine}) {
+                          &_animateScrollRectToElementCoroutine, &_animatePlayersNewRankCoroutine, &_grantRankPointsRoutine}) {
         if (*routine) (*routine)->Stop();
         routine->reset();
     }
@@ -98,8 +98,10 @@ void EndOfRaceUI::Show(bool state)
         ApplicationManager& application = App();
         if (application.neighbours.sendRaceAnalytics) application.neighbours.sendRaceAnalytics(false, true);
         if (AudioManager* audio = AudioManager::Instance()) audio->FadeVehicleSounds(true);
+        return;
     }
-    // (Hiding clears the multiplayer results with the multiplayer results screen.)
+    ClearMultiplayerResults();
+    _isAnimatingPlayersNewRank = false;
 }
 
 void EndOfRaceUI::HideHeadersAndRows()
@@ -136,12 +138,7 @@ void EndOfRaceUI::RefreshVisuals()
         break;
     case RaceType::MultiPlayer:
         HideHeadersAndRows();
-        if (MultiplayerResultsContentHeader) MultiplayerResultsContentHeader->SetActive(true);
-        // (The end-of-race message and the rows are the multiplayer results' part.)
-        if (VoteRestartButton) VoteRestartButton->interactable = false;
-        if (VoteRestartButtonText) {
-            VoteRestartButtonText->text = LocalisationManager::Translate("WaitingForPlayersKey") + application.GetEllipse();
-        }
+        ShowMultiplayerResults();
         break;
     case RaceType::SinglePlayer:
     case RaceType::Career:

@@ -3,9 +3,12 @@
 // The results screen shown over a track when the player's car finishes: the list of the race
 // type (hot laps, single race, race weekend, career), the hot-laps session panel, the race
 // information panel and the buttons that lead on. In a race weekend its Next drives the
-// phases: time trial, its sorted standings, heat race, the main race's grid, main race.
+// phases: time trial, its sorted standings, heat race, the main race's grid, main race. After
+// an online race it lists the room's finishers, those still racing and those gone, grants the
+// player's rank points once and runs the restart vote (EndOfRaceUIMultiplayer.cpp).
 
 #include "foundation/PlayerStatistics.h"
+#include "racescene/MPEndOfRacePlayerStatus.h"
 #include "racescene/ResultElements.h"
 #include "shell/screens/RaceScreens.h"
 
@@ -44,6 +47,20 @@ public:
     engine::Ref<ui::Button> EndSessionButton, RestartRaceButton, VoteRestartButton;
     engine::Ref<ui::Text> NextRaceButtonText, VoteRestartButtonText;
 
+    // A finisher of the online race: the room's player (keyed by its actor number, since two
+    // players may share a nickname) and the record its row shows.
+    struct MpFinishedPlayer {
+        std::int32_t actorNumber = 0;
+        std::string nickname;
+        MPEndOfRacePlayerStatus status;
+    };
+    // A player who left the online race before finishing, with the rank points it held.
+    struct MpDidNotFinishPlayer {
+        std::int32_t actorNumber = 0;
+        std::string nickname;
+        int rankPoints = 0;
+    };
+
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
@@ -60,6 +77,28 @@ public:
     void OnNextRaceButtonClicked();
     void OnRetireButtonClicked();
     void OnEndSessionButtonClicked();
+
+    // ---- multiplayer ----
+    void LateUpdate() override;
+    void AddMultiplayerRaceResult(const RoomParticipant& participant) override;
+    void RefreshVote(const RoomParticipant& participant, bool votedToRestart) override;
+    void RefreshPlayersNewRank() override;
+    void SetVoteRestartButtonState(bool interectableState, const std::string& restartText) override;
+    void ClearDidNotFinishResults() override;
+    void OnVoteRestartButtonClicked();
+    // The room's events, passed on while the screen is enabled.
+    void OnJoinedRoomEvent();
+    void OnOtherPlayerLeftRoom(const RoomParticipant& player);
+    void RefreshMultiplayerUI();
+    void StartRestartTimerAndAllowVoteIfAllPlayersFinishedRace();
+    std::string FormatPlayerRank(int position, int playerRankXP, MPEndOfRacePlayerStatus::MultiplayerPlayerStatus playerStatus) const;
+    engine::Routine AnimatePlayersNewRank();
+    // The finishers in the order they were listed.
+    const std::vector<MpFinishedPlayer>& MpFinishedPlayers() const { return _mpFinishedPlayers; }
+    // Whether a finisher goes by the name (the in-race screen flags finishers by driver name).
+    bool HasFinishedMultiplayerRace(const std::string& nickname) const;
+    const std::vector<MpDidNotFinishPlayer>& MpDidNotFinishPlayers() const { return _mpDidNotFinishPlayerNamesAndRank; }
+    bool IsRestartTimerRunning() const { return _isRestartTimerRunning; }
 
     // Read by tests.
     bool IsShowingSortedTimeTrialResults() const { return _isShowingSortedTimeTrialResults; }
@@ -92,10 +131,21 @@ private:
     void ExitToMenus();
     void OnBestLapsRead(const std::vector<float>& bestLaps);
     void UpdatePushFailMessage();
+    // Multiplayer: the finish message of a showing, and the results cleared on hiding.
+    void ShowMultiplayerResults();
+    void ClearMultiplayerResults();
+    void GrantRankPointsAndStats();
+    bool IsRankedRace() const;
+    Neighbours::Room CurrentRoom() const;
+    // The finishers by total race time, smallest first, equal times in listed order; a
+    // missing time (-1) sorts last.
+    std::vector<const MpFinishedPlayer*> FinishersByTime() const;
+    MpFinishedPlayer* FindFinisher(std::int32_t actorNumber);
+    std::string WaitingCaption() const;
 
     std::optional<engine::Coroutine> _setHotLapsResultsRoutine, _setSinglePlayerResultsRoutine,
         _showMainRaceDriversStartingPositions, _showCareerRankingResultsRoutine, _setTimeTrialResultsRoutine,
-        _sortTimeTrialResultsRoutine, _animateScrollRectToElementCoroutine;
+        _sortTimeTrialResultsRoutine, _animateScrollRectToElementCoroutine, _animatePlayersNewRankCoroutine;
     std::vector<engine::Ref<HotLapsResultElement>> _hotLapsResultElements;
     bool _requiresRefresh = true;
     bool _isShowingCareerResults = false;
@@ -107,4 +157,12 @@ private:
     bool _drovePersonalBest = false;
     std::optional<bool> _bestLapPushed;
     std::vector<std::uint64_t> _buttonListeners;
+
+    std::vector<MpFinishedPlayer> _mpFinishedPlayers;
+    std::vector<MpDidNotFinishPlayer> _mpDidNotFinishPlayerNamesAndRank;
+    bool _hasGrantedRankPointsAndStats = false;
+    bool _isRestartTimerRunning = false;
+    float _elapsedTimeSinceLastMPRefresh = 0.0f;
+    bool _isAnimatingPlayersNewRank = false;
+    std::optional<engine::Coroutine> _grantRankPointsRoutine;
 };

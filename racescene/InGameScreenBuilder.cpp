@@ -65,6 +65,8 @@ InGamePositionElement& Row(GameObject& list, int index)
     auto& element = row.AddComponent<InGamePositionElement>();
     element.FinishPositionText = &Label(row, "FinishPositionText", "", {-130.0f, 0.0f}, {36.0f, 24.0f}, 16.0f);
     element.DriverNameText = &Label(row, "DriverNameText", "", {10.0f, 0.0f}, {230.0f, 24.0f}, 16.0f, ui::Text::Alignment::Left);
+    // Online, other players choose these names: shown as typed, never read as markup.
+    element.DriverNameText->richText = false;
     element.LapTimeText = &Label(row, "LapTimeText", "", {-30.0f, 0.0f}, {110.0f, 24.0f}, 16.0f, ui::Text::Alignment::Left);
     element.DeltaLapTimeText = &Label(row, "DeltaLapTimeText", "", {80.0f, 0.0f}, {110.0f, 24.0f}, 16.0f, ui::Text::Alignment::Right);
     GameObject& flag = Build::Element(row, "FinishFlagImage");
@@ -102,6 +104,7 @@ void BuildTrackerTag(GameObject& root)
     Build::Rect(name).Stretch(24.0f, 0.0f, 2.0f, 0.0f);
     tag.PlayerNameText = &Build::AddText(name, "", 14.0f);
     tag.PlayerNameText->alignment = ui::Text::Alignment::Left;
+    tag.PlayerNameText->richText = false;
     tag.MainOHDCanvasGroup = &group;
     tag.MainOHDElementRectTransform = &rect;
 }

@@ -10,6 +10,7 @@
 #include "race/TavroStatistics.h"
 #include "racescene/AIAPI.h"
 #include "racescene/DirtScript.h"
+#include "racescene/EndOfRaceUI.h"
 #include "racescene/PlayerAPI.h"
 #include "racescene/RaceHelpers.h"
 #include "racescene/TavroManagerKVDAssistant.h"
@@ -64,6 +65,12 @@ std::string PositionText(int value)
     return fmt::format("{0}", value);
 }
 
+EndOfRaceUI* Results()
+{
+    UIManager* screens = UIManager::Instance();
+    return screens ? dynamic_cast<EndOfRaceUI*>(screens->EndOfRaceUIInstance.get()) : nullptr;
+}
+
 } // namespace
 
 // ---- Rows ----
@@ -80,8 +87,13 @@ void InGamePositionElement::SetValues(int numberValue, const std::string& driver
     DriverNameText->gameObject().SetActive(true);
     if (LapTimeText) LapTimeText->gameObject().SetActive(false);
     if (DeltaLapTimeText) DeltaLapTimeText->gameObject().SetActive(false);
-    // (In multiplayer the results screen's list of finishers decides the flag once it exists.)
-    if (FinishFlagImage) FinishFlagImage->gameObject().SetActive(hasAIFinishedRace);
+    // In an online race the room's finish order, as the results screen keeps it, tells who finished.
+    bool finished = hasAIFinishedRace;
+    if (InMultiplayer()) {
+        const EndOfRaceUI* results = Results();
+        finished = results && results->HasFinishedMultiplayerRace(driverName);
+    }
+    if (FinishFlagImage) FinishFlagImage->gameObject().SetActive(finished);
     FinishPositionText->text = PositionText(numberValue);
     // An age-restricted console user sees their own hidden name and no other player's.
     if (SwitchUserManager::AgeRestricted()) {
@@ -199,7 +211,7 @@ void InGameScreenUI::Show(bool state)
     _elapsedTimeSinceLastPositionRefresh = TIME_BETWEEN_POSITION_REFRESH;
     _remainingTimeToUnfreezeCurrentLapTime = 0.0f;
     ShouldUpdateLapDeltaTime = false;
-    // (The results screen's list of drivers that did not finish is cleared here once it exists.)
+    if (EndOfRaceUI* results = Results()) results->ClearDidNotFinishResults();
 }
 
 void InGameScreenUI::UpdateLapPosition()
@@ -230,8 +242,9 @@ void InGameScreenUI::SetInitPositionVisuals()
         return;
     }
     const TavroManagerKVDAssistant* assistant = TavroManagerKVDAssistant::Instance();
-    // (In multiplayer the room's player count counts too, once the multiplayer manager exists.)
-    const int cars = (assistant ? static_cast<int>(assistant->OtherPlayers.size()) : 0) + 1;
+    int cars = (assistant ? static_cast<int>(assistant->OtherPlayers.size()) : 0) + 1;
+    // Online, players whose cars are not on the track yet count too.
+    if (InMultiplayer() && neighbours.roomPlayerCount) cars = std::max(cars, neighbours.roomPlayerCount());
     const int rows = std::min(RowCount(), static_cast<int>(InGamePositionElements.size()));
     const TavroLevelLoadVariables* settings = App() && App()->TavroLoader ? App()->TavroLoader.get() : TavroLevelLoadVariables::Instance();
     const int gridSlot = settings ? settings->gridPosNumber : 0;

@@ -9,6 +9,7 @@
 #include "foundation/PlayerPreferencesManager.h"
 #include "foundation/PlayerStatisticsManager.h"
 #include "foundation/TuningTables.h"
+#include "platform/net/NetworkView.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/vehiclephysics/VehicleAudio.h"
@@ -273,8 +274,23 @@ void PlayerAPI::LateUpdate()
         _shouldChangePlayerPosition = false;
         if (_screen) _screen->PositionVisualsRequireRefresh = true;
     }
-    // (Multiplayer races sample the ping here once the multiplayer manager exists.)
+    if (RaceModeIs(GameConstants::RaceType::MultiPlayer)) SamplePing();
     if (PlayerCarVisuals) PlayerCarVisuals->AnimateCarBody();
+}
+
+void PlayerAPI::SamplePing()
+{
+    _elapsedTimeRefreshingAverage += engine::Time::deltaTime();
+    if (_elapsedTimeRefreshingAverage <= 1.0f) return;
+    _elapsedTimeRefreshingAverage = 0.0f;
+    // The round trip of the relay client this car streams through.
+    const auto* view = GetComponent<net::NetworkView>();
+    const net::RelayClient* client = view ? view->Client() : nullptr;
+    _pingTimes.push_back(static_cast<float>(client ? client->GetPing() : 0) / 1000.0f);
+    if (_pingTimes.size() > MAX_PING_SAMPLES) _pingTimes.pop_front();
+    float sum = 0.0f;
+    for (float sample : _pingTimes) sum += sample;
+    _averagePing = sum / static_cast<float>(_pingTimes.size());
 }
 
 void PlayerAPI::OnPositionChange()

@@ -78,6 +78,10 @@ public:
     void OnApplicationQuit() override { isApplicationQuitting = true; }
 
 private:
+    // Ping samples (one a second) the average is taken over.
+    static constexpr std::size_t MAX_PING_SAMPLES = 20;
+    void SamplePing();
+
     std::int64_t _raceStartTime = 0; // wall-clock milliseconds, stamped at the first countdown value
     int _futurePosition = 0;
     int _currentCameraIndex = 0;

@@ -153,6 +153,8 @@ void EndOfRaceResultElement::ShowMultiplayerRaceResult(bool isPlayer, const std:
 {
     if (HighlightBg) HighlightBg->SetEnabled(isPlayer);
     Write(StatusText, status);
+    // Other players choose their names: shown as typed, never read as markup.
+    if (DriverNameText) DriverNameText->richText = false;
     Write(DriverNameText, driverName);
     Write(LapValue1Text, totalRaceTime);
     Write(LapValue2Text, fastestLapTime);

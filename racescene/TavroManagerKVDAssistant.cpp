@@ -52,7 +52,8 @@ void TavroManagerKVDAssistant::OnEnable()
     carCreated_ = TavroPlaceCars::OnCarCreated.Add([this](engine::GameObject& car, bool isPlayer) { OnCarCreated(car, isPlayer); });
     audioSourceCreated_ =
         TavroSoundController::OnAudioSourceCreated.Add([this](audio::AudioSourceComponent& source) { OnAudioSourceCreated(source); });
-    // (The multiplayer manager's player-left event is subscribed here too once it exists.)
+    // (The multiplayer manager's player-left event reaches OnOtherPlayerLeftRoom while this is
+    // enabled: app/ResultsLinks.cpp passes it on.)
     if (TavroStatistics* standings = TavroStatistics::instance()) {
         countdown_ = standings->onInitialCounting.Add([this](int value) { OnCountdown(value); });
         raceStart_ = standings->onRaceStart.Add([this] { OnRaceStart(); });

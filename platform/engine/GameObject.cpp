@@ -253,4 +253,17 @@ void DontDestroyOnLoad(Object& object)
     detail::HierarchyChanged();
 }
 
+void MoveGameObjectToScene(GameObject& object, Scene& scene)
+{
+    if (object.transform().parent()) {
+        Log::Warning("MoveGameObjectToScene only works for root GameObjects.");
+        return;
+    }
+    if (HierarchyAccess::RootScene(object) == &scene) return;
+    std::unique_ptr<GameObject> owned = HierarchyAccess::Detach(object);
+    HierarchyAccess::RootScene(object) = &scene;
+    HierarchyAccess::Roots(scene).push_back(std::move(owned));
+    detail::HierarchyChanged();
+}
+
 } // namespace engine

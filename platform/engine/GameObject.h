@@ -177,6 +177,9 @@ inline void Destroy(Object* object, float delay = 0.0f)
 // Moves a root object (or a component's root object) into the persistent scene, which no
 // scene load unloads. Non-root objects are refused with a logged warning.
 void DontDestroyOnLoad(Object& object);
+// Moves a root object into a loaded scene (the active one, say), which then owns it and unloads
+// it with itself. Non-root objects are refused with a logged warning.
+void MoveGameObjectToScene(GameObject& object, Scene& scene);
 
 // Calls visit for every component of the loaded scenes (scene order, depth first; the
 // persistent scene last), skipping inactive objects unless asked, until visit returns false.

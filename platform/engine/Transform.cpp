@@ -50,7 +50,7 @@ void Transform::ForgetWorldPose(GameObject& below)
 {
     Transform& t = below.transform();
     if (!t.positionKnown_ && !t.rotationKnown_ && !t.matrixKnown_) return;
-    t.positionKnown_ = t.rotationKnown_ = t.matrixKnown_ = false;
+    t.positionKnown_ = t.rotationKnown_ = t.forwardKnown_ = t.matrixKnown_ = false;
     for (const auto& child : t.children_) ForgetWorldPose(*child);
 }
 
@@ -75,6 +75,15 @@ Quaternion Transform::rotation() const
         rotationKnown_ = true;
     }
     return worldRotation_;
+}
+
+Vector3 Transform::forward() const
+{
+    if (!forwardKnown_) {
+        worldForward_ = rotation() * Vector3::forward;
+        forwardKnown_ = true;
+    }
+    return worldForward_;
 }
 
 Vector3 Transform::lossyScale() const

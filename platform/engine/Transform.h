@@ -50,7 +50,7 @@ public:
     void SetPositionAndRotation(Vector3 worldPosition, Quaternion worldRotation);
 
     // Unit axes of the world rotation; setting one turns the transform so that axis points there.
-    Vector3 forward() const { return rotation() * Vector3::forward; }
+    Vector3 forward() const;
     Vector3 right() const { return rotation() * Vector3::right; }
     Vector3 up() const { return rotation() * Vector3::up; }
     void SetForward(Vector3 direction) { SetRotation(Quaternion::LookRotation(direction)); }
@@ -117,7 +117,7 @@ private:
     void Changed()
     {
         ++version_;
-        positionKnown_ = rotationKnown_ = matrixKnown_ = false;
+        positionKnown_ = rotationKnown_ = forwardKnown_ = matrixKnown_ = false;
         for (const auto& child : children_) ForgetWorldPose(*child);
     }
     static void ForgetWorldPose(GameObject& below);
@@ -146,6 +146,10 @@ private:
     mutable Quaternion worldRotation_;
     mutable bool positionKnown_ = false;
     mutable bool rotationKnown_ = false;
+    // forward() too: every computer driver asks for every other car's, each step. Known only
+    // while the rotation is (below the root), so it is forgotten with it.
+    mutable Vector3 worldForward_;
+    mutable bool forwardKnown_ = false;
     // The same for localToWorldMatrix(): the renderers ask for it every frame.
     mutable Matrix4x4 worldMatrix_;
     mutable bool matrixKnown_ = false;

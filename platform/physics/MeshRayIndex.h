@@ -37,8 +37,15 @@ private:
     };
     CellRange CellsOf(const btVector3& min, const btVector3& max) const;
 
-    std::vector<btVector3> vertices_;
-    std::vector<int> indices_;
+    // A triangle as the ray test reads it, worked out once: its corners, the cross product of
+    // its edges (normal times twice its area) and the slack of the edge tests.
+    struct Triangle {
+        btVector3 a, b, c;
+        btVector3 normal;
+        float slack = 0.0f;
+    };
+
+    std::vector<Triangle> triangles_; // by the mesh's numbering; a broken one is in no cell
     btVector3 min_;
     float cell_ = 1.0f;
     int columns_ = 0;

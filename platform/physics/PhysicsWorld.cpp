@@ -2,6 +2,7 @@
 
 #include "platform/physics/GridTriangleMeshShape.h"
 #include "platform/physics/MeshRayIndex.h"
+#include "platform/physics/StaticBoundsWorld.h"
 
 #include <algorithm>
 #include <array>
@@ -218,8 +219,8 @@ World::World()
       dispatcher_(std::make_unique<btCollisionDispatcher>(configuration_.get())),
       broadphase_(std::make_unique<btDbvtBroadphase>()),
       solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
-      world_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
-                                                       configuration_.get()))
+      world_(std::make_unique<StaticBoundsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
+                                                 configuration_.get()))
 {
     std::fill(std::begin(layerMasks_), std::end(layerMasks_), kAllLayers);
     GridTriangleMeshShape::RegisterBoxCollision(*dispatcher_);

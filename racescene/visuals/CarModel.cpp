@@ -16,6 +16,7 @@
 #include "racescene/CarVisuals.h"
 #include "racescene/DirtScript.h"
 #include "racescene/InGameLapTimeUpdater.h"
+#include "racescene/MPAPI.h"
 #include "racescene/visuals/CarNumberText.h"
 #include "racescene/visuals/SkinLayout.h"
 
@@ -488,6 +489,7 @@ void RegisterCarModelTemplates()
         const auto build = [tuning, carType = *type](engine::GameObject& root) {
             BuildRaceCar(root, tuning);
             BuildCarModel(root, carType);
+            AddNetworkedCarParts(root);
         };
         engine::Templates::Register(RaceCarTemplatePath(*type, false), build);
         engine::Templates::Register(RaceCarTemplatePath(*type, true), build);

@@ -55,6 +55,15 @@ TEST(FindAndPersistence, FindByTypeGoesInSceneOrderWithThePersistentSceneLast)
     SceneManager::LoadScene("Menu");
     EXPECT_FALSE(oldFirst);
     EXPECT_EQ(FindObjectsOfType<Tagged>().size(), 4u);
+
+    // Moved back into the active scene, the keeper goes with its next unload.
+    Ref<GameObject> kept(&keeper);
+    MoveGameObjectToScene(keeper, SceneManager::GetActiveScene());
+    EXPECT_EQ(keeper.scene().name(), "Menu");
+    EXPECT_EQ(FindObjectsOfType<Tagged>().size(), 4u);
+    SceneManager::LoadScene("Menu");
+    EXPECT_FALSE(kept);
+    EXPECT_EQ(FindObjectsOfType<Tagged>().size(), 3u);
 }
 
 TEST(FindAndPersistence, OnlyRootsBecomePersistentAndTagsAndLayersAreFound)

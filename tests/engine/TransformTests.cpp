@@ -176,7 +176,7 @@ TEST_F(TransformTest, APoseStampHoldsUntilTheTransformOrAnAncestorMoves)
     }
 }
 
-// The world pose and matrix are kept between reads; every move of the transform or above it
+// The world pose, forward axis and matrix are kept between reads; every move of the transform or above it
 // gives the numbers of working them out afresh.
 TEST_F(TransformTest, TheKeptWorldPoseAndMatrixFollowEveryMove)
 {
@@ -198,16 +198,23 @@ TEST_F(TransformTest, TheKeptWorldPoseAndMatrixFollowEveryMove)
         }
         return m;
     };
+    const auto freshForward = [&t] {
+        Quaternion q = Quaternion::identity;
+        for (const Transform* at = &t; at; at = at->parent()) q = at->localRotation() * q;
+        return q * Vector3::forward;
+    };
     for (const auto& [name, move] : MovesOf(t, child, parent, other)) {
         SCOPED_TRACE(name);
         t.localToWorldMatrix();
         t.position();
+        t.forward();
         move();
         const Matrix4x4 kept = t.localToWorldMatrix();
         const Matrix4x4 expected = fresh();
         EXPECT_EQ(kept.m, expected.m);
         const Vector3 at = t.parent() ? t.parent()->TransformPoint(t.localPosition()) : t.localPosition();
         EXPECT_EQ(t.position(), at);
+        ExpectNear(t.forward(), freshForward());
     }
 }
 

@@ -3,6 +3,8 @@
 #include "tests/frontend/FrontEndFixture.h"
 
 #include "frontend/LeaderboardsUI.h"
+#include "shell/CF2KVDManager.h"
+#include "shell/screens/AutoScroll.h"
 
 #include <gtest/gtest.h>
 
@@ -64,6 +66,33 @@ TEST_F(Leaderboards, TheRankBoardShowsDifferencesBelowTheLeaderAndAnEmptyBoardSa
     EXPECT_TRUE(Shown().empty());
     EXPECT_TRUE(boards().NoLeaderboardsAvailableText->gameObject().activeSelf());
     EXPECT_FALSE(boards().LeaderboardsStatusBg->activeSelf());
+}
+
+TEST_F(Leaderboards, TheControllersListScrollMovesTheBoardWithinItsEnds)
+{
+    boards().neighbours.bestLaps = [](GameConstants::CarTypes, GameConstants::Tracks, bool targetAtPlayer, int,
+                                      LeaderboardsScreen::Answer answer) {
+        std::vector<LeaderboardsScreen::Row> rows;
+        if (!targetAtPlayer) {
+            for (int i = 0; i < 40; ++i) rows.push_back({"Driver " + std::to_string(i), i, 15.0 + i});
+        }
+        answer(rows);
+    };
+    ShowFromHome(UIManager::UIScreen::LeaderboardsScreen);
+    ui::ScrollRect& list = *boards().LeaderboardsAutoScrollRef->ScrollRectRef;
+    list.SetVerticalNormalizedPosition(1.0f);
+    // The brake side scrolls down, the throttle side up; the ends hold.
+    struct Case {
+        float value;
+        float position;
+    };
+    const Case cases[] = {{10.0f, 0.75f}, {-4.0f, 0.85f}, {40.0f, 0.0f}, {-100.0f, 1.0f}};
+    for (const Case& c : cases) {
+        ControllerFrame frame;
+        frame.listScrollValue = c.value;
+        CF2KVDManager::Instance()->Dispatch(frame, false);
+        EXPECT_NEAR(list.verticalNormalizedPosition(), c.position, 1e-4f) << c.value;
+    }
 }
 
 } // namespace

@@ -36,6 +36,11 @@ protected:
     bool playerCar = false;
     bool rankedRace = false;
 
+    // What a test adds to the game's boot scene: screens of the folders above the shell, and
+    // links run once the multiplayer manager exists.
+    ScreenBuilders screenBuilders;
+    std::function<void()> linkGame;
+
     void SetUp() override { Boot(); }
     void TearDown() override { engine::Log::SetHandler({}); }
 
@@ -43,9 +48,13 @@ protected:
     void Boot()
     {
         engine::Log::SetHandler([this](engine::LogType, const std::string& message) { log.push_back(message); });
-        RegisterShellScenes(ZORVEX_ASSETS_DIR, true, {}, [this](BootSceneParts& parts) {
-            online::AddMultiplayer(parts, LoopbackRelay(relay.port()));
-        });
+        RegisterShellScenes(
+            ZORVEX_ASSETS_DIR, true, {},
+            [this](BootSceneParts& parts) {
+                online::AddMultiplayer(parts, LoopbackRelay(relay.port()));
+                if (linkGame) linkGame();
+            },
+            {}, screenBuilders);
         for (const auto& track : zorvex::EnumMembers<GameConstants::Tracks>()) {
             engine::SceneManager::RegisterScene(std::string(track.name), [](engine::Scene&) { engine::GameObject::Create("TrackStandIn"); });
         }

@@ -136,6 +136,7 @@ TEST_F(RaceScreen, ATwentyCarRaceShowsTheGridTheCountdownThenTheLiveOrderAndTags
         if (tag.alpha() > 0.0f) {
             ++shown;
             EXPECT_EQ(tag.currentPlayerName(), car->ShortenedName());
+            EXPECT_FALSE(tag.PlayerNameText->richText) << "a player's name is never read as markup";
         }
     }
     EXPECT_GT(shown, 0) << "the cars ahead carry their tags";

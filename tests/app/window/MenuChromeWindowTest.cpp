@@ -92,8 +92,9 @@ TEST(MenuChromeWindow, BarsWarningHelpAndThePauseMenuFromTheKeyboardAndAPad)
     // The help: its panel over the dimmed controls screen.
     EXPECT_TRUE(Same(At(help, 300, 450), At(warning, 400, 450))) << "the popups' panel";
     EXPECT_LT(Brightness(At(help, 640, 620)), Brightness(backdrop));
-    // The pause menu: its column at the left, the race beside it.
-    const Pixel column = At(pause, 180, 620), race = At(pause, 900, 600);
+    // The pause menu: its column at the left, the race beside it (left of the controls panel,
+    // which starts at 35 % of the width).
+    const Pixel column = At(pause, 180, 620), race = At(pause, 404, 600);
     EXPECT_FALSE(Same(column, race));
     EXPECT_FALSE(Same(race, backdrop));
     if (!HasFailure()) fs::remove_all(folder);

@@ -1,6 +1,7 @@
 // The screens on the road to a race photographed in a window under a virtual X server: the
 // showroom's cars stand visible on their podiums in the pictures of the race set-up and the
-// car-class picker. Without a window the game says so with its own exit code and the test skips.
+// car-class picker; and the controls screen with its chosen input framed. Without a window the
+// game says so with its own exit code and the test skips.
 #include "app/Presentation.h"
 #include "platform/render/Image.h"
 
@@ -37,6 +38,21 @@ double PaintShare(const render::Image& image, int x0, int y0, int x1, int y1)
     return n ? static_cast<double>(coloured) / n : 0.0;
 }
 
+// The share of the theme's accent (the frame round a chosen card) in a rectangle.
+double AccentShare(const render::Image& image, int x0, int y0, int x1, int y1)
+{
+    int accent = 0;
+    int n = 0;
+    for (int y = y0; y < y1; ++y) {
+        for (int x = x0; x < x1; ++x) {
+            const std::uint8_t* p = &image.pixels[(static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width) + static_cast<std::size_t>(x)) * 4];
+            if (p[0] > 200 && p[1] > 120 && p[1] < 190 && p[2] < 80) ++accent;
+            ++n;
+        }
+    }
+    return n ? static_cast<double>(accent) / n : 0.0;
+}
+
 TEST(RoadScreenshots, TheCarsStandVisibleOnTheirPodiumsOnTheSetUpAndTheCarPicker)
 {
     const fs::path folder = fs::temp_directory_path() / ("zorvex-road-shots-" + std::to_string(::getpid()));
@@ -51,7 +67,7 @@ TEST(RoadScreenshots, TheCarsStandVisibleOnTheirPodiumsOnTheSetUpAndTheCarPicker
     if (exitCode == app::NoWindowExitCode) GTEST_SKIP() << "no window could be opened (no display or no OpenGL 3.3)";
     ASSERT_EQ(exitCode, 0);
 
-    for (const char* name : {"home.png", "setup.png", "carpicker.png", "trackpicker.png"}) {
+    for (const char* name : {"home.png", "setup.png", "carpicker.png", "trackpicker.png", "controls.png"}) {
         const auto image = render::ReadImage(folder / name);
         ASSERT_TRUE(image.has_value()) << name;
         EXPECT_EQ(image->width, 1280) << name;
@@ -69,6 +85,11 @@ TEST(RoadScreenshots, TheCarsStandVisibleOnTheirPodiumsOnTheSetUpAndTheCarPicker
     // The home and track pictures hold no showroom.
     const auto home = render::ReadImage(folder / "home.png");
     EXPECT_LT(PaintShare(*home, 0, 100, 1280, 620), 0.01);
+    // The controls screen of a returning player: the frame lies round the arrows' card, the
+    // chosen input, and not round the wheel's.
+    const auto controls = render::ReadImage(folder / "controls.png");
+    EXPECT_GT(AccentShare(*controls, 790, 270, 980, 285), 0.15);
+    EXPECT_LT(AccentShare(*controls, 300, 270, 490, 285), 0.01);
     fs::remove_all(folder);
 }
 
