@@ -450,19 +450,23 @@ void GlRenderer::DrawMeshes(const Frame& frame, const DrawContext& context)
                             draw.localToWorld.MultiplyVector(Vector3::up).magnitude(),
                             draw.localToWorld.MultiplyVector(Vector3::forward).magnitude());
         const float radius = gpu->radius * std::max({scale.x, scale.y, scale.z});
-        if (frustum.SphereOutside(draw.localToWorld.MultiplyPoint3x4(gpu->centre), radius)) continue;
-        const float distance = Vector3::Distance(draw.localToWorld.GetPosition(), context.cameraPosition);
+        const Vector3 centre = draw.localToWorld.MultiplyPoint3x4(gpu->centre);
+        if (frustum.SphereOutside(centre, radius)) continue;
         const Material* material = draw.material.get();
         const bool textured = material && material->mainTexture() != nullptr;
         if (material && material->blend != BlendMode::Opaque) {
+            const float distance = Vector3::Distance(draw.localToWorld.GetPosition(), context.cameraPosition);
             blended.push_back({&draw, gpu, distance, textured});
         } else {
-            opaque.push_back({&draw, gpu, distance, textured});
-            if (material && material->shader() == shaders::Outline) outlined.push_back({&draw, gpu, distance, textured});
+            // Opaque draws go by the farthest their bounds reach: the ground under the whole
+            // track comes after the surfaces lying on it instead of being shaded beneath them.
+            const float reach = Vector3::Distance(centre, context.cameraPosition) + radius;
+            opaque.push_back({&draw, gpu, reach, textured});
+            if (material && material->shader() == shaders::Outline) outlined.push_back({&draw, gpu, reach, textured});
         }
     }
-    // Fewer program switches: group opaque draws by shader; within a shader nearest first, so
-    // the depth test spares the shading of what lies behind (a software rasteriser's main cost).
+    // Fewer program switches: group opaque draws by shader; within a shader nearest reach first,
+    // so the depth test spares the shading of what lies behind (a software rasteriser's main cost).
     std::stable_sort(opaque.begin(), opaque.end(), [](const MeshItem& a, const MeshItem& b) {
         const std::string empty;
         const std::string& sa = a.draw->material ? a.draw->material->shader() : empty;

@@ -72,7 +72,7 @@ private:
     struct MeshItem {
         const MeshDraw* draw;
         const GpuMesh* gpu;
-        float distance;
+        float distance; // opaque: the farthest its bounds reach; blended: its origin's
         bool textured;
     };
 

@@ -246,13 +246,13 @@ TEST_F(WindowedRender, SmallMeshesSharingATransformAreOneDrawWithTheSamePixels)
         const char* name;
         std::string_view shader;
         bool textured;
-        bool breakRun; // one segment under another transform and one with another texture
+        bool breakRun; // one segment under another transform and one with another texture: each alone, splitting the rest
         std::size_t batchedCalls;
     };
     const Case cases[] = {
         {"lit", render::shaders::Lit, false, false, 1},
         {"unlit, textured", render::shaders::Unlit, true, false, 1},
-        {"runs broken", render::shaders::Unlit, true, true, 4},
+        {"runs broken", render::shaders::Unlit, true, true, 5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
