@@ -27,6 +27,7 @@ struct Options {
     bool offline = false;                  // no backend: the offline paths run
     bool developer = false;                // the developer overlay shows its actions
     bool packageVehicle = false;           // --vehicle package: the racing package's own cars
+    std::optional<int> seed;               // the random generators' seed of a headless run
     // Set when the command line cannot be used; the message names the offending argument.
     std::optional<std::string> error;
 };

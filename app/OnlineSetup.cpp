@@ -15,11 +15,7 @@
 
 namespace app {
 
-namespace {
-
-// The embedded service: the title data and balance tables the game ships; it signs the
-// multiplayer tokens with `secret`.
-std::unique_ptr<server::BackendService> StartEmbedded(const std::filesystem::path& dataFolder, const std::filesystem::path& assetsDir,
+std::unique_ptr<server::BackendService> StartEmbeddedBackend(const std::filesystem::path& dataFolder, const std::filesystem::path& assetsDir,
                                                       const std::string& secret)
 {
     server::ServiceConfig config;
@@ -50,7 +46,6 @@ std::unique_ptr<server::BackendService> StartEmbedded(const std::filesystem::pat
     }
 }
 
-// The embedded relay on a loopback port, taking the tokens signed with `secret`.
 std::unique_ptr<relay::RelayService> StartEmbeddedRelay(const std::string& secret)
 {
     relay::RelayService::Settings settings;
@@ -62,6 +57,8 @@ std::unique_ptr<relay::RelayService> StartEmbeddedRelay(const std::string& secre
     }
     return service;
 }
+
+namespace {
 
 // "HOST:PORT" as the command line checked it.
 net::RelayClient::Settings RelayAt(const std::string& address)
@@ -95,7 +92,7 @@ OnlineSetup::OnlineSetup(const Options& options, bool folderInUse)
         } else if (settings.backendUrl.empty()) {
             std::string problem;
             if (std::optional<std::string> secret = backend::LoadOrCreateSecret(dataFolder / SECRET_FILE, problem)) {
-                embedded_ = StartEmbedded(dataFolder, assetsDir, *secret);
+                embedded_ = StartEmbeddedBackend(dataFolder, assetsDir, *secret);
                 if (embedded_) settings.backendUrl = embedded_->Url();
                 if (embedded_ && !options.relayAddress) relay_ = StartEmbeddedRelay(*secret);
             } else {

@@ -22,6 +22,14 @@ class RelayService;
 
 namespace app {
 
+// The game's own backend service on a loopback port, on a SQLite file of `dataFolder`, with the
+// title data and balance tables the game ships; it signs multiplayer tokens with `secret`.
+// None (and an error logged) when it cannot start.
+std::unique_ptr<server::BackendService> StartEmbeddedBackend(const std::filesystem::path& dataFolder,
+                                                             const std::filesystem::path& assetsDir, const std::string& secret);
+// A relay on a loopback port that takes the tokens signed with `secret`; none when it cannot start.
+std::unique_ptr<relay::RelayService> StartEmbeddedRelay(const std::string& secret);
+
 class OnlineSetup {
 public:
     static constexpr const char* DATABASE_FILE = "Backend.sqlite";

@@ -70,6 +70,14 @@ void LinkMultiplayerResults()
     links.restartWithoutGrid = [] {
         if (PhotonManager* photon = Photon()) photon->RestartGameFlowTrigger_RPC();
     };
+
+    if (screens->InGameScreenUIInstance) {
+        screens->InGameScreenUIInstance->neighbours.roomPlayerCount = [] {
+            const PhotonManager* photon = Photon();
+            const net::Room* room = photon ? photon->CurrentRoom() : nullptr;
+            return room ? room->PlayerCount() : 0;
+        };
+    }
     links.remainingTimeToRestart = [] {
         const PhotonManager* photon = Photon();
         return photon ? photon->RemainingTimeToRestart : 0.0f;

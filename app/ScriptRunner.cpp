@@ -147,7 +147,9 @@ std::optional<std::string> CheckArgument(const std::string& verb, const std::str
     if (verb == "wait" && !Seconds(argument)) {
         return "wait needs a number of seconds from 0 to " + bound + ", not '" + argument + "'";
     }
-    if ((verb == "wait-shown" || verb == "wait-hidden") && PathAndTimeout(argument).first.empty()) return verb + " needs a name";
+    if ((verb == "wait-shown" || verb == "wait-hidden" || verb == "wait-interactable") && PathAndTimeout(argument).first.empty()) {
+        return verb + " needs a name";
+    }
     if (verb == "wait-screen" || verb == "wait-scene") {
         auto [name, timeout] = NameAndRest(argument);
         if (name.empty()) return verb + " needs a name";
@@ -308,6 +310,12 @@ public:
             // Paced in real time: what is awaited may come from another player's process.
             if (RunPaced(timeout, [path = path, wanted] { return ui::TestDriver::IsShown(path) == wanted; })) return std::nullopt;
             return "'" + path + "' was not " + (wanted ? "shown" : "hidden") + " within " + std::to_string(timeout) + " s";
+        }
+        if (a.verb == "wait-interactable") {
+            auto [path, timeout] = PathAndTimeout(a.argument);
+            // Paced like wait-shown: a button may wait on other players (every finisher in).
+            if (RunPaced(timeout, [path = path] { return ui::TestDriver::IsInteractable(path).value_or(false); })) return std::nullopt;
+            return "'" + path + "' did not become interactable within " + std::to_string(timeout) + " s";
         }
         if (a.verb == "show-screen") {
             const auto screen = zorvex::EnumFromName<UIManager::UIScreen>(a.argument);
@@ -553,7 +561,7 @@ bool KnownVerb(const std::string& verb)
           "expect-keyboard", "expect-no-keyboard", "expect-scene", "wait-scene", "screenshot", "launch", "pause",
           "restart", "exit-race", "computer-drives", "wait-login", "expect-board", "key", "background",
           "foreground", "pad-connect", "pad-disconnect", "pad", "pad-axis", "wait-shown", "wait-hidden",
-          "show-screen", "wait-text", "pointer-down", "drag-enter", "pointer-up"}) {
+          "show-screen", "wait-text", "pointer-down", "drag-enter", "pointer-up", "wait-interactable"}) {
         if (verb == known) return true;
     }
     return false;

@@ -24,6 +24,7 @@
 //     expect-value PATH 42           the slider's value
 //     expect-shown PATH              the object at PATH is shown (expect-hidden: it is not)
 //     wait-shown PATH 10             run until it is shown (wait-hidden: hidden), at most 10 s
+//     wait-interactable PATH 10      run until the button can be pressed, at most 10 s
 //     show-screen GenericWarning     show a screen as the game's code does where no button
 //                                    leads to it (a warning after a failed login, the version
 //                                    error)

@@ -1,6 +1,7 @@
 #include "app/AssetsFolder.h"
 #include "app/CareerSimCommand.h"
 #include "app/CommandLine.h"
+#include "app/MpSimCommand.h"
 #include "app/OnlineSetup.h"
 #include "app/Presentation.h"
 #include "app/RaceCommand.h"
@@ -34,13 +35,14 @@ int main(int argc, char** argv)
         const bool package = arguments.size() > 2 && arguments[1] == "--vehicle" && arguments[2] == "package";
         return package ? RunPackageCalibration(std::cout) : vehiclephysics::RunVehicleCalibration(std::cout);
     }
-    const bool subcommand = command == "race" || command == "career-sim";
+    const bool subcommand = command == "race" || command == "career-sim" || command == "mp-sim";
     app::Options options = subcommand ? app::Options{} : app::ParseCommandLine(arguments);
     if (!options.error && !options.help && !app::AssetsProblem().empty()) options.error = app::AssetsProblem();
     if (command == "race" && !options.error) return app::RunRaceCommand(std::vector<std::string>(arguments.begin() + 1, arguments.end()));
     if (command == "career-sim" && !options.error) {
         return app::RunCareerSimCommand(std::vector<std::string>(arguments.begin() + 1, arguments.end()));
     }
+    if (command == "mp-sim" && !options.error) return app::RunMpSimCommand(std::vector<std::string>(arguments.begin() + 1, arguments.end()));
     if (options.error) {
         std::fprintf(stderr, "zorvex: %s (see zorvex --help)\n", options.error->c_str());
         return 2;
@@ -69,6 +71,10 @@ int main(int argc, char** argv)
     // The backend (embedded unless --backend or --offline) lives until after the engine stops.
     app::OnlineSetup online(options, claim == storage::FolderClaim::InUse);
     app::RegisterScenes(&online.services(), options.developer);
+    if (options.seed) {
+        engine::Random::InitState(static_cast<std::uint32_t>(*options.seed));
+        engine::Random::Shared().Seed(static_cast<std::uint32_t>(*options.seed));
+    }
     if (options.gallery) {
         engine::SceneManager::RegisterScene(ui::WidgetGalleryScene, [](engine::Scene&) { ui::BuildWidgetGallery(); });
         engine::SceneManager::LoadScene(ui::WidgetGalleryScene);

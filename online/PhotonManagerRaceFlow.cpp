@@ -12,6 +12,8 @@
 #include "shell/ApplicationManager.h"
 #include "shell/UIManager.h"
 
+#include <fmt/format.h>
+#include <fmt/ranges.h>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -120,6 +122,7 @@ void PhotonManager::StartRaceFlow(const std::vector<std::int32_t>& gridPositions
 
 void PhotonManager::SendEndOfGameMessageRPC()
 {
+    LogRemoteCarStates();
     if (_photonView) _photonView->RPC(std::string(END_OF_GAME_MESSAGE_RPC), net::RpcTarget::AllViaServer);
 }
 
@@ -155,9 +158,15 @@ void PhotonManager::BroadcastEndOfGameMessageResult_RPC(std::span<const std::uin
             _playerIdsFinishedRace.push_back(actor);
         }
     }
+    std::vector<std::string> names;
+    const net::Room* room = CurrentRoom();
+    for (std::int32_t actor : _playerIdsFinishedRace) {
+        const Player* player = room ? room->FindPlayer(actor) : nullptr;
+        names.push_back(player ? player->nickname : fmt::format("#{0}", actor));
+    }
+    engine::Log::Message("Finish order: {0}", fmt::join(names, ", "));
     // The results list every finisher still in the room, in the master's order.
     UIManager* screens = UIManager::Instance();
-    const net::Room* room = CurrentRoom();
     if (!screens || !screens->EndOfRaceUIInstance || !room) return;
     for (std::int32_t actor : _playerIdsFinishedRace) {
         if (const Player* player = room->FindPlayer(actor)) screens->EndOfRaceUIInstance->AddMultiplayerRaceResult(Participant(*player));
@@ -236,4 +245,21 @@ engine::Routine PhotonManager::WaitForDataThenRemoveRankPoint()
     prefs.SetRemoveRankPointFlag(false);
     if (neighbours.addLeaderboardRankXP) neighbours.addLeaderboardRankXP(-1);
     engine::Log::Warning("The rank point owed for a ranked race left in the background was taken.");
+}
+
+void PhotonManager::LogRemoteCarStates() const
+{
+    if (!_client || !_networkObjects) return;
+    const net::Room* room = CurrentRoom();
+    for (const auto& [viewId, record] : _client->Objects()) {
+        if (record.owner == _client->LocalActorNumber()) continue;
+        const engine::GameObject* car = _networkObjects->Find(viewId);
+        const net::NetworkView* view = car ? car->GetComponent<net::NetworkView>() : nullptr;
+        if (!view) continue;
+        const Player* owner = room ? room->FindPlayer(record.owner) : nullptr;
+        const double seconds = view->StateSeconds();
+        engine::Log::Message("Remote car states of {0}: {1} blocks in {2:.1f} s, {3:.1f} per second",
+                             owner ? owner->nickname : fmt::format("#{0}", record.owner), view->StatesReceived(), seconds,
+                             seconds > 0.0 ? (view->StatesReceived() - 1) / seconds : 0.0);
+    }
 }

@@ -99,7 +99,9 @@ TEST_F(NetworkedCarTest, EachPlayerSeesTheOthersCarMoveFromItsStream)
         for (CarSmoothing* car : engine::FindObjectsOfType<CarSmoothing>()) {
             if (car->ShouldHandlePosition()) copy = car;
         }
-        return copy != nullptr && photon().LocalCar()->activeSelf() && !photon().LocalCar()->GetComponent<MPAPI>();
+        // Each car's set-up ends on its own timer (the own car's after 0.25 s).
+        return copy != nullptr && photon().LocalCar()->activeSelf() && copy->GetComponent<MPAPI>() == nullptr &&
+               photon().LocalCar()->GetComponent<MPAPI>() == nullptr;
     }));
     engine::Ref<CarSmoothing> remote(copy);
     // Set up from the owner: kinematic, a network car in the race, named after the player, the
