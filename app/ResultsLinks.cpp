@@ -78,6 +78,14 @@ void LinkMultiplayerResults()
         if (LeaderboardManager* boards = LeaderboardManager::Instance()) boards->AddLeaderboardRankXP(delta);
     };
 
+    if (screens->InGameScreenUIInstance) {
+        screens->InGameScreenUIInstance->neighbours.roomPlayerCount = [] {
+            const PhotonManager* photon = Photon();
+            const net::Room* room = photon ? photon->CurrentRoom() : nullptr;
+            return room ? room->PlayerCount() : 0;
+        };
+    }
+
     // The room's events reach the screen while it is enabled.
     PhotonManager::OnJoinedRoomEvent().Add([](const KVDRaceRoom&) {
         if (EndOfRaceUI* results = ListeningResults()) results->OnJoinedRoomEvent();

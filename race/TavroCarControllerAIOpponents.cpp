@@ -225,8 +225,10 @@ void TavroCarControllerAI::CheckOpponentState(int i)
         } else {
             wheels = engine::Quaternion::Euler(0.0f, -(_steering * _maxSteerLock), 0.0f);
         }
-        const engine::Vector3 turned = RotateAroundPoint(r, engine::Vector3::zero, wheels);
-        if (n.z > 0.0f && std::abs(turned.x) < halfCarWidth + _width[slot] / 2.0f) {
+        // The turn about this car's own centre: adding the pivot at the origin back could only
+        // change the sign of a zero, which the absolute value drops.
+        const float turnedX = (wheels * r).x;
+        if (n.z > 0.0f && std::abs(turnedX) < halfCarWidth + _width[slot] / 2.0f) {
             _frontDistance[slot] = sd - length;
             _opponentColl[slot] = true;
             if (_frontDistance[slot] < 3.0f * LENGTH_MARGIN) {

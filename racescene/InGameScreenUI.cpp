@@ -242,8 +242,9 @@ void InGameScreenUI::SetInitPositionVisuals()
         return;
     }
     const TavroManagerKVDAssistant* assistant = TavroManagerKVDAssistant::Instance();
-    // (In multiplayer the room's player count counts too, once the multiplayer manager exists.)
-    const int cars = (assistant ? static_cast<int>(assistant->OtherPlayers.size()) : 0) + 1;
+    int cars = (assistant ? static_cast<int>(assistant->OtherPlayers.size()) : 0) + 1;
+    // Online, players whose cars are not on the track yet count too.
+    if (InMultiplayer() && neighbours.roomPlayerCount) cars = std::max(cars, neighbours.roomPlayerCount());
     const int rows = std::min(RowCount(), static_cast<int>(InGamePositionElements.size()));
     const TavroLevelLoadVariables* settings = App() && App()->TavroLoader ? App()->TavroLoader.get() : TavroLevelLoadVariables::Instance();
     const int gridSlot = settings ? settings->gridPosNumber : 0;

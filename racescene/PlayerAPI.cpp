@@ -215,6 +215,7 @@ void PlayerAPI::SetRaceStartTime()
     // Wall-clock on purpose: other players' clients compare it with their own.
     const auto now = std::chrono::system_clock::now();
     _raceStartTime = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count();
+    _raceStartClock = engine::Time::unscaledTime();
     engine::Log::Message("Setting race start time to: {0}", fmt::format("{:%Y-%m-%d %H:%M:%S}", now));
 }
 
@@ -276,6 +277,22 @@ void PlayerAPI::LateUpdate()
     }
     if (RaceModeIs(GameConstants::RaceType::MultiPlayer)) SamplePing();
     if (PlayerCarVisuals) PlayerCarVisuals->AnimateCarBody();
+}
+
+void PlayerAPI::PublishMultiplayerResult(float fastest) const
+{
+    // From the first countdown value, less the countdown this race ran (one second a value).
+    const TavroStatistics* standings = TavroStatistics::instance();
+    const float countdown = static_cast<float>(standings ? standings->CountdownToStartRace : 4);
+    const float total = engine::Time::unscaledTime() - _raceStartClock - countdown;
+    // The players' properties of the relay client this car streams through.
+    const auto* view = GetComponent<net::NetworkView>();
+    net::RelayClient* client = view ? view->Client() : nullptr;
+    if (!client) {
+        engine::Log::Warning("The online race's result of {0} s has no room to go to.", total);
+        return;
+    }
+    client->SetLocalPlayerProperties({{"TRT", total}, {"FLT", fastest}});
 }
 
 void PlayerAPI::SamplePing()
@@ -345,7 +362,7 @@ void PlayerAPI::SortLapTimes()
 void PlayerAPI::OnRaceEnded()
 {
     SortLapTimes();
-    // (Multiplayer publishes the total and fastest lap here once the multiplayer manager exists.)
+    if (RaceModeIs(GameConstants::RaceType::MultiPlayer)) PublishMultiplayerResult(CarControllerAiInstance->fastestLapTime);
     if (UIManager* screens = UIManager::Instance()) {
         screens->ShowUI(UIManager::UIScreen::EndOfRace);
     }

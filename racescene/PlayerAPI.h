@@ -83,6 +83,10 @@ private:
     void SamplePing();
 
     std::int64_t _raceStartTime = 0; // wall-clock milliseconds, stamped at the first countdown value
+    // The same moment on the engine's unscaled clock, which never runs backwards (the total
+    // race time an online race publishes is measured on it).
+    float _raceStartClock = 0.0f;
+    void PublishMultiplayerResult(float fastest) const;
     int _futurePosition = 0;
     int _currentCameraIndex = 0;
     int _currentPosition = 0;

@@ -8,6 +8,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/input/InputSystem.h"
 #include "platform/input/ScriptedInput.h"
+#include "platform/render/GlRenderer.h"
 #include "platform/render/ImGuiLayer.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Renderer.h"
@@ -84,8 +85,15 @@ void BM_GameRaceFrame(benchmark::State& state)
     for (auto _ : state) engine::Engine::RunFrame();
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["all_threads_ms"] = (ProcessSeconds() - cpuBefore) * 1000.0 / static_cast<double>(std::max<std::int64_t>(1, state.iterations()));
+    if (auto* gl = dynamic_cast<render::GlRenderer*>(renderer.get())) {
+        // Of the last camera drawn (the player's view).
+        state.counters["meshes"] = static_cast<double>(gl->lastMeshDrawCount());
+        state.counters["mesh_draw_calls"] = static_cast<double>(gl->lastMeshDrawCallCount());
+    }
     engine::Log::SetHandler({});
 }
-BENCHMARK(BM_GameRaceFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(5.0);
+// One run of a fixed number of frames: the scene is built once per process (a second boot of
+// the game in the same process leaves the home screen standing over the race).
+BENCHMARK(BM_GameRaceFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(400);
 
 } // namespace

@@ -122,8 +122,9 @@ Vector3 Transform::InverseTransformPoint(Vector3 p) const
 {
     // From the root down: the parent's space first.
     if (parent_) p = parent_->InverseTransformPoint(p);
-    p = p - localPosition_;
-    return SafeInverseScale(turned_ ? InverseLocalRotation() * p : p, localScale_);
+    if (moved_) p = p - localPosition_;
+    if (turned_) p = InverseLocalRotation() * p;
+    return scaled_ ? SafeInverseScale(p, localScale_) : p;
 }
 
 PoseStamp::PoseStamp(const Transform& transform)
@@ -160,7 +161,7 @@ WorldToLocal::WorldToLocal(const Transform& transform)
     std::size_t i = depth;
     for (const Transform* t = &transform; t; t = t->parent_) {
         levels_[--i] = {t->localPosition_, t->turned_ ? t->InverseLocalRotation() : Quaternion::identity, t->localScale_,
-                        t->turned_};
+                        t->turned_, t->moved_, t->scaled_};
     }
 }
 
@@ -169,8 +170,9 @@ Vector3 WorldToLocal::Point(Vector3 p) const
     if (deep_) return deep_->InverseTransformPoint(p);
     for (std::size_t i = 0; i < count_; ++i) {
         const Level& level = levels_[i];
-        p = p - level.position;
-        p = SafeInverseScale(level.turned ? level.inverse * p : p, level.scale);
+        if (level.moved) p = p - level.position;
+        if (level.turned) p = level.inverse * p;
+        if (level.scaled) p = SafeInverseScale(p, level.scale);
     }
     return p;
 }

@@ -4,6 +4,7 @@
 #include "platform/math/Math.h"
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <memory>
 #include <string_view>
@@ -117,6 +118,11 @@ private:
     void Changed()
     {
         ++version_;
+        // A position of +0 (not -0) on every axis subtracts to the same bits; a scale of 1
+        // divides to them: point conversions skip those steps.
+        moved_ = !(std::bit_cast<std::uint32_t>(localPosition_.x) == 0 && std::bit_cast<std::uint32_t>(localPosition_.y) == 0 &&
+                   std::bit_cast<std::uint32_t>(localPosition_.z) == 0);
+        scaled_ = !(localScale_.x == 1.0f && localScale_.y == 1.0f && localScale_.z == 1.0f);
         positionKnown_ = rotationKnown_ = forwardKnown_ = matrixKnown_ = false;
         for (const auto& child : children_) ForgetWorldPose(*child);
     }
@@ -136,6 +142,8 @@ private:
     // Most transforms in a scene (groups, line holders, a car's parts) do not turn: point
     // conversions skip their rotation, which gives the same numbers for less work.
     bool turned_ = false;
+    bool moved_ = false;
+    bool scaled_ = false;
     // Counts the changes of the local pose and of the parent, for PoseStamp.
     std::uint32_t version_ = 0;
     // The world pose as last worked out, exactly as position() and rotation() compute it: many
@@ -193,6 +201,8 @@ private:
         Quaternion inverse;
         Vector3 scale;
         bool turned;
+        bool moved;
+        bool scaled;
     };
     static constexpr std::size_t kMaxLevels = 8;
     std::array<Level, kMaxLevels> levels_{};

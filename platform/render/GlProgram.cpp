@@ -46,6 +46,8 @@ std::optional<ShaderProgram> ShaderProgram::Build(std::string name, std::string_
     glBindAttribLocation(id, 1, "a_normal");
     glBindAttribLocation(id, 2, "a_color");
     glBindAttribLocation(id, 3, "a_uv");
+    glBindAttribLocation(id, 4, "a_tint");
+    glBindAttribLocation(id, 5, "a_emission");
     glLinkProgram(id);
     glDetachShader(id, vs.id());
     glDetachShader(id, fs.id());
@@ -121,11 +123,7 @@ void ShaderProgram::ApplyMaterial(const Material* material, const std::function<
     for (const Property& p : properties_) {
         switch (p.type) {
         case GL_FLOAT_VEC4: {
-            std::optional<engine::Color> color = material ? material->GetColor(p.name) : std::nullopt;
-            if (!color && material) {
-                if (auto v = material->GetVector(p.name)) color = engine::Color(v->x, v->y, v->z, v->w);
-            }
-            engine::Color c = color.value_or(DefaultColor(p.name));
+            const engine::Color c = ColorOf(material, p.name);
             glUniform4f(p.location, c.r, c.g, c.b, c.a);
             break;
         }
@@ -143,6 +141,15 @@ void ShaderProgram::ApplyMaterial(const Material* material, const std::function<
         }
     }
     glActiveTexture(GL_TEXTURE0);
+}
+
+engine::Color ShaderProgram::ColorOf(const Material* material, std::string_view property)
+{
+    if (material) {
+        if (auto color = material->GetColor(property)) return *color;
+        if (auto v = material->GetVector(property)) return {v->x, v->y, v->z, v->w};
+    }
+    return DefaultColor(property);
 }
 
 } // namespace render::gl

@@ -36,6 +36,8 @@ public:
 
     // textureFor turns a material's texture (maybe null) into a GL name.
     void ApplyMaterial(const Material* material, const std::function<GLuint(const std::shared_ptr<const Texture>&)>& textureFor) const;
+    // The value a colour property gets from a material (maybe null): its colour, its vector, or the default.
+    static engine::Color ColorOf(const Material* material, std::string_view property);
 
 private:
     struct Property {

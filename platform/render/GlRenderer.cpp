@@ -17,15 +17,36 @@ namespace {
 constexpr int FloatsPerVertex = 12; // position 3, normal 3, colour 4, uv 2
 constexpr std::string_view Hull = "Internal/Hull";
 constexpr std::string_view Sprite = "Internal/Sprite";
-// Names the built-in shaders' variants without a texture.
-constexpr const char* UntexturedSuffix = "#untextured";
+constexpr int BatchedFloatsPerVertex = FloatsPerVertex + 8; // then tint 4, emission 4
+// Meshes up to this size are worth copying into a batch to save a draw call.
+constexpr std::size_t MaxBatchedVertices = 256;
 
-void SetVertexLayout()
+constexpr std::string_view BatchedInputs = "in vec2 a_uv;\nin vec4 a_tint;\nin vec4 a_emission;\n"
+                                           "flat out vec4 v_tint;\nflat out vec4 v_emission;\n";
+constexpr std::string_view BatchedCopies = "    v_uv = a_uv;\n    v_tint = a_tint;\n    v_emission = a_emission;\n";
+constexpr std::string_view BatchedUniforms = "flat in vec4 v_tint;\nflat in vec4 v_emission;\n";
+
+// Names the built-in shaders' variants: without a texture, batched.
+std::string VariantName(std::string_view shader, bool textured, bool batched)
 {
-    constexpr GLsizei stride = FloatsPerVertex * sizeof(float);
-    const GLint sizes[] = {3, 3, 4, 2};
+    return std::string(shader) + (textured ? "" : "#untextured") + (batched ? "#batched" : "");
+}
+
+bool ReplaceOnce(std::string& text, std::string_view from, std::string_view to)
+{
+    const std::size_t at = text.find(from);
+    if (at == std::string::npos) return false;
+    text.replace(at, from.size(), to);
+    return true;
+}
+
+void SetVertexLayout(bool batched = false)
+{
+    const GLsizei stride = (batched ? BatchedFloatsPerVertex : FloatsPerVertex) * static_cast<GLsizei>(sizeof(float));
+    const GLint sizes[] = {3, 3, 4, 2, 4, 4};
+    const GLuint count = batched ? 6 : 4;
     std::size_t offset = 0;
-    for (GLuint i = 0; i < 4; ++i) {
+    for (GLuint i = 0; i < count; ++i) {
         glEnableVertexAttribArray(i);
         glVertexAttribPointer(i, sizes[i], GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offset));
         offset += static_cast<std::size_t>(sizes[i]) * sizeof(float);
@@ -35,6 +56,24 @@ void SetVertexLayout()
 void PushVertex(std::vector<float>& out, Vector3 p, Vector3 n, Color c, float u, float v)
 {
     out.insert(out.end(), {p.x, p.y, p.z, n.x, n.y, n.z, c.r, c.g, c.b, c.a, u, v});
+}
+
+// A mesh's vertices in the renderer's layout (missing channels: up, white, 0), each followed by
+// tint and emission when given.
+void PushMesh(std::vector<float>& out, const Mesh& mesh, const Color* tint = nullptr, const Color* emission = nullptr)
+{
+    const auto& normals = mesh.normals();
+    const auto& colors = mesh.colors();
+    const auto& uv = mesh.uv();
+    for (std::size_t i = 0; i < mesh.vertexCount(); ++i) {
+        Vector3 n = normals.empty() ? Vector3::up : normals[i];
+        Color c = colors.empty() ? Color::white : colors[i];
+        engine::Vector2 t = uv.empty() ? engine::Vector2::zero : uv[i];
+        PushVertex(out, mesh.vertices()[i], n, c, t.x, t.y);
+        if (tint && emission) {
+            out.insert(out.end(), {tint->r, tint->g, tint->b, tint->a, emission->r, emission->g, emission->b, emission->a});
+        }
+    }
 }
 
 void SetBlend(BlendMode blend)
@@ -127,6 +166,13 @@ GlRenderer::GlRenderer(Window window) : window_(std::move(window))
     glBindVertexArray(streamVao_.id());
     glBindBuffer(GL_ARRAY_BUFFER, streamBuffer_.id());
     SetVertexLayout();
+    batchVao_ = gl::VertexArray::Create();
+    batchVertices_ = gl::Buffer::Create();
+    batchIndices_ = gl::Buffer::Create();
+    glBindVertexArray(batchVao_.id());
+    glBindBuffer(GL_ARRAY_BUFFER, batchVertices_.id());
+    SetVertexLayout(true);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, batchIndices_.id());
     glBindVertexArray(0);
 }
 
@@ -156,29 +202,40 @@ bool GlRenderer::BuildPrograms()
         programs_.emplace(std::string(s.name), std::move(*program));
     }
     // Most surfaces have no texture: their variants skip the fetch of the white texel, which
-    // gives the same colours for less work per pixel.
+    // gives the same colours for less work per pixel. The batched variants read "_Color" and
+    // "_Emission" from each vertex (the same for every vertex of one draw), so draws that differ
+    // only in those are one draw call.
     for (const Source& s : sources) {
         if (s.name != shaders::Lit && s.name != shaders::Unlit) continue;
-        std::string fragment(s.fragment);
-        const std::string fetch = " * texture(_MainTex, v_uv)";
-        const std::size_t at = fragment.find(fetch);
-        if (at == std::string::npos) return false;
-        fragment.erase(at, fetch.size());
-        const std::string name = std::string(s.name) + UntexturedSuffix;
-        auto program = gl::ShaderProgram::Build(name, s.vertex, header + fragment);
-        if (!program) return false;
-        programs_.emplace(name, std::move(*program));
+        for (const bool textured : {true, false}) {
+            for (const bool batched : {false, true}) {
+                if (textured && !batched) continue; // built above
+                std::string vertex(s.vertex);
+                std::string fragment(s.fragment);
+                if (!textured && !ReplaceOnce(fragment, " * texture(_MainTex, v_uv)", "")) return false;
+                if (batched && !(ReplaceOnce(vertex, "in vec2 a_uv;\n", BatchedInputs) &&
+                                 ReplaceOnce(vertex, "    v_uv = a_uv;\n", BatchedCopies) &&
+                                 ReplaceOnce(fragment, "uniform vec4 _Color;\nuniform vec4 _Emission;\n", BatchedUniforms) &&
+                                 ReplaceOnce(fragment, "_Color * v_color", "v_tint * v_color") &&
+                                 ReplaceOnce(fragment, "_Emission.rgb", "v_emission.rgb"))) {
+                    return false;
+                }
+                const std::string name = VariantName(s.name, textured, batched);
+                auto program = gl::ShaderProgram::Build(name, vertex, header + fragment);
+                if (!program) return false;
+                programs_.emplace(name, std::move(*program));
+            }
+        }
     }
     return true;
 }
 
-const gl::ShaderProgram& GlRenderer::ProgramFor(const std::string& shader, bool textured)
+const gl::ShaderProgram& GlRenderer::ProgramFor(const std::string& shader, bool textured, bool batched)
 {
     // The outline shader's body is a flat colour; its hull is drawn separately.
     std::string_view name = shader == shaders::Outline ? shaders::Unlit : std::string_view(shader);
-    if (!textured && (name == shaders::Lit || name == shaders::Unlit)) {
-        const std::string plain = std::string(name) + UntexturedSuffix;
-        if (auto variant = programs_.find(plain); variant != programs_.end()) return variant->second;
+    if ((!textured || batched) && (name == shaders::Lit || name == shaders::Unlit)) {
+        if (auto variant = programs_.find(VariantName(name, textured, batched)); variant != programs_.end()) return variant->second;
     }
     auto it = programs_.find(name);
     if (it != programs_.end()) return it->second;
@@ -223,15 +280,7 @@ const GlRenderer::GpuMesh* GlRenderer::MeshFor(const std::shared_ptr<const Mesh>
     std::vector<float>& data = scratch_;
     data.clear();
     data.reserve(mesh->vertexCount() * FloatsPerVertex);
-    const auto& normals = mesh->normals();
-    const auto& colors = mesh->colors();
-    const auto& uv = mesh->uv();
-    for (std::size_t i = 0; i < mesh->vertexCount(); ++i) {
-        Vector3 n = normals.empty() ? Vector3::up : normals[i];
-        Color c = colors.empty() ? Color::white : colors[i];
-        engine::Vector2 t = uv.empty() ? engine::Vector2::zero : uv[i];
-        PushVertex(data, mesh->vertices()[i], n, c, t.x, t.y);
-    }
+    PushMesh(data, *mesh);
     glBindVertexArray(entry.vao.id());
     glBindBuffer(GL_ARRAY_BUFFER, entry.vertices.id());
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(), GL_STATIC_DRAW);
@@ -401,19 +450,23 @@ void GlRenderer::DrawMeshes(const Frame& frame, const DrawContext& context)
                             draw.localToWorld.MultiplyVector(Vector3::up).magnitude(),
                             draw.localToWorld.MultiplyVector(Vector3::forward).magnitude());
         const float radius = gpu->radius * std::max({scale.x, scale.y, scale.z});
-        if (frustum.SphereOutside(draw.localToWorld.MultiplyPoint3x4(gpu->centre), radius)) continue;
-        const float distance = Vector3::Distance(draw.localToWorld.GetPosition(), context.cameraPosition);
+        const Vector3 centre = draw.localToWorld.MultiplyPoint3x4(gpu->centre);
+        if (frustum.SphereOutside(centre, radius)) continue;
         const Material* material = draw.material.get();
         const bool textured = material && material->mainTexture() != nullptr;
         if (material && material->blend != BlendMode::Opaque) {
+            const float distance = Vector3::Distance(draw.localToWorld.GetPosition(), context.cameraPosition);
             blended.push_back({&draw, gpu, distance, textured});
         } else {
-            opaque.push_back({&draw, gpu, distance, textured});
-            if (material && material->shader() == shaders::Outline) outlined.push_back({&draw, gpu, distance, textured});
+            // Opaque draws go by the farthest their bounds reach: the ground under the whole
+            // track comes after the surfaces lying on it instead of being shaded beneath them.
+            const float reach = Vector3::Distance(centre, context.cameraPosition) + radius;
+            opaque.push_back({&draw, gpu, reach, textured});
+            if (material && material->shader() == shaders::Outline) outlined.push_back({&draw, gpu, reach, textured});
         }
     }
-    // Fewer program switches: group opaque draws by shader; within a shader nearest first, so
-    // the depth test spares the shading of what lies behind (a software rasteriser's main cost).
+    // Fewer program switches: group opaque draws by shader; within a shader nearest reach first,
+    // so the depth test spares the shading of what lies behind (a software rasteriser's main cost).
     std::stable_sort(opaque.begin(), opaque.end(), [](const MeshItem& a, const MeshItem& b) {
         const std::string empty;
         const std::string& sa = a.draw->material ? a.draw->material->shader() : empty;
@@ -423,6 +476,7 @@ void GlRenderer::DrawMeshes(const Frame& frame, const DrawContext& context)
     });
     std::stable_sort(blended.begin(), blended.end(), [](const MeshItem& a, const MeshItem& b) { return a.distance > b.distance; });
     lastMeshDraws_ = opaque.size() + blended.size();
+    lastMeshDrawCalls_ = 0;
 
     auto textureFor = [this](const std::shared_ptr<const Texture>& t) { return TextureFor(t); };
     const gl::ShaderProgram* current = nullptr;
@@ -442,6 +496,7 @@ void GlRenderer::DrawMeshes(const Frame& frame, const DrawContext& context)
         program.ApplyMaterial(material, textureFor);
         glBindVertexArray(item.gpu->vao.id());
         glDrawElements(GL_TRIANGLES, item.gpu->indexCount, GL_UNSIGNED_INT, nullptr);
+        ++lastMeshDrawCalls_;
     };
     static const std::string lit(shaders::Lit);
     auto shaderOf = [&](const MeshItem& item) -> const std::string& {
@@ -449,7 +504,15 @@ void GlRenderer::DrawMeshes(const Frame& frame, const DrawContext& context)
     };
 
     SetBlend(BlendMode::Opaque);
-    for (const MeshItem& item : opaque) draw(item, ProgramFor(shaderOf(item), item.textured));
+    for (std::size_t i = 0; i < opaque.size();) {
+        const std::size_t end = BatchEnd(opaque, i);
+        if (end - i > 1) {
+            DrawBatch(std::span(opaque).subspan(i, end - i), context, current);
+        } else {
+            draw(opaque[i], ProgramFor(shaderOf(opaque[i]), opaque[i].textured));
+        }
+        i = end;
+    }
 
     if (!outlined.empty()) {
         // The hull shows only where it stands out behind the body: draw its back faces.
@@ -466,6 +529,7 @@ void GlRenderer::DrawMeshes(const Frame& frame, const DrawContext& context)
             hull.ApplyMaterial(item.draw->material.get(), textureFor);
             glBindVertexArray(item.gpu->vao.id());
             glDrawElements(GL_TRIANGLES, item.gpu->indexCount, GL_UNSIGNED_INT, nullptr);
+            ++lastMeshDrawCalls_;
         }
         glCullFace(GL_BACK);
     }
@@ -476,6 +540,72 @@ void GlRenderer::DrawMeshes(const Frame& frame, const DrawContext& context)
     }
     SetBlend(BlendMode::Opaque);
     glEnable(GL_CULL_FACE);
+}
+
+std::size_t GlRenderer::BatchEnd(const std::vector<MeshItem>& items, std::size_t first) const
+{
+    // Small meshes of the built-in shaders under one transform (the parts of one object, a
+    // strip of segments) whose materials differ at most in "_Color" and "_Emission".
+    auto batchable = [](const MeshItem& item) {
+        const Material* m = item.draw->material.get();
+        return m && (m->shader() == shaders::Lit || m->shader() == shaders::Unlit) &&
+               item.draw->mesh->vertexCount() <= MaxBatchedVertices;
+    };
+    const MeshItem& a = items[first];
+    std::size_t end = first + 1;
+    if (!batching_ || !batchable(a)) return end;
+    const Material& ma = *a.draw->material;
+    for (; end < items.size(); ++end) {
+        const MeshItem& b = items[end];
+        if (!batchable(b)) break;
+        const Material& mb = *b.draw->material;
+        if (mb.shader() != ma.shader() || mb.doubleSided != ma.doubleSided || mb.mainTexture() != ma.mainTexture() ||
+            !(b.draw->localToWorld == a.draw->localToWorld)) {
+            break;
+        }
+    }
+    return end;
+}
+
+void GlRenderer::DrawBatch(std::span<const MeshItem> items, const DrawContext& context, const gl::ShaderProgram*& current)
+{
+    std::vector<float>& vertices = scratch_;
+    std::vector<std::uint32_t>& indices = batchIndexScratch_;
+    vertices.clear();
+    indices.clear();
+    std::uint32_t base = 0;
+    for (const MeshItem& item : items) {
+        const Mesh& mesh = *item.draw->mesh;
+        const Material* material = item.draw->material.get();
+        const Color tint = gl::ShaderProgram::ColorOf(material, "_Color");
+        const Color emission = gl::ShaderProgram::ColorOf(material, "_Emission");
+        PushMesh(vertices, mesh, &tint, &emission);
+        for (const std::uint32_t index : mesh.triangles()) indices.push_back(base + index);
+        base += static_cast<std::uint32_t>(mesh.vertexCount());
+    }
+
+    const MeshItem& first = items.front();
+    const Material* material = first.draw->material.get();
+    const gl::ShaderProgram& program = ProgramFor(material->shader(), first.textured, true);
+    if (&program != current) {
+        BeginProgram(program, context);
+        current = &program;
+    }
+    if (material->doubleSided) {
+        glDisable(GL_CULL_FACE);
+    } else {
+        glEnable(GL_CULL_FACE);
+    }
+    program.Set("u_model", first.draw->localToWorld);
+    program.SetNormalMatrix("u_normalMatrix", first.draw->localToWorld);
+    program.ApplyMaterial(material, [this](const std::shared_ptr<const Texture>& t) { return TextureFor(t); });
+    glBindVertexArray(batchVao_.id());
+    glBindBuffer(GL_ARRAY_BUFFER, batchVertices_.id());
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)), vertices.data(), GL_STREAM_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)), indices.data(),
+                 GL_STREAM_DRAW);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indices.size()), GL_UNSIGNED_INT, nullptr);
+    ++lastMeshDrawCalls_;
 }
 
 void GlRenderer::DrawLines(const Frame& frame, const DrawContext& context)

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <span>
 #include <string>
 #include <unordered_map>
 
@@ -41,6 +42,11 @@ public:
     std::size_t uploadedMeshCount() const { return meshes_.size(); }
     // Meshes drawn by the last Render, after those outside the camera's view were skipped.
     std::size_t lastMeshDrawCount() const { return lastMeshDraws_; }
+    // Draw calls those took: small meshes that share a transform and differ only in their
+    // materials' colours are drawn as one batch.
+    std::size_t lastMeshDrawCallCount() const { return lastMeshDrawCalls_; }
+    // Off: every mesh is its own draw call (to compare pictures and costs).
+    void SetBatching(bool on) { batching_ = on; }
 
 private:
     struct GpuMesh {
@@ -66,7 +72,7 @@ private:
     struct MeshItem {
         const MeshDraw* draw;
         const GpuMesh* gpu;
-        float distance;
+        float distance; // opaque: the farthest its bounds reach; blended: its origin's
         bool textured;
     };
 
@@ -77,10 +83,14 @@ private:
     GpuTexture* TextureEntry(const std::shared_ptr<const Texture>& texture);
     GLuint TextureFor(const std::shared_ptr<const Texture>& texture);
     // textured false: the built-in shaders' variant without the texture fetch.
-    const gl::ShaderProgram& ProgramFor(const std::string& shader, bool textured = true);
+    // batched: the built-in shaders' variant that reads "_Color" and "_Emission" per vertex.
+    const gl::ShaderProgram& ProgramFor(const std::string& shader, bool textured = true, bool batched = false);
 
     void BeginProgram(const gl::ShaderProgram& program, const DrawContext& context);
     void DrawMeshes(const Frame& frame, const DrawContext& context);
+    // The end of the run of items from first that can be one batch (first + 1: none).
+    std::size_t BatchEnd(const std::vector<MeshItem>& items, std::size_t first) const;
+    void DrawBatch(std::span<const MeshItem> items, const DrawContext& context, const gl::ShaderProgram*& current);
     void DrawLines(const Frame& frame, const DrawContext& context);
     void DrawParticles(const Frame& frame, const DrawContext& context);
     void DrawStream(const std::vector<float>& vertices, bool round, const std::shared_ptr<const Texture>& texture,
@@ -95,11 +105,17 @@ private:
     gl::TextureObject white_;
     gl::VertexArray streamVao_;
     gl::Buffer streamBuffer_;
+    gl::VertexArray batchVao_;
+    gl::Buffer batchVertices_;
+    gl::Buffer batchIndices_;
     std::vector<float> scratch_;
+    std::vector<std::uint32_t> batchIndexScratch_;
     // Kept from frame to frame with their room.
     std::vector<MeshItem> opaque_, outlined_, blended_;
     std::vector<const Particle*> particleOrder_;
     std::size_t lastMeshDraws_ = 0;
+    std::size_t lastMeshDrawCalls_ = 0;
+    bool batching_ = true;
 };
 
 } // namespace render

@@ -1,5 +1,7 @@
 #include "platform/ui/EventSystem.h"
 
+#include "platform/ui/KeptWalk.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -8,13 +10,12 @@ namespace ui {
 
 namespace {
 
+// Every graphic of the canvas's tree, enabled or not.
 void CollectGraphics(engine::GameObject& object, bool isCanvasRoot, std::vector<Graphic*>& out)
 {
     if (!object.activeSelf()) return;
     if (!isCanvasRoot && object.GetComponent<Canvas>()) return; // drawn as its own canvas
-    for (Graphic* graphic : object.GetComponents<Graphic>()) {
-        if (graphic->enabled()) out.push_back(graphic);
-    }
+    for (Graphic* graphic : object.GetComponents<Graphic>()) out.push_back(graphic);
     for (engine::Transform* child : object.transform().children()) {
         CollectGraphics(child->gameObject(), false, out);
     }
@@ -45,12 +46,31 @@ engine::GameObject* CommonRoot(engine::GameObject* a, engine::GameObject* b)
 
 std::vector<Graphic*> GraphicsInDrawOrder()
 {
-    std::vector<Canvas*> canvases = engine::FindObjectsOfType<Canvas>();
-    std::erase_if(canvases, [](Canvas* c) { return !c->enabled(); });
-    std::stable_sort(canvases.begin(), canvases.end(),
-                     [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    struct Tree {
+        Canvas* canvas;
+        std::vector<Graphic*> graphics;
+    };
+    static KeptWalk<std::vector<Tree>> kept;
+    const std::vector<Tree>& trees = kept.Get([] {
+        std::vector<Tree> found;
+        for (Canvas* canvas : engine::FindObjectsOfType<Canvas>()) {
+            found.push_back({canvas, {}});
+            CollectGraphics(canvas->gameObject(), true, found.back().graphics);
+        }
+        return found;
+    });
+    std::vector<const Tree*> shown;
+    for (const Tree& tree : trees) {
+        if (tree.canvas->enabled()) shown.push_back(&tree);
+    }
+    std::stable_sort(shown.begin(), shown.end(),
+                     [](const Tree* a, const Tree* b) { return a->canvas->sortingOrder < b->canvas->sortingOrder; });
     std::vector<Graphic*> graphics;
-    for (Canvas* canvas : canvases) CollectGraphics(canvas->gameObject(), true, graphics);
+    for (const Tree* tree : shown) {
+        for (Graphic* graphic : tree->graphics) {
+            if (graphic->enabled()) graphics.push_back(graphic);
+        }
+    }
     return graphics;
 }
 

@@ -1,5 +1,6 @@
 #include "platform/ui/Layout.h"
 
+#include "platform/ui/KeptWalk.h"
 #include "platform/ui/ScrollRect.h"
 
 #include <algorithm>
@@ -191,18 +192,36 @@ void AspectRatioFitter::Apply()
 
 void RebuildLayouts()
 {
-    std::vector<AspectRatioFitter*> aspects;
-    std::vector<ContentSizeFitter*> fitters;
-    std::vector<LayoutGroup*> groups;
-    std::vector<ScrollRect*> scrolls;
-    // Scene order visits parents before their children.
-    engine::VisitLoadedComponents(false, [&](engine::Component& c) {
-        if (auto* fitter = dynamic_cast<AspectRatioFitter*>(&c); fitter && fitter->enabled()) aspects.push_back(fitter);
-        if (auto* fitter = dynamic_cast<ContentSizeFitter*>(&c); fitter && fitter->enabled()) fitters.push_back(fitter);
-        if (auto* layout = dynamic_cast<LayoutGroup*>(&c); layout && layout->enabled()) groups.push_back(layout);
-        if (auto* scroll = dynamic_cast<ScrollRect*>(&c); scroll && scroll->enabled()) scrolls.push_back(scroll);
-        return true;
+    struct Found {
+        std::vector<AspectRatioFitter*> aspects;
+        std::vector<ContentSizeFitter*> fitters;
+        std::vector<LayoutGroup*> groups;
+        std::vector<ScrollRect*> scrolls;
+    };
+    static KeptWalk<Found> kept;
+    const Found& all = kept.Get([] {
+        Found found;
+        // Scene order visits parents before their children.
+        engine::VisitLoadedComponents(false, [&](engine::Component& c) {
+            if (auto* fitter = dynamic_cast<AspectRatioFitter*>(&c)) found.aspects.push_back(fitter);
+            if (auto* fitter = dynamic_cast<ContentSizeFitter*>(&c)) found.fitters.push_back(fitter);
+            if (auto* layout = dynamic_cast<LayoutGroup*>(&c)) found.groups.push_back(layout);
+            if (auto* scroll = dynamic_cast<ScrollRect*>(&c)) found.scrolls.push_back(scroll);
+            return true;
+        });
+        return found;
     });
+    auto enabled = [](const auto& list) {
+        std::remove_cvref_t<decltype(list)> on;
+        for (auto* c : list) {
+            if (c->enabled()) on.push_back(c);
+        }
+        return on;
+    };
+    const std::vector<AspectRatioFitter*> aspects = enabled(all.aspects);
+    const std::vector<ContentSizeFitter*> fitters = enabled(all.fitters);
+    const std::vector<LayoutGroup*> groups = enabled(all.groups);
+    const std::vector<ScrollRect*> scrolls = enabled(all.scrolls);
     for (ScrollRect* scroll : scrolls) scroll->AnchorContent();
     for (AspectRatioFitter* fitter : aspects) fitter->Apply();
     // Sizes grow from the inside out: a row's own content is sized before the list holding it.

@@ -1,6 +1,7 @@
 #include "platform/ui/Selectable.h"
 
 #include "platform/ui/EventSystem.h"
+#include "platform/ui/KeptWalk.h"
 
 #include <algorithm>
 #include <limits>
@@ -88,7 +89,8 @@ engine::Color Selectable::StateTint() const
 
 std::vector<Selectable*> Selectable::AllSelectables()
 {
-    std::vector<Selectable*> all = engine::FindObjectsOfType<Selectable>();
+    static KeptWalk<std::vector<Selectable*>> kept;
+    std::vector<Selectable*> all = kept.Get([] { return engine::FindObjectsOfType<Selectable>(); });
     std::erase_if(all, [](const Selectable* s) { return !s->enabled(); });
     return all;
 }

@@ -17,6 +17,12 @@
 // an empty frame.
 class InGameScreen : public UIScreen {
 public:
+    // What the screen needs of the online layer; unset: no room.
+    struct Neighbours {
+        std::function<int()> roomPlayerCount; // the players in the multiplayer room
+    };
+    Neighbours neighbours;
+
     virtual ~InGameScreen() = default;
     // The personal best lap of the track and class, in seconds (0: none).
     float PlayerFastestLapTimeOverall = 0.0f;

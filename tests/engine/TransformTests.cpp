@@ -152,6 +152,7 @@ std::vector<std::pair<const char*, std::function<void()>>> MovesOf(Transform& t,
         {"own position", [&] { t.SetLocalPosition({1, 2, 3}); }},
         {"own world rotation", [&] { t.SetRotation(Quaternion::Euler(10, 0, 0)); }},
         {"parent's scale", [&] { child.transform().SetLocalScale({2, 2, 2}); }},
+        {"parent off the origin", [&] { child.transform().SetLocalPosition({0.5f, 0, -1}); }},
         {"grandparent's rotation", [&] { parent.transform().Rotate(Vector3(0, 5, 0)); }},
         {"grandparent's world position", [&] { parent.transform().SetPosition({0, 1, 0}); }},
         {"new parent", [&] { t.SetParent(&other.transform()); }},
@@ -215,6 +216,9 @@ TEST_F(TransformTest, TheKeptWorldPoseAndMatrixFollowEveryMove)
         const Vector3 at = t.parent() ? t.parent()->TransformPoint(t.localPosition()) : t.localPosition();
         EXPECT_EQ(t.position(), at);
         ExpectNear(t.forward(), freshForward());
+        const Vector3 q(4.0f, -1.0f, 2.5f);
+        ExpectNear(t.InverseTransformPoint(t.TransformPoint(q)), q);
+        ExpectNear(WorldToLocal(t).Point(t.TransformPoint(q)), q);
     }
 }
 

@@ -1,6 +1,6 @@
 // Two players' cars on one relay: the game spawns its car and streams it, another player's car
 // reaches the game as a remote copy set up from that player's properties and moved by its
-// stream; each side gets about 20 blocks a second.
+// stream; each side gets about 20 blocks a second; the game's finish publishes its times.
 
 #include "tests/multiplayer/TrackSceneFixture.h"
 
@@ -8,9 +8,11 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/vehiclephysics/VehicleController.h"
 #include "race/TavroCarControllerAI.h"
+#include "race/TavroStatistics.h"
 #include "racescene/CarSmoothing.h"
 #include "racescene/CarStateBlock.h"
 #include "racescene/MPAPI.h"
+#include "racescene/PlayerAPI.h"
 #include "racescene/TavroManagerKVDAssistant.h"
 
 #include <thread>
@@ -97,7 +99,9 @@ TEST_F(NetworkedCarTest, EachPlayerSeesTheOthersCarMoveFromItsStream)
         for (CarSmoothing* car : engine::FindObjectsOfType<CarSmoothing>()) {
             if (car->ShouldHandlePosition()) copy = car;
         }
-        return copy != nullptr && photon().LocalCar()->activeSelf();
+        // Each car's set-up ends on its own timer (the own car's after 0.25 s).
+        return copy != nullptr && photon().LocalCar()->activeSelf() && copy->GetComponent<MPAPI>() == nullptr &&
+               photon().LocalCar()->GetComponent<MPAPI>() == nullptr;
     }));
     engine::Ref<CarSmoothing> remote(copy);
     // Set up from the owner: kinematic, a network car in the race, named after the player, the
@@ -142,6 +146,22 @@ TEST_F(NetworkedCarTest, EachPlayerSeesTheOthersCarMoveFromItsStream)
     // The game's own car streams where it is.
     ASSERT_TRUE(listener.last);
     EXPECT_LT((listener.last->position - photon().LocalCar()->transform().position()).magnitude(), 3.0f);
+
+    // At the finish the game publishes its race time, counted from the first countdown value
+    // less this race's own countdown, and its fastest lap.
+    TavroStatistics::instance()->CountdownToStartRace = 2;
+    PlayerAPI::Instance()->SetRaceStartTime();
+    const float stamped = engine::Time::unscaledTime();
+    world.RunFrames(90);
+    PlayerAPI::Instance()->OnRaceEnded();
+    const float raced = engine::Time::unscaledTime() - stamped - 2.0f;
+    const float* total = nullptr;
+    ASSERT_TRUE(PumpUntil([&] {
+        const net::Player* player = other->CurrentRoom()->FindPlayer(me);
+        total = player ? net::Get<float>(player->customProperties, "TRT") : nullptr;
+        return total && net::Get<float>(player->customProperties, "FLT");
+    }));
+    EXPECT_NEAR(*total, raced, 1e-3f);
 
     other->UnregisterView(theirView, theirs);
     other->UnregisterView(created[0].viewId, listener);

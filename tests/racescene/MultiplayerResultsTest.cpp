@@ -318,6 +318,21 @@ TEST_F(MultiplayerResultsTest, VotingClosesTheButtonAndTheInRaceScreenForgetsPla
     EXPECT_TRUE(results().MpDidNotFinishPlayers().empty());
 }
 
+TEST_F(MultiplayerResultsTest, OnlineTheInRaceListStartsWithARowPerPlayerInTheRoom)
+{
+    InGameScreenUI& race = dynamic_cast<InGameScreenUI&>(*screens().InGameScreenUIInstance);
+    race.neighbours.roomPlayerCount = [] { return 3; };
+    screens().ShowUI(Screen::InGame);
+    int shown = 0;
+    for (const auto& row : race.InGamePositionElements) {
+        if (!row->gameObject().activeSelf()) continue;
+        ++shown;
+        EXPECT_EQ(row->DriverNameText->text, "-");
+    }
+    EXPECT_EQ(shown, 3) << "no car is on the track yet, but three players are in the room";
+    EXPECT_EQ(race.CurrentPositionText->text, "-");
+}
+
 TEST_F(MultiplayerResultsTest, OnlineTheInRaceFinishFlagFollowsTheRoomsFinishOrder)
 {
     results().AddMultiplayerRaceResult(Player(2, "Sam", 60.0f));

@@ -235,6 +235,61 @@ TEST_F(WindowedRender, ASurfaceWithoutATextureLooksAsWithAWhiteOne)
     }
 }
 
+// Small meshes under one transform whose materials differ only in colour and emission (a strip
+// of segments, each with its own material) are one draw call, with the pixels of one call each.
+TEST_F(WindowedRender, SmallMeshesSharingATransformAreOneDrawWithTheSamePixels)
+{
+    auto white = render::Texture::FromImage(Image(1, 1, Color::white), "White");
+    auto other = render::Texture::FromImage(Image(1, 1, Color::white), "Other");
+    const Matrix4x4 frame = Matrix4x4::Rotate(Quaternion::Euler(0, 30, 0));
+    struct Case {
+        const char* name;
+        std::string_view shader;
+        bool textured;
+        bool breakRun; // one segment under another transform and one with another texture: each alone, splitting the rest
+        std::size_t batchedCalls;
+    };
+    const Case cases[] = {
+        {"lit", render::shaders::Lit, false, false, 1},
+        {"unlit, textured", render::shaders::Unlit, true, false, 1},
+        {"runs broken", render::shaders::Unlit, true, true, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Frame scene;
+        scene.camera.position = {0.5f, 3.0f, -4};
+        scene.camera.rotation = Quaternion::Euler(35, 0, 0);
+        scene.environment.fog = true;
+        scene.environment.fogStart = 1.0f;
+        scene.environment.fogEnd = 9.0f;
+        for (int i = 0; i < 6; ++i) {
+            const float f = static_cast<float>(i) / 6.0f;
+            Mesh segment;
+            segment.Append(meshes::Quad({0.8f, 0.9f}, Color(1.0f, 1.0f - f, f)), Matrix4x4::Translate({0.9f * static_cast<float>(i) - 2.0f, 0, 0}));
+            auto material = Paint(Color(0.3f + f * 0.5f, 0.9f - f * 0.4f, 0.6f), c.shader);
+            material->SetColor("_Emission", Color(0.1f * f, 0.05f, 0.0f));
+            material->doubleSided = c.textured;
+            if (c.textured) material->SetMainTexture(c.breakRun && i == 2 ? other : white);
+            const Matrix4x4 at = c.breakRun && i == 4 ? Matrix4x4::Translate({0, 0.01f, 0}) * frame : frame;
+            scene.meshes.push_back({std::make_shared<Mesh>(std::move(segment)), material, at});
+        }
+        std::vector<Image> pictures;
+        std::vector<std::size_t> calls;
+        for (const bool batching : {true, false}) {
+            renderer_->SetBatching(batching);
+            renderer_->Render(scene);
+            calls.push_back(renderer_->lastMeshDrawCallCount());
+            std::optional<Image> image = renderer_->ReadScreen();
+            renderer_->Present();
+            ASSERT_TRUE(image.has_value());
+            pictures.push_back(std::move(*image));
+        }
+        EXPECT_GT(Measure(pictures[0], Frame().camera.backgroundColor).notBackground, 0.05);
+        EXPECT_EQ(calls, (std::vector<std::size_t>{c.batchedCalls, 6}));
+        EXPECT_EQ(pictures[0].pixels, pictures[1].pixels);
+    }
+}
+
 TEST_F(WindowedRender, MeshesUploadOnceAndAreDroppedWhenReleased)
 {
     auto box = std::make_shared<Mesh>(meshes::Box({1, 1, 1}));
