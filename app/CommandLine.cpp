@@ -191,7 +191,7 @@ std::string HelpText()
                        "       zorvex race --track T --car C --ai N --laps L --seed S [--start standing|rolling]\n"
                        "                   [--vehicle game|package]\n"
                        "       zorvex career-sim --class C --weekends N --seed S [--finish P|--player-wins]\n"
-                       "       zorvex mp-sim --clients N --track T --laps L --seed S [--car C] [--races R]\n"
+                       "       zorvex mp-sim --clients N --track T --laps L --seed S [--car C] [--races R] [--fast]\n"
                        "       zorvex vehiclecal [--vehicle package]   (the five car classes' measured handling)\n\nOptions:\n";
     for (const OptionSpec& entry : OptionTable()) {
         std::string left = "  ";

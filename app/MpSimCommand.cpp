@@ -46,12 +46,17 @@ struct SimRequest {
     int laps = 1;
     std::uint32_t seed = 1;
     int races = 2;
+    bool fast = false; // the races unpaced, as fast as the processors allow
 };
 
 std::string ParseRequest(const std::vector<std::string>& arguments, SimRequest& request)
 {
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& name = arguments[i];
+        if (name == "--fast") {
+            request.fast = true;
+            continue;
+        }
         if (i + 1 >= arguments.size()) return name + " needs a value";
         const std::string& value = arguments[++i];
         const auto number = ParseWhole(value);
@@ -67,7 +72,7 @@ std::string ParseRequest(const std::vector<std::string>& arguments, SimRequest& 
             if (!car) return "unknown car class '" + value + "' (classes: " + MemberList<CarTypes>() + ")";
             request.car = *car;
         } else if (name == "--laps") {
-            if (!number || *number < 1 || *number > 50) return "--laps is 1 to 50, not '" + value + "'";
+            if (!number || *number < 1 || *number > 100) return "--laps is 1 to 100, not '" + value + "'";
             request.laps = static_cast<int>(*number);
         } else if (name == "--seed") {
             if (!number || *number < 0 || *number > 0xFFFFFFFFll) return "--seed needs a whole number of 0 or more, not '" + value + "'";
@@ -86,17 +91,19 @@ std::string PlayerName(int client) { return fmt::format("Sim Driver {0}", client
 
 constexpr const char* kScreens = "UIManager/ScreensCanvas/";
 
-// What every client does from the start of a race: the computer drives it to the finish, then
-// it waits for everyone to finish and, but after the last race, votes to race again.
-std::string RaceScript(int races)
+// What every client does from the start of a race: the loading handshake with the others, then
+// the computer drives it to the finish (in real time, or as fast as it can), then it waits for
+// everyone to finish and, but after the last race, votes to race again.
+std::string RaceScript(const SimRequest& request)
 {
     std::string script;
     const std::string results = fmt::format("{0}EndOfRaceUI/Background", kScreens);
-    for (int race = 1; race <= races; ++race) {
-        script += fmt::format("# race {0}\nwait-shown {1} 900\n", race, results);
+    for (int race = 1; race <= request.races; ++race) {
+        script += fmt::format("# race {0}\nwait-hidden {1}LoadingScreenUI/Background 300\n", race, kScreens);
+        script += request.fast ? "wait-screen EndOfRace 3600\n" : fmt::format("wait-shown {0} 3600\n", results);
         script += fmt::format("wait-interactable {0}/VoteRestartButton 900\n", results);
-        if (race < races) {
-            script += fmt::format("click {0}/VoteRestartButton\nwait-hidden {1} 300\n", results, results);
+        if (race < request.races) {
+            script += fmt::format("click {0}/VoteRestartButton\nwait-shown {1}LoadingScreenUI/Background 300\n", results, kScreens);
         }
     }
     return script;
@@ -120,7 +127,8 @@ std::string HostScript(const SimRequest& request)
         s += fmt::format("wait-text 120 {0}/PlayerList/Viewport/Content/{1}/StatusText = Ready\n", room, PlayerName(client));
     }
     s += fmt::format("click {0}/StartRaceButton\n", room);
-    return s + RaceScript(request.races);
+    s += fmt::format("wait-shown {0}LoadingScreenUI/Background 30\n", kScreens);
+    return s + RaceScript(request);
 }
 
 // Every other client: the first client's race from the lobby's list, joined and marked ready.
@@ -136,7 +144,7 @@ std::string GuestScript(const SimRequest& request)
     s += fmt::format("wait-shown {0}MultiPlayerWaitingRoomUI/Background/SetReadyButton 60\n", kScreens);
     s += fmt::format("click {0}MultiPlayerWaitingRoomUI/Background/SetReadyButton\n", kScreens);
     s += fmt::format("wait-shown {0}LoadingScreenUI/Background 300\n", kScreens);
-    return s + RaceScript(request.races);
+    return s + RaceScript(request);
 }
 
 // The stored choices of a player past the first-time flow: its name and the online race set-up.
@@ -297,9 +305,14 @@ int RunMpSimCommand(const std::vector<std::string>& arguments)
         fs::remove_all(work);
         return 1;
     }
-    std::printf("mp-sim: %d clients, %s, %s, %d laps, seed %u, %d races; backend %s, relay 127.0.0.1:%d\n", request.clients,
+    if (request.laps < GameConstants::MIN_MULTIPLAYER_LAP_VALUE) {
+        std::printf("mp-sim: an online race has at least %d laps (the race set-up offers no fewer): racing %d\n",
+                    GameConstants::MIN_MULTIPLAYER_LAP_VALUE, GameConstants::MIN_MULTIPLAYER_LAP_VALUE);
+        request.laps = GameConstants::MIN_MULTIPLAYER_LAP_VALUE;
+    }
+    std::printf("mp-sim: %d clients, %s, %s, %d laps, seed %u, %d races%s; backend %s, relay 127.0.0.1:%d\n", request.clients,
                 std::string(zorvex::EnumName(request.track)).c_str(), std::string(zorvex::EnumName(request.car)).c_str(), request.laps,
-                request.seed, request.races, backendService->Url().c_str(), relayService->Port());
+                request.seed, request.races, request.fast ? ", unpaced" : "", backendService->Url().c_str(), relayService->Port());
     std::fflush(stdout);
 
     std::error_code noSelf;
@@ -370,7 +383,12 @@ int RunMpSimCommand(const std::vector<std::string>& arguments)
     std::fflush(stdout);
     relayService.reset();
     backendService.reset();
-    fs::remove_all(work);
+    // A failed session keeps its clients' folders (scripts, reports, logs) for a look.
+    if (held && agreed) {
+        fs::remove_all(work);
+    } else {
+        std::printf("the clients' folders are kept in %s\n", work.c_str());
+    }
     return held && agreed ? 0 : 1;
 }
 

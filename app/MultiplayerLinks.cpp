@@ -76,6 +76,12 @@ void LinkLoadingScreen(LoadingScreenUI& loading)
     links.leaveNetworkRoom = [] {
         if (PhotonManager* manager = PhotonManager::Instance()) manager->LeaveNetworkRoom();
     };
+    links.sendSpawnCarRPC = [] {
+        if (PhotonManager* manager = PhotonManager::Instance()) manager->SendSpawnCarRPC();
+    };
+    links.sendTavroStartRaceRPC = [] {
+        if (PhotonManager* manager = PhotonManager::Instance()) manager->SendTavroStartRaceRPC();
+    };
     links.sendCustomEvent = [](const std::string& name, const nlohmann::json& parameters) {
         if (PhotonManager* manager = PhotonManager::Instance()) manager->SendCustomEvent(name, parameters);
     };

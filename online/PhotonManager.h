@@ -225,7 +225,6 @@ private:
     void StartConnectionRoutine();
     engine::Routine RestartMPRaceTimer();
     void NotEnoughPlayersToRestart();
-    void DestroyOwnNetworkObjects();
     // How often each other player's car state arrived (logged at the own finish).
     void LogRemoteCarStates() const;
     std::optional<KVDRaceRoom> ToRaceRoom(const std::string& id, const net::Properties& properties, int players,

@@ -88,7 +88,7 @@ void PhotonManager::RestartGameFlowTrigger_RPC(std::span<const std::uint8_t> dat
     engine::Log::Message("Restarting race here...");
     SetupDefaultProperties();
     if (ApplicationManager* app = ApplicationManager::Instance()) app->RestartGame();
-    DestroyOwnNetworkObjects();
+    DestroyLocalCar();
     if (EndOfRaceScreen* results = Results()) results->ClearDidNotFinishResults();
 }
 
@@ -100,21 +100,5 @@ void PhotonManager::NotEnoughPlayersToRestart()
     if (EndOfRaceScreen* results = Results()) {
         results->SetVoteRestartButtonState(false, LocalisationManager::Translate("MultiplayerNotEnoughPlayersKey"));
         results->RefreshPlayersNewRank();
-    }
-}
-
-void PhotonManager::DestroyOwnNetworkObjects()
-{
-    if (!_client || !_networkObjects) return;
-    std::vector<std::int32_t> own;
-    for (const auto& [viewId, record] : _client->Objects()) {
-        if (record.owner == _client->LocalActorNumber()) own.push_back(viewId);
-    }
-    for (std::int32_t viewId : own) {
-        if (engine::GameObject* object = _networkObjects->Find(viewId)) {
-            _networkObjects->Destroy(*object);
-        } else {
-            _client->DestroyObject(viewId);
-        }
     }
 }

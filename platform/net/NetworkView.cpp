@@ -79,7 +79,7 @@ void NetworkView::OnRpc(const std::string& method, const RpcInfo& info, std::spa
 
 void NetworkView::OnState(std::span<const std::uint8_t> data)
 {
-    lastState_ = std::chrono::steady_clock::now();
+    lastState_ = engine::Time::unscaledTime();
     if (statesReceived_++ == 0) firstState_ = lastState_;
     if (auto* observer = dynamic_cast<StreamObserver*>(ObservedComponent.get())) observer->ReadStream(data);
 }

@@ -7,7 +7,6 @@
 #include "platform/engine/Engine.h"
 #include "platform/net/RelayClient.h"
 
-#include <chrono>
 #include <functional>
 #include <map>
 #include <span>
@@ -66,15 +65,15 @@ public:
     void OnState(std::span<const std::uint8_t> data) override;
     bool WriteState(Bytes& data) override;
 
-    // The states received from the owner, and the real seconds from the first to the last:
-    // the stream's rate as a player's machine sees it.
+    // The states received from the owner, and the seconds of the receiver's clock from the first
+    // to the last: the stream's rate as a player's game sees it.
     int StatesReceived() const { return statesReceived_; }
-    double StateSeconds() const { return std::chrono::duration<double>(lastState_ - firstState_).count(); }
+    double StateSeconds() const { return lastState_ - firstState_; }
 
 private:
     RelayClient* client_ = nullptr;
     int statesReceived_ = 0;
-    std::chrono::steady_clock::time_point firstState_, lastState_;
+    double firstState_ = 0.0, lastState_ = 0.0;
     std::map<std::string, RpcHandler, std::less<>> handlers_;
 };
 

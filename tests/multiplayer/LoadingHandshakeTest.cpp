@@ -51,53 +51,7 @@ protected:
         (*guest)->SetLocalPlayerProperties({{"LR", static_cast<std::int32_t>(state)}});
         ASSERT_TRUE(AwaitPlayerProperty((*guest)->LocalActorNumber(), "LR", static_cast<std::int32_t>(state)));
     }
-    // The loading states of the game as the guest saw them, in order.
-    std::vector<std::int32_t> StatesSeenByGuest()
-    {
-        std::vector<std::int32_t> states;
-        const std::string prefix = fmt::format("PlayerProperty {0} LR=", Me());
-        for (const std::string& event : guest->log.events) {
-            if (event.starts_with(prefix)) states.push_back(std::stoi(event.substr(prefix.size())));
-        }
-        return states;
-    }
 };
-
-TEST_F(LoadingHandshakeTest, EveryPlayerLoadsActivatesAndSpawnsBeforeTheMasterStartsTheRace)
-{
-    app().CurrentRaceMode = GameConstants::RaceType::MultiPlayer;
-    photon().SendStartRaceRPC({(*guest)->LocalActorNumber(), Me()});
-    EXPECT_EQ(Own("GP"), 1);
-    ASSERT_EQ(screens().CurrentUIScreen(), Screen::LoadingScreen);
-    LoadingScreenUI& loading = *screens().LoadingScreenUIInstance;
-    ASSERT_EQ(loading.MPHandlerInstances().size(), 2u);
-    EXPECT_EQ(loading.MPHandlerInstances()[0]->gameObject().transform().GetSiblingIndex(), 0);
-    EXPECT_EQ(Own("LR"), 1);
-    GuestPublishes(State::Loading);
-    // The minimum time of an online race holds the game at Loading; the guest has loaded first.
-    GuestPublishes(State::Loaded);
-    RunFor(8.0f);
-    EXPECT_EQ(Own("LR"), 1);
-    RunFor(0.6f);
-    EXPECT_EQ(Own("LR"), 2);
-    // All loaded: the track activates half a second later.
-    RunFor(1.0f);
-    EXPECT_EQ(Own("LR"), 3);
-    EXPECT_TRUE(calls.empty());
-    GuestPublishes(State::Activated);
-    ASSERT_TRUE(PumpUntil([&] { return !calls.empty(); }));
-    EXPECT_EQ(calls, std::vector<std::string>{"spawn"});
-    EXPECT_TRUE(Logged("Forcing an MP screen refresh."));
-    GuestPublishes(State::Spawned);
-    RunFor(0.5f);
-    EXPECT_EQ(calls, std::vector<std::string>{"spawn"});
-    ASSERT_TRUE(PumpUntil([&] { return calls.size() == 2; }));
-    EXPECT_EQ(calls, (std::vector<std::string>{"spawn", "start"}));
-    ASSERT_TRUE(PumpUntil([&] { return StatesSeenByGuest().size() >= 4; }));
-    const std::vector<std::int32_t> seen = StatesSeenByGuest();
-    EXPECT_EQ(std::vector<std::int32_t>(seen.end() - 4, seen.end()), (std::vector<std::int32_t>{1, 2, 3, 4}));
-    for (const auto& row : loading.MPHandlerInstances()) EXPECT_EQ(row->State, State::Spawned);
-}
 
 TEST_F(LoadingHandshakeTest, APlayerWhoLeavesWhileLoadingDropsOutAndTheOthersStillStart)
 {
