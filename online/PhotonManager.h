@@ -172,6 +172,8 @@ public:
     bool HasFailedJoiningRace() const { return _hasFailedJoiningRace; }
     // The local player's networked car of this race, while it exists.
     engine::GameObject* LocalCar() const { return _localCar.get(); }
+    // Destroys the local car on every client (a restart); false when there is none.
+    bool DestroyLocalCar();
 
     // ---- the finish order ----
     // The local player has finished: the master client lists it (all via the relay, so every

@@ -134,3 +134,10 @@ void PhotonManager::TavroStartRace_RPC()
     if (TavroStatistics* standings = TavroStatistics::instance()) standings->StartTheRace();
     if (_localCar) _localCar->SetActive(true);
 }
+
+bool PhotonManager::DestroyLocalCar()
+{
+    engine::GameObject* car = _localCar.get();
+    _localCar.Reset();
+    return car && _networkObjects && _networkObjects->Destroy(*car);
+}

@@ -275,7 +275,7 @@ void PlayerAPI::LateUpdate()
         _shouldChangePlayerPosition = false;
         if (_screen) _screen->PositionVisualsRequireRefresh = true;
     }
-    if (RaceModeIs(GameConstants::RaceType::MultiPlayer)) SamplePing();
+    SamplePing();
     if (PlayerCarVisuals) PlayerCarVisuals->AnimateCarBody();
 }
 
@@ -300,6 +300,9 @@ void PlayerAPI::SamplePing()
     _elapsedTimeRefreshingAverage += engine::Time::deltaTime();
     if (_elapsedTimeRefreshingAverage <= 1.0f) return;
     _elapsedTimeRefreshingAverage = 0.0f;
+    // The mode is asked only when a sample is due: without an application (a headless race) the
+    // singleton's look-up walks the whole scene.
+    if (!RaceModeIs(GameConstants::RaceType::MultiPlayer)) return;
     // The round trip of the relay client this car streams through.
     const auto* view = GetComponent<net::NetworkView>();
     const net::RelayClient* client = view ? view->Client() : nullptr;
