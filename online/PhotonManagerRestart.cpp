@@ -88,7 +88,8 @@ void PhotonManager::RestartGameFlowTrigger_RPC(std::span<const std::uint8_t> dat
     engine::Log::Message("Restarting race here...");
     SetupDefaultProperties();
     if (ApplicationManager* app = ApplicationManager::Instance()) app->RestartGame();
-    DestroyLocalCar();
+    // The own car goes from every client.
+    if (engine::GameObject* car = LocalCar(); car && _networkObjects) _networkObjects->Destroy(*car);
     if (EndOfRaceScreen* results = Results()) results->ClearDidNotFinishResults();
 }
 
