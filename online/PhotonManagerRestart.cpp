@@ -89,7 +89,7 @@ void PhotonManager::RestartGameFlowTrigger_RPC(std::span<const std::uint8_t> dat
     SetupDefaultProperties();
     if (ApplicationManager* app = ApplicationManager::Instance()) app->RestartGame();
     // The own car goes from every client.
-    if (engine::GameObject* car = LocalCar(); car && _networkObjects) _networkObjects->Destroy(*car);
+    DestroyLocalCar();
     if (EndOfRaceScreen* results = Results()) results->ClearDidNotFinishResults();
 }
 
