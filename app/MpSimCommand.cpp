@@ -93,8 +93,10 @@ constexpr const char* kScreens = "UIManager/ScreensCanvas/";
 
 // What every client does from the start of a race: the loading handshake with the others, then
 // the computer drives it to the finish (in real time, or as fast as it can), then it waits for
-// everyone to finish and, but after the last race, votes to race again.
-std::string RaceScript(const SimRequest& request)
+// everyone to finish and, but after the last race, votes to race again. After the last race a
+// guest stays in the room until the host has seen everyone finish and left (a guest gone at once
+// would leave the host alone in the room before its results saw the last finisher).
+std::string RaceScript(const SimRequest& request, bool host)
 {
     std::string script;
     const std::string results = fmt::format("{0}EndOfRaceUI/Background", kScreens);
@@ -104,18 +106,29 @@ std::string RaceScript(const SimRequest& request)
         script += fmt::format("wait-interactable {0}/VoteRestartButton 900\n", results);
         if (race < request.races) {
             script += fmt::format("click {0}/VoteRestartButton\nwait-shown {1}LoadingScreenUI/Background 300\n", results, kScreens);
+        } else if (!host) {
+            script += fmt::format("wait-text 300 {0}/VoteRestartButton/Text = Not enough players to restart\n", results);
         }
     }
     return script;
+}
+
+// From the home screen to the lobby, as a player does once the game is online (the menu's
+// blocker stands over its buttons until then).
+std::string HomeToLobby()
+{
+    std::string s = "wait-screen HomeScreen 30\ncomputer-drives\n";
+    s += fmt::format("click {0}HomeScreenUI/Background/MultiplayerButton\n", kScreens);
+    s += fmt::format("wait-hidden {0}NoInternetConnectionBlocker 120\n", kScreens);
+    s += fmt::format("click {0}MultiplayerMenuUI/Background/JoinGameButton\n", kScreens);
+    return s;
 }
 
 // The first client: the race from the lobby's shortcut with the stored choices, started once
 // every other client is in and ready.
 std::string HostScript(const SimRequest& request)
 {
-    std::string s = "wait-screen HomeScreen 30\ncomputer-drives\n";
-    s += fmt::format("click {0}HomeScreenUI/Background/MultiplayerButton\n", kScreens);
-    s += fmt::format("click {0}MultiplayerMenuUI/Background/JoinGameButton\n", kScreens);
+    std::string s = HomeToLobby();
     s += fmt::format("wait-text 60 {0}MultiPlayerLobbyUI/Background/LobbyStatusText = No races available. Create one!\n", kScreens);
     s += fmt::format("click {0}MultiPlayerLobbyUI/Background/CreateRaceShortcutButton\n", kScreens);
     s += "expect-screen RaceSetup\n";
@@ -128,7 +141,7 @@ std::string HostScript(const SimRequest& request)
     }
     s += fmt::format("click {0}/StartRaceButton\n", room);
     s += fmt::format("wait-shown {0}LoadingScreenUI/Background 30\n", kScreens);
-    return s + RaceScript(request);
+    return s + RaceScript(request, true);
 }
 
 // Every other client: the first client's race from the lobby's list, joined and marked ready.
@@ -136,15 +149,13 @@ std::string GuestScript(const SimRequest& request)
 {
     const std::string row = fmt::format("{0}MultiPlayerLobbyUI/Background/LobbyElementsScrollView/Viewport/Content/1 : {1}'s Race",
                                         kScreens, PlayerName(1));
-    std::string s = "wait-screen HomeScreen 30\ncomputer-drives\n";
-    s += fmt::format("click {0}HomeScreenUI/Background/MultiplayerButton\n", kScreens);
-    s += fmt::format("click {0}MultiplayerMenuUI/Background/JoinGameButton\n", kScreens);
+    std::string s = HomeToLobby();
     s += fmt::format("wait-shown {0} 120\nclick {0}\n", row);
     s += fmt::format("click {0}MultiPlayerLobbyUI/Background/JoinGameButton\n", kScreens);
     s += fmt::format("wait-shown {0}MultiPlayerWaitingRoomUI/Background/SetReadyButton 60\n", kScreens);
     s += fmt::format("click {0}MultiPlayerWaitingRoomUI/Background/SetReadyButton\n", kScreens);
     s += fmt::format("wait-shown {0}LoadingScreenUI/Background 300\n", kScreens);
-    return s + RaceScript(request);
+    return s + RaceScript(request, false);
 }
 
 // The stored choices of a player past the first-time flow: its name and the online race set-up.
