@@ -47,13 +47,10 @@ ui::Text& ColumnText(GameObject& row, const Column& column)
 
 EndOfRaceResultElement& ResultRow(GameObject& content, int index)
 {
-    GameObject& object = Build::Element(content, "EndOfRaceResultElement" + std::to_string(index));
+    ui::Image& highlight =
+        Build::AddListRow(content, "EndOfRaceResultElement" + std::to_string(index), {kListWidth - 16.0f, kRowHeight}, kHighlight);
+    GameObject& object = highlight.gameObject();
     ui::RectTransform& rect = Build::Rect(object);
-    rect.anchorMin = rect.anchorMax = rect.pivot = {0.0f, 1.0f};
-    rect.sizeDelta = {kListWidth - 16.0f, kRowHeight};
-    ui::Image& highlight = Build::AddImage(object, kHighlight);
-    highlight.raycastTarget = false;
-    highlight.SetEnabled(false);
     auto& layout = object.AddComponent<ui::HorizontalLayoutGroup>();
     layout.spacing = 6.0f;
     layout.paddingLeft = 6.0f;

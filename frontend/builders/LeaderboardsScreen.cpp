@@ -28,13 +28,9 @@ ui::Text& Cell(engine::GameObject& row, const char* name, float x, float width)
 // One row: place, name, then the lap and its difference or the points and theirs.
 LeaderboardEntryUI& Entry(engine::GameObject& parent, const std::string& name)
 {
-    engine::GameObject& object = Build::Element(parent, name);
+    ui::Image& highlight = Build::AddListRow(parent, name, {kListWidth - 16.0f, kRowHeight}, kHighlight);
+    engine::GameObject& object = highlight.gameObject();
     ui::RectTransform& rect = Build::Rect(object);
-    rect.anchorMin = rect.anchorMax = rect.pivot = {0.0f, 1.0f};
-    rect.sizeDelta = {kListWidth - 16.0f, kRowHeight};
-    ui::Image& highlight = Build::AddImage(object, kHighlight);
-    highlight.raycastTarget = false;
-    highlight.SetEnabled(false);
     LeaderboardEntryUI& row = object.AddComponent<LeaderboardEntryUI>();
     row.LeaderboardEntryRectTransform = &rect;
     row.BackgroundImage = &highlight;

@@ -51,6 +51,18 @@ Image& AddImage(engine::GameObject& object, engine::Color color)
     return image;
 }
 
+Image& AddListRow(engine::GameObject& parent, std::string name, engine::Vector2 size, engine::Color highlight)
+{
+    engine::GameObject& object = Element(parent, std::move(name));
+    RectTransform& rect = Rect(object);
+    rect.anchorMin = rect.anchorMax = rect.pivot = {0.0f, 1.0f};
+    rect.sizeDelta = size;
+    Image& image = AddImage(object, highlight);
+    image.raycastTarget = false;
+    image.SetEnabled(false);
+    return image;
+}
+
 Text& AddText(engine::GameObject& object, std::string text, float fontSize)
 {
     Text& label = object.AddComponent<Text>();

@@ -41,6 +41,9 @@ InputField& AddInputField(engine::GameObject& parent, std::string name, std::str
 // the content along the scrolled axis. Add the rows or cards under the content.
 ScrollRect& AddScrollView(engine::GameObject& parent, std::string name, engine::Vector2 centre, engine::Vector2 size,
                           bool horizontal);
+// A row of a list, anchored at the list's top left, with a "highlight" image over the whole row
+// that starts hidden and lets the pointer through (the row's own widgets take it).
+Image& AddListRow(engine::GameObject& parent, std::string name, engine::Vector2 size, engine::Color highlight);
 // A picture of a texture (a render texture) in a frame.
 RawImage& AddRawImage(engine::GameObject& parent, std::string name, engine::Vector2 centre, engine::Vector2 size);
 
