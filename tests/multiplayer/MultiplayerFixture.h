@@ -133,6 +133,16 @@ protected:
         }));
         return host;
     }
+    // The game in another player's ZVM room, the host's calls of the manager's view recorded.
+    Peer& JoinHostedZvmRoom(RecordingView& hostView)
+    {
+        Peer& host = HostRoom(2, "ZVM,SuperLateModel,1",
+                              RaceRoom(GameConstants::Tracks::ZVM, GameConstants::CarTypes::SuperLateModel, "Go"));
+        host->RegisterView(PhotonManager::PHOTON_VIEW_ID, hostView);
+        photon().JoinRoom(photon().GetRooms()[0]);
+        EXPECT_TRUE(PumpUntil([&] { return photon().InRoom(); }));
+        return host;
+    }
 };
 
 } // namespace testing_support

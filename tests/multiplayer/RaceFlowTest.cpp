@@ -56,11 +56,9 @@ TEST(GridOrder, TheShuffleIsAPermutationOfThePlayersAndReachesEveryOrder)
 TEST_F(MultiplayerTest, AGridWhoseCountDoesNotMatchItsLengthOrThatExceedsARoomStartsNothing)
 {
     SignIn();
-    Peer& host = HostRoom(2, "ZVM,SuperLateModel,1", RaceRoom(Tracks::ZVM, CarTypes::SuperLateModel, "Go"));
     testing_support::RecordingView hostView;
-    host->RegisterView(PhotonManager::PHOTON_VIEW_ID, hostView);
-    photon().JoinRoom(photon().GetRooms()[0]);
-    ASSERT_TRUE(PumpUntil([&] { return photon().InRoom(); }));
+    Peer& host = JoinHostedZvmRoom(hostView);
+    ASSERT_TRUE(photon().InRoom());
     const std::int32_t me = photon().LocalPlayer()->actorNumber;
     const std::int32_t them = host->LocalActorNumber();
 

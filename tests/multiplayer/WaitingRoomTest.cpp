@@ -118,11 +118,9 @@ TEST_F(MultiplayerTest, TheWaitingRoomOrdersPlayersByRankAndCountsTowardsARanked
 TEST_F(MultiplayerTest, AGuestMarksItselfReadyAndTheHostsStartReachesIt)
 {
     SignIn();
-    Peer& host = HostRoom(2, "ZVM,SuperLateModel,1", RaceRoom(Tracks::ZVM, CarTypes::SuperLateModel, "Go"));
     testing_support::RecordingView hostView;
-    host->RegisterView(PhotonManager::PHOTON_VIEW_ID, hostView);
-    photon().JoinRoom(photon().GetRooms()[0]);
-    ASSERT_TRUE(PumpUntil([&] { return photon().InRoom(); }));
+    Peer& host = JoinHostedZvmRoom(hostView);
+    ASSERT_TRUE(photon().InRoom());
     RunFor(1.1f);
     EXPECT_TRUE(ui::TestDriver::IsShown(ROOM + "SetReadyButton"));
     EXPECT_FALSE(ui::TestDriver::IsShown(ROOM + "StartRaceButton"));
