@@ -8,7 +8,7 @@ namespace app {
 
 namespace {
 
-struct OptionSpec {
+struct OptionRule {
     std::string_view name;
     std::string_view valueName; // empty for a flag
     std::string_view help;
@@ -46,9 +46,9 @@ std::optional<std::pair<int, int>> ParseWindowSize(std::string_view value)
 
 namespace {
 
-const std::vector<OptionSpec>& OptionTable()
+const std::vector<OptionRule>& OptionTable()
 {
-    static const std::vector<OptionSpec> table = {
+    static const std::vector<OptionRule> table = {
         {"--help", "", "show this help and exit",
          [](Options& o, std::string_view) {
              o.help = true;
@@ -155,8 +155,8 @@ Options ParseCommandLine(const std::vector<std::string>& arguments)
             name = argument.substr(0, equals);
             inlineValue = argument.substr(equals + 1);
         }
-        const OptionSpec* entry = nullptr;
-        for (const OptionSpec& candidate : OptionTable()) {
+        const OptionRule* entry = nullptr;
+        for (const OptionRule& candidate : OptionTable()) {
             if (candidate.name == name) entry = &candidate;
         }
         if (!entry) {
@@ -193,7 +193,7 @@ std::string HelpText()
                        "       zorvex career-sim --class C --weekends N --seed S [--finish P|--player-wins]\n"
                        "       zorvex mp-sim --clients N --track T --laps L --seed S [--car C] [--races R] [--fast]\n"
                        "       zorvex vehiclecal [--vehicle package]   (the five car classes' measured handling)\n\nOptions:\n";
-    for (const OptionSpec& entry : OptionTable()) {
+    for (const OptionRule& entry : OptionTable()) {
         std::string left = "  ";
         left += entry.name;
         if (!entry.valueName.empty()) {

@@ -71,7 +71,7 @@ void BuildPodium(GameObject& parent, float radius)
 
 const vehiclephysics::VehicleTuning* TuningOf(CarTypes carType)
 {
-    static const std::vector<vehiclephysics::VehicleTuning> classes = vehiclephysics::CarClassSpecs();
+    static const std::vector<vehiclephysics::VehicleTuning> classes = vehiclephysics::CarClassTunings();
     for (const vehiclephysics::VehicleTuning& tuning : classes) {
         if (tuning.name == zorvex::EnumName(carType)) return &tuning;
     }
@@ -87,7 +87,7 @@ GameObject& BuildCar(GameObject& anchor, CarTypes carType)
     if (tuning) {
         static const char* const wheelNames[] = {"WheelFL", "WheelFR", "WheelRL", "WheelRR"};
         for (std::size_t i = 0; i < tuning->wheels.size() && i < 4; ++i) {
-            const vehiclephysics::WheelSpec& wheel = tuning->wheels[i];
+            const vehiclephysics::WheelTuning& wheel = tuning->wheels[i];
             // The wheel's centre half way down its travel, as a car stands at rest.
             const Vector3 centre = engine::FromBullet(wheel.position) - Vector3(0.0f, wheel.suspensionDistance * 0.5f, 0.0f);
             Child(Child(car, wheelNames[i], centre), "Visual");

@@ -74,7 +74,7 @@ std::string RaceCarTemplatePath(GameConstants::CarTypes car, bool computer)
 
 void RegisterRaceCarTemplates()
 {
-    for (const vehiclephysics::VehicleTuning& tuning : vehiclephysics::CarClassSpecs()) {
+    for (const vehiclephysics::VehicleTuning& tuning : vehiclephysics::CarClassTunings()) {
         const auto build = [tuning](engine::GameObject& root) { BuildRaceCar(root, tuning); };
         engine::Templates::Register("Cars/" + tuning.name, build);
         engine::Templates::Register("Cars/" + tuning.name + "AI", build);

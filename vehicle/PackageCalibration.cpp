@@ -165,7 +165,7 @@ PackageCalibration CalibratePackageCar(GameConstants::CarTypes car, std::uint32_
     PackageCalibration result;
     result.name = std::string(zorvex::EnumName(car));
     vehiclephysics::VehicleTuning tuning;
-    for (const vehiclephysics::VehicleTuning& candidate : vehiclephysics::CarClassSpecs()) {
+    for (const vehiclephysics::VehicleTuning& candidate : vehiclephysics::CarClassTunings()) {
         if (candidate.name == result.name) tuning = candidate;
     }
     StraightLine(car, result);

@@ -47,7 +47,7 @@ PackageHandling HandlingOf(const std::string& carClass)
     return MeasuredPackageHandling().front();
 }
 
-void SetUpWheel(TavroWheel& wheel, const vehiclephysics::WheelSpec& layout, const vehiclephysics::VehicleTuning& tuning,
+void SetUpWheel(TavroWheel& wheel, const vehiclephysics::WheelTuning& layout, const vehiclephysics::VehicleTuning& tuning,
                 float staticLoad, float share, bool front)
 {
     wheel.radius = layout.radius;
@@ -173,7 +173,7 @@ void BuildPackageCar(engine::GameObject& root, const vehiclephysics::VehicleTuni
 
     // Mass properties: the class's centre of mass between the axles.
     float frontZ = 0.0f, rearZ = 0.0f;
-    for (const vehiclephysics::WheelSpec& w : tuning.wheels) {
+    for (const vehiclephysics::WheelTuning& w : tuning.wheels) {
         frontZ = std::max(frontZ, w.position.z());
         rearZ = std::min(rearZ, w.position.z());
     }
@@ -186,7 +186,7 @@ void BuildPackageCar(engine::GameObject& root, const vehiclephysics::VehicleTuni
     const float wheelbase = std::max(frontZ - rearZ, 0.1f);
     const float frontShare = (comZ - rearZ) / wheelbase * 0.5f;
     for (std::size_t i = 0; i < tuning.wheels.size() && i < 4; ++i) {
-        const vehiclephysics::WheelSpec& layout = tuning.wheels[i];
+        const vehiclephysics::WheelTuning& layout = tuning.wheels[i];
         engine::GameObject& object = engine::GameObject::Create(kWheelNames[i], &root.transform());
         object.transform().SetLocalPosition(engine::FromBullet(layout.position));
         auto& wheel = object.AddComponent<TavroWheel>();
@@ -300,7 +300,7 @@ void RegisterPackageCarTemplates(std::function<void(engine::GameObject&, GameCon
         smoke.endColor = {0.6f, 0.55f, 0.5f, 0.0f};
         smoke.gravityModifier = -0.02f;
     });
-    for (const vehiclephysics::VehicleTuning& tuning : vehiclephysics::CarClassSpecs()) {
+    for (const vehiclephysics::VehicleTuning& tuning : vehiclephysics::CarClassTunings()) {
         const auto type = zorvex::EnumFromName<GameConstants::CarTypes>(tuning.name);
         if (!type) continue;
         const auto build = [tuning, carType = *type, addOn, sounds](engine::GameObject& root) {

@@ -41,10 +41,10 @@ struct Field {
     {
         ground = std::make_unique<physics::Body>(world, physics::Body::Settings{});
         ground->AddCollider(physics::ShapeDesc::Mesh(oval::Mesh()), btTransform::getIdentity(), {1, 1, 0});
-        const auto specs = vehiclephysics::CarClassSpecs();
+        const auto tunings = vehiclephysics::CarClassTunings();
         for (int i = 0; i < count; ++i) {
             const btTransform pose = GridPose(i, count);
-            const auto& tuning = specs[static_cast<std::size_t>(i) % specs.size()];
+            const auto& tuning = tunings[static_cast<std::size_t>(i) % tunings.size()];
             bodies.push_back(vehiclephysics::CreateVehicleBody(world, tuning, pose));
             cars.push_back(std::make_unique<VehicleModel>(world, *bodies.back(), tuning));
         }

@@ -313,7 +313,7 @@ CalibrationResult CalibrateVehicle(const VehicleTuning& tuning, std::uint32_t se
 std::vector<CalibrationResult> CalibrateCarClasses(std::uint32_t seed)
 {
     std::vector<CalibrationResult> results;
-    for (const VehicleTuning& tuning : CarClassSpecs()) {
+    for (const VehicleTuning& tuning : CarClassTunings()) {
         results.push_back(CalibrateVehicle(tuning, seed));
     }
     return results;

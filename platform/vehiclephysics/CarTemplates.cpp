@@ -35,7 +35,7 @@ void BuildCar(engine::GameObject& root, const VehicleTuning& tuning)
 
     auto& controller = root.AddComponent<VehicleController>(tuning);
     for (std::size_t i = 0; i < tuning.wheels.size(); ++i) {
-        const WheelSpec& ws = tuning.wheels[i];
+        const WheelTuning& ws = tuning.wheels[i];
         auto& wheelObject =
             engine::GameObject::Create(i < 4 ? kWheelNames[i] : "Wheel", &root.transform());
         wheelObject.transform().SetLocalPosition(engine::FromBullet(ws.position));
@@ -60,7 +60,7 @@ void BuildCar(engine::GameObject& root, const VehicleTuning& tuning)
 std::vector<std::string> CarTemplatePaths()
 {
     std::vector<std::string> paths;
-    for (const VehicleTuning& tuning : CarClassSpecs()) {
+    for (const VehicleTuning& tuning : CarClassTunings()) {
         paths.push_back("Cars/" + tuning.name);
     }
     return paths;
@@ -68,7 +68,7 @@ std::vector<std::string> CarTemplatePaths()
 
 void RegisterCarTemplates()
 {
-    for (const VehicleTuning& tuning : CarClassSpecs()) {
+    for (const VehicleTuning& tuning : CarClassTunings()) {
         engine::Templates::Register("Cars/" + tuning.name, [tuning](engine::GameObject& root) { BuildCar(root, tuning); });
     }
 }

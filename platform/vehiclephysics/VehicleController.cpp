@@ -173,7 +173,7 @@ void VehicleController::Build()
         if (wc == nullptr) {
             continue;
         }
-        WheelSpec ws;
+        WheelTuning ws;
         ws.position = engine::ToBullet(transform().InverseTransformPoint(wc->RayOrigin()));
         ws.radius = wc->radius();
         ws.suspensionDistance = wc->suspensionDistance();
@@ -230,7 +230,7 @@ void VehicleController::WriteBack()
     for (std::size_t i = 0; i < states.size() && i < wheels.size(); ++i) {
         const WheelState& s = states[i];
         WheelData& d = wheelData_[i];
-        const WheelSpec& ws = tuning.wheels[i];
+        const WheelTuning& ws = tuning.wheels[i];
         d.grounded = s.grounded;
         d.contactVelocity = FromBullet(s.contactVelocity);
         d.downforce = s.downforce;

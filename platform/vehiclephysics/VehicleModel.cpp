@@ -43,12 +43,12 @@ float Sign(float v)
 } // namespace
 
 VehicleModel::VehicleModel(physics::World& world, physics::Body& body, VehicleTuning tuning)
-    : world_(world), body_(body), spec_(std::move(tuning))
+    : world_(world), body_(body), tuning_(std::move(tuning))
 {
-    wheels_.resize(spec_.wheels.size());
-    lastCompression_.assign(spec_.wheels.size(), -1.0f);
-    rpm_ = spec_.idleRpm;
-    maxSteerAngle_ = spec_.maxSteerAngle;
+    wheels_.resize(tuning_.wheels.size());
+    lastCompression_.assign(tuning_.wheels.size(), -1.0f);
+    rpm_ = tuning_.idleRpm;
+    maxSteerAngle_ = tuning_.maxSteerAngle;
     body_.SetNeverSleep(true);
     ApplyMassProperties();
 }
@@ -57,22 +57,22 @@ void VehicleModel::ApplyMassProperties()
 {
     float rearZ = 0.0f, frontZ = 0.0f;
     bool any = false;
-    for (const WheelSpec& w : spec_.wheels) {
+    for (const WheelTuning& w : tuning_.wheels) {
         rearZ = any ? std::min(rearZ, w.position.z()) : w.position.z();
         frontZ = any ? std::max(frontZ, w.position.z()) : w.position.z();
         any = true;
     }
     const float position =
-        Clamp01(settings.centerOfMassPosition >= 0.0f ? settings.centerOfMassPosition : spec_.centerOfMassPosition);
-    const float height = spec_.centerOfMassHeight + settings.centerOfMassHeightOffset;
+        Clamp01(settings.centerOfMassPosition >= 0.0f ? settings.centerOfMassPosition : tuning_.centerOfMassPosition);
+    const float height = tuning_.centerOfMassHeight + settings.centerOfMassHeightOffset;
     if (position == appliedComPosition_ && height == appliedComHeight_) {
         return;
     }
     appliedComPosition_ = position;
     appliedComHeight_ = height;
-    body_.SetMass(spec_.mass);
-    const btVector3 size = spec_.bodyHalfExtents * 2.0f;
-    const float k = spec_.mass / 12.0f * spec_.inertiaScale;
+    body_.SetMass(tuning_.mass);
+    const btVector3 size = tuning_.bodyHalfExtents * 2.0f;
+    const float k = tuning_.mass / 12.0f * tuning_.inertiaScale;
     body_.SetInertiaTensor({k * (size.y() * size.y() + size.z() * size.z()),
                             k * (size.x() * size.x() + size.z() * size.z()),
                             k * (size.x() * size.x() + size.y() * size.y())});
@@ -92,7 +92,7 @@ VehicleAudioState VehicleModel::Audio() const
 
 float VehicleModel::EngineTorque(float rpm) const
 {
-    const auto& curve = spec_.torqueCurve;
+    const auto& curve = tuning_.torqueCurve;
     if (curve.empty()) {
         return 0.0f;
     }
@@ -114,12 +114,12 @@ float VehicleModel::DriveForce(float throttle) const
         return 0.0f;
     }
     // The rev limiter fades the torque over the last few hundred rpm.
-    const float limiter = std::clamp((spec_.maxRpm - rpm_) / 300.0f, 0.0f, 1.0f);
-    const float ratio = gear_ < 0 ? spec_.reverseRatio
-                                  : spec_.gearRatios[static_cast<std::size_t>(gear_ - 1)];
-    const float radius = spec_.wheels.empty() ? 0.34f : spec_.wheels.front().radius;
+    const float limiter = std::clamp((tuning_.maxRpm - rpm_) / 300.0f, 0.0f, 1.0f);
+    const float ratio = gear_ < 0 ? tuning_.reverseRatio
+                                  : tuning_.gearRatios[static_cast<std::size_t>(gear_ - 1)];
+    const float radius = tuning_.wheels.empty() ? 0.34f : tuning_.wheels.front().radius;
     const float torque = EngineTorque(rpm_) * std::fabs(throttle) * limiter;
-    const float force = torque * ratio * spec_.finalDrive * spec_.drivetrainEfficiency / radius;
+    const float force = torque * ratio * tuning_.finalDrive * tuning_.drivetrainEfficiency / radius;
     return gear_ < 0 ? -force : force;
 }
 
@@ -142,43 +142,43 @@ void VehicleModel::UpdateGearbox(float dt, float forwardSpeed, float& throttle, 
             gear_ = -1;
         }
     }
-    if (gear_ <= 0 || spec_.gearRatios.empty()) {
+    if (gear_ <= 0 || tuning_.gearRatios.empty()) {
         return;
     }
-    const int top = static_cast<int>(spec_.gearRatios.size());
-    const float radius = spec_.wheels.empty() ? 0.34f : spec_.wheels.front().radius;
+    const int top = static_cast<int>(tuning_.gearRatios.size());
+    const float radius = tuning_.wheels.empty() ? 0.34f : tuning_.wheels.front().radius;
     const auto wheelRpm = [&](int gear) {
-        return std::fabs(forwardSpeed) / radius * spec_.gearRatios[static_cast<std::size_t>(gear - 1)] *
-               spec_.finalDrive * kRpmPerRadS;
+        return std::fabs(forwardSpeed) / radius * tuning_.gearRatios[static_cast<std::size_t>(gear - 1)] *
+               tuning_.finalDrive * kRpmPerRadS;
     };
     if (shiftTimer_ > 0.0f) {
         return;
     }
-    if (gear_ < top && wheelRpm(gear_) > spec_.shiftUpRpm) {
+    if (gear_ < top && wheelRpm(gear_) > tuning_.shiftUpRpm) {
         ++gear_;
-        shiftTimer_ = spec_.shiftTime;
-    } else if (gear_ > 1 && wheelRpm(gear_) < spec_.shiftDownRpm && wheelRpm(gear_ - 1) < spec_.shiftUpRpm * 0.95f) {
+        shiftTimer_ = tuning_.shiftTime;
+    } else if (gear_ > 1 && wheelRpm(gear_) < tuning_.shiftDownRpm && wheelRpm(gear_ - 1) < tuning_.shiftUpRpm * 0.95f) {
         --gear_;
-        shiftTimer_ = spec_.shiftTime * 0.5f;
+        shiftTimer_ = tuning_.shiftTime * 0.5f;
     }
 }
 
 void VehicleModel::UpdateEngineRpm(float dt, float driveSpeed, float throttle)
 {
-    const float radius = spec_.wheels.empty() ? 0.34f : spec_.wheels.front().radius;
+    const float radius = tuning_.wheels.empty() ? 0.34f : tuning_.wheels.front().radius;
     float ratio = 0.0f;
     if (gear_ > 0) {
-        ratio = spec_.gearRatios[static_cast<std::size_t>(gear_ - 1)];
+        ratio = tuning_.gearRatios[static_cast<std::size_t>(gear_ - 1)];
     } else if (gear_ < 0) {
-        ratio = spec_.reverseRatio;
+        ratio = tuning_.reverseRatio;
     }
-    const float fromWheels = (std::fabs(driveSpeed) + wheelSpin_) / radius * ratio * spec_.finalDrive * kRpmPerRadS;
+    const float fromWheels = (std::fabs(driveSpeed) + wheelSpin_) / radius * ratio * tuning_.finalDrive * kRpmPerRadS;
     float target = fromWheels;
     if (gear_ == 1 || gear_ < 0) {
         // The clutch slips at launch: the engine holds revs above the wheels' speed.
-        target = std::max(target, spec_.idleRpm + std::fabs(throttle) * (spec_.shiftDownRpm - spec_.idleRpm));
+        target = std::max(target, tuning_.idleRpm + std::fabs(throttle) * (tuning_.shiftDownRpm - tuning_.idleRpm));
     }
-    rpm_ = MoveTowards(rpm_, std::clamp(target, spec_.idleRpm, spec_.maxRpm), 30000.0f * dt);
+    rpm_ = MoveTowards(rpm_, std::clamp(target, tuning_.idleRpm, tuning_.maxRpm), 30000.0f * dt);
 }
 
 void VehicleModel::Step(float dt)
@@ -218,21 +218,21 @@ void VehicleModel::Advance(float dt)
     // Steering: the limit cuts the lock to about what the front tyres can hold at this
     // speed; the assist steers against the drift so a slide can be caught.
     float wheelbase = 2.6f;
-    if (spec_.wheels.size() >= 2) {
-        float minZ = spec_.wheels.front().position.z(), maxZ = minZ;
-        for (const WheelSpec& w : spec_.wheels) {
+    if (tuning_.wheels.size() >= 2) {
+        float minZ = tuning_.wheels.front().position.z(), maxZ = minZ;
+        for (const WheelTuning& w : tuning_.wheels) {
             minZ = std::min(minZ, w.position.z());
             maxZ = std::max(maxZ, w.position.z());
         }
         wheelbase = std::max(0.5f, maxZ - minZ);
     }
     const float speedAbs = std::fabs(forwardSpeed);
-    float lockAngle = spec_.maxSteerAngle;
+    float lockAngle = tuning_.maxSteerAngle;
     if (settings.steeringLimit > 0.0f && speedAbs > 1.0f) {
         const float holdable =
-            std::atan(wheelbase * spec_.lateralGrip * kGravity / (speedAbs * speedAbs)) * kRadToDeg * 1.5f;
-        const float limited = std::clamp(holdable, 3.0f, spec_.maxSteerAngle);
-        lockAngle = Lerp(spec_.maxSteerAngle, limited, Clamp01(settings.steeringLimit));
+            std::atan(wheelbase * tuning_.lateralGrip * kGravity / (speedAbs * speedAbs)) * kRadToDeg * 1.5f;
+        const float limited = std::clamp(holdable, 3.0f, tuning_.maxSteerAngle);
+        lockAngle = Lerp(tuning_.maxSteerAngle, limited, Clamp01(settings.steeringLimit));
     }
     maxSteerAngle_ = lockAngle;
     float target = steer * lockAngle;
@@ -240,24 +240,24 @@ void VehicleModel::Advance(float dt)
         const float drift = std::atan2(sideSpeed, forwardSpeed) * kRadToDeg;
         target += drift * Clamp01(settings.steeringAssist);
     }
-    target = std::clamp(target, -spec_.maxSteerAngle, spec_.maxSteerAngle);
-    steerAngle_ = MoveTowards(steerAngle_, target, spec_.steerSpeed * dt);
+    target = std::clamp(target, -tuning_.maxSteerAngle, tuning_.maxSteerAngle);
+    steerAngle_ = MoveTowards(steerAngle_, target, tuning_.steerSpeed * dt);
 
     // Wheels stand on every layer but "Ignore Raycast" (2), never on triggers or their own car.
     const physics::QueryFilter filter{~(1u << 2), physics::TriggerQuery::Ignore, &body_};
-    const std::size_t count = spec_.wheels.size();
+    const std::size_t count = tuning_.wheels.size();
     int groundedCount = 0;
     // Suspension first: the tyres need the loads. The wheels' rays go to the world together.
     rays_.resize(count);
     hits_.resize(count);
     for (std::size_t i = 0; i < count; ++i) {
-        const WheelSpec& ws = spec_.wheels[i];
+        const WheelTuning& ws = tuning_.wheels[i];
         wheels_[i].rayOrigin = pose * ws.position;
         rays_[i] = {wheels_[i].rayOrigin, -up, ws.suspensionDistance + ws.radius};
     }
     world_.Raycasts(rays_, filter, hits_);
     for (std::size_t i = 0; i < count; ++i) {
-        const WheelSpec& ws = spec_.wheels[i];
+        const WheelTuning& ws = tuning_.wheels[i];
         WheelState& w = wheels_[i];
         const std::optional<physics::RayHit>& hit = hits_[i];
         w.grounded = hit.has_value() && hit->normal.dot(up) > 0.2f;
@@ -284,13 +284,13 @@ void VehicleModel::Advance(float dt)
         w.surfaceGrip = ground != nullptr ? ground->material.tyreGrip : 1.0f;
     }
 
-    const float staticLoad = count > 0 ? spec_.mass * kGravity / static_cast<float>(count) : 0.0f;
-    const float massShare = groundedCount > 0 ? spec_.mass / static_cast<float>(groundedCount) : spec_.mass;
+    const float staticLoad = count > 0 ? tuning_.mass * kGravity / static_cast<float>(count) : 0.0f;
+    const float massShare = groundedCount > 0 ? tuning_.mass / static_cast<float>(groundedCount) : tuning_.mass;
     int drivenGrounded = 0;
     int drivenTotal = 0;
     float driveSpeed = 0.0f;
     for (std::size_t i = 0; i < count; ++i) {
-        if (spec_.wheels[i].drive) {
+        if (tuning_.wheels[i].drive) {
             ++drivenTotal;
             if (wheels_[i].grounded) {
                 ++drivenGrounded;
@@ -301,18 +301,18 @@ void VehicleModel::Advance(float dt)
     engineLoad_ = std::fabs(throttle);
     const float balance = std::clamp(settings.tireFrictionBalance, 0.0f, 1.0f);
     float frontBrakeWheels = 0.0f, rearBrakeWheels = 0.0f;
-    for (const WheelSpec& ws : spec_.wheels) {
+    for (const WheelTuning& ws : tuning_.wheels) {
         (ws.steer ? frontBrakeWheels : rearBrakeWheels) += 1.0f;
     }
     float handbrakeWheels = 0.0f;
-    for (const WheelSpec& ws : spec_.wheels) {
+    for (const WheelTuning& ws : tuning_.wheels) {
         handbrakeWheels += ws.handbrake ? 1.0f : 0.0f;
     }
     float spinDemand = 0.0f;
     float skidSum = 0.0f;
 
     for (std::size_t i = 0; i < count; ++i) {
-        const WheelSpec& ws = spec_.wheels[i];
+        const WheelTuning& ws = tuning_.wheels[i];
         WheelState& w = wheels_[i];
         w.steerAngle = ws.steer ? steerAngle_ : 0.0f;
         if (!w.grounded) {
@@ -348,15 +348,15 @@ void VehicleModel::Advance(float dt)
         w.downforceRatio = staticLoad > 0.0f ? load / staticLoad : 0.0f;
         const float balanceScale = ws.steer ? 2.0f * balance : 2.0f * (1.0f - balance);
         const float surface = std::max(0.0f, w.surfaceGrip);
-        const float maxLateral = spec_.lateralGrip * surface * balanceScale * load;
-        const float maxLongitudinal = spec_.longitudinalGrip * surface * balanceScale * load;
+        const float maxLateral = tuning_.lateralGrip * surface * balanceScale * load;
+        const float maxLongitudinal = tuning_.longitudinalGrip * surface * balanceScale * load;
         const float maxLateralSafe = std::max(maxLateral, 1e-3f);
         const float maxLongitudinalSafe = std::max(maxLongitudinal, 1e-3f);
 
         // Sideways: linear in the slip angle up to the peak, capped so that at low speed
         // the tyre never pushes past zero sideways speed within a step.
         const float slipTan = vLat / std::max(std::fabs(vLong), kMinSlipSpeed);
-        const float stiffness = maxLateral / std::tan(spec_.peakSlipAngle * kDegToRad);
+        const float stiffness = maxLateral / std::tan(tuning_.peakSlipAngle * kDegToRad);
         float lateral = -stiffness * slipTan;
 
         // Along: drive, brake, handbrake and rolling resistance.
@@ -373,16 +373,16 @@ void VehicleModel::Advance(float dt)
         const float stopForce = massShare * std::fabs(vLong) / dt; // force that stops the wheel this step
         float retard = 0.0f;
         if (brake > 0.0f) {
-            const float share = ws.steer ? spec_.brakeBalance / std::max(1.0f, frontBrakeWheels)
-                                         : (1.0f - spec_.brakeBalance) / std::max(1.0f, rearBrakeWheels);
-            retard += brake * spec_.brakeForce * share;
+            const float share = ws.steer ? tuning_.brakeBalance / std::max(1.0f, frontBrakeWheels)
+                                         : (1.0f - tuning_.brakeBalance) / std::max(1.0f, rearBrakeWheels);
+            retard += brake * tuning_.brakeForce * share;
         }
         bool locked = false;
         if (ws.handbrake && handbrake > 0.0f) {
-            retard += handbrake * spec_.handbrakeForce / std::max(1.0f, handbrakeWheels);
-            locked = handbrake * spec_.handbrakeForce / std::max(1.0f, handbrakeWheels) > maxLongitudinal;
+            retard += handbrake * tuning_.handbrakeForce / std::max(1.0f, handbrakeWheels);
+            locked = handbrake * tuning_.handbrakeForce / std::max(1.0f, handbrakeWheels) > maxLongitudinal;
         }
-        retard += spec_.rollingResistance * load;
+        retard += tuning_.rollingResistance * load;
         float longitudinal = drive - Sign(vLong) * std::min(retard, stopForce);
         if (locked) {
             // A locked wheel slides: it takes the whole friction circle lengthways.
@@ -397,15 +397,15 @@ void VehicleModel::Advance(float dt)
         float ux = longitudinal / maxLongitudinalSafe;
         if (ws.drive && drive != 0.0f && wheelSpin_ > 0.0f) {
             const float peakSlipSpeed = std::max(
-                1.0f, std::max(std::fabs(vLong), kMinSlipSpeed) * std::tan(spec_.peakSlipAngle * kDegToRad));
+                1.0f, std::max(std::fabs(vLong), kMinSlipSpeed) * std::tan(tuning_.peakSlipAngle * kDegToRad));
             ux = Sign(drive) * std::max(std::fabs(ux), wheelSpin_ / peakSlipSpeed);
         }
         const float uy = lateral / maxLateralSafe;
         const float used = std::sqrt(ux * ux + uy * uy);
         w.gripUsed = used;
         if (used > 1.0f) {
-            const float fall = Clamp01((used - 1.0f) / std::max(0.01f, spec_.slideRange));
-            const float grip = Lerp(1.0f, spec_.slideGrip, fall);
+            const float fall = Clamp01((used - 1.0f) / std::max(0.01f, tuning_.slideRange));
+            const float grip = Lerp(1.0f, tuning_.slideGrip, fall);
             longitudinal = ux / used * grip * maxLongitudinal;
             lateral = uy / used * grip * maxLateral;
         }
@@ -427,7 +427,7 @@ void VehicleModel::Advance(float dt)
         // Tyre forces act a little above the ground, towards the centre of mass height,
         // so that cornering leans the car without tipping it as a rigid lever would.
         const float height = (com - w.hit.point).dot(up);
-        const btVector3 at = w.hit.point + up * (height * (1.0f - spec_.rollInfluence));
+        const btVector3 at = w.hit.point + up * (height * (1.0f - tuning_.rollInfluence));
         w.tireForce = tireForward * longitudinal + tireRight * lateral;
         body_.AddForceAtPosition(normal * load, w.hit.point);
         body_.AddForceAtPosition(w.tireForce, at);
@@ -445,10 +445,10 @@ void VehicleModel::Advance(float dt)
     // Air: drag against the motion, downforce along the car's down axis.
     const float speedSq = velocity.length2();
     if (speedSq > 1e-6f) {
-        const float drag = spec_.dragCoefficient + std::max(0.0f, settings.aeroDrag);
+        const float drag = tuning_.dragCoefficient + std::max(0.0f, settings.aeroDrag);
         body_.AddForce(-velocity * (std::sqrt(speedSq) * drag));
         const float forwardSq = forwardSpeed * forwardSpeed;
-        body_.AddForce(-up * (spec_.downforceCoefficient * forwardSq));
+        body_.AddForce(-up * (tuning_.downforceCoefficient * forwardSq));
     }
 }
 

@@ -66,7 +66,7 @@ public:
     void Prepare();
     void Advance(float dt);
 
-    const VehicleTuning& Spec() const { return spec_; }
+    const VehicleTuning& Tuning() const { return tuning_; }
     VehicleInput input;
     VehicleSettings settings;
 
@@ -96,7 +96,7 @@ private:
 
     physics::World& world_;
     physics::Body& body_;
-    VehicleTuning spec_;
+    VehicleTuning tuning_;
     std::vector<WheelState> wheels_;
     // The wheels' rays and their hits, kept between steps.
     std::vector<physics::World::Ray> rays_;

@@ -11,7 +11,7 @@ void FourWheels(VehicleTuning& tuning, float track, float frontZ, float rearZ, f
 {
     const float mount = radius + travel * 0.5f;
     const auto wheel = [&](float x, float z, bool front) {
-        WheelSpec w;
+        WheelTuning w;
         w.position = {x, mount, z};
         w.radius = radius;
         w.suspensionDistance = travel;
@@ -150,7 +150,7 @@ VehicleTuning StreetStockSpec()
     return s;
 }
 
-std::vector<VehicleTuning> CarClassSpecs()
+std::vector<VehicleTuning> CarClassTunings()
 {
     return {SuperLateModelSpec(), AModSpec(), CrateLateModelSpec(), BModSpec(), StreetStockSpec()};
 }

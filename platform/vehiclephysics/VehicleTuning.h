@@ -8,7 +8,7 @@
 namespace vehiclephysics {
 
 // One wheel of a car, in the car's own frame (x right, y up, z forward).
-struct WheelSpec {
+struct WheelTuning {
     // Wheel centre with the suspension fully compressed; the ray starts here.
     btVector3 position{0, 0, 0};
     float radius = 0.34f;
@@ -33,7 +33,7 @@ struct VehicleTuning {
     btVector3 bodyCenter{0, 0.55f, 0};
     float centerOfMassHeight = 0.45f; // car-frame y
     float centerOfMassPosition = 0.45f; // 0 rear axle .. 1 front axle
-    std::vector<WheelSpec> wheels;
+    std::vector<WheelTuning> wheels;
 
     float maxSteerAngle = 30.0f; // degrees at full lock
     float steerSpeed = 160.0f;   // degrees per second
@@ -74,6 +74,6 @@ VehicleTuning CrateLateModelSpec();
 VehicleTuning BModSpec();
 VehicleTuning StreetStockSpec();
 // The five in the order of the game's car classes.
-std::vector<VehicleTuning> CarClassSpecs();
+std::vector<VehicleTuning> CarClassTunings();
 
 } // namespace vehiclephysics

@@ -355,8 +355,8 @@ void BuildCameraMounts(engine::GameObject& car, const vehiclephysics::VehicleTun
 
 const vehiclephysics::VehicleTuning* SpecOf(GameConstants::CarTypes type)
 {
-    static const std::vector<vehiclephysics::VehicleTuning> specs = vehiclephysics::CarClassSpecs();
-    for (const auto& tuning : specs) {
+    static const std::vector<vehiclephysics::VehicleTuning> tunings = vehiclephysics::CarClassTunings();
+    for (const auto& tuning : tunings) {
         if (tuning.name == zorvex::EnumName(type)) return &tuning;
     }
     return nullptr;
@@ -483,7 +483,7 @@ PlayerPreferences::CarData::SkinData ComputerCarSkin(GameConstants::CarTypes car
 
 void RegisterCarModelTemplates()
 {
-    for (const vehiclephysics::VehicleTuning& tuning : vehiclephysics::CarClassSpecs()) {
+    for (const vehiclephysics::VehicleTuning& tuning : vehiclephysics::CarClassTunings()) {
         const auto type = zorvex::EnumFromName<GameConstants::CarTypes>(tuning.name);
         if (!type) continue;
         const auto build = [tuning, carType = *type](engine::GameObject& root) {

@@ -57,7 +57,7 @@ TEST(VehicleModel, StandsStillWithoutInputs)
     ASSERT_TRUE(std::isfinite(p.x()) && std::isfinite(p.y()) && std::isfinite(p.z()));
     EXPECT_LT((p - settled).length(), 0.01f);
     EXPECT_FALSE(car.body->IsSleeping());
-    EXPECT_NEAR(car.model->EngineRpm(), car.model->Spec().idleRpm, 1.0f);
+    EXPECT_NEAR(car.model->EngineRpm(), car.model->Tuning().idleRpm, 1.0f);
 }
 
 TEST(VehicleModel, ThrottleDrivesForwardsAndBackwardsAndBrakeStops)
@@ -68,7 +68,7 @@ TEST(VehicleModel, ThrottleDrivesForwardsAndBackwardsAndBrakeStops)
     car.Run(4.0f);
     EXPECT_GT(car.model->Speed(), 15.0f);
     EXPECT_GT(car.Position().z(), 20.0f);
-    EXPECT_GT(car.model->EngineRpm(), car.model->Spec().idleRpm);
+    EXPECT_GT(car.model->EngineRpm(), car.model->Tuning().idleRpm);
     EXPECT_GE(car.model->Gear(), 1);
 
     car.model->input.throttle = 0.0f;
@@ -120,10 +120,10 @@ TEST(VehicleModel, SteeringLimitNarrowsTheLockAtSpeed)
     car.Run(4.0f);
     car.model->settings.steeringLimit = 1.0f;
     car.model->Step(kStep);
-    EXPECT_LT(car.model->MaxSteerAngle(), car.model->Spec().maxSteerAngle * 0.6f);
+    EXPECT_LT(car.model->MaxSteerAngle(), car.model->Tuning().maxSteerAngle * 0.6f);
     car.model->settings.steeringLimit = 0.0f;
     car.model->Step(kStep);
-    EXPECT_EQ(car.model->MaxSteerAngle(), car.model->Spec().maxSteerAngle);
+    EXPECT_EQ(car.model->MaxSteerAngle(), car.model->Tuning().maxSteerAngle);
 }
 
 TEST(VehicleModel, HandbrakeAtSpeedSwingsTheTailOut)
