@@ -93,9 +93,10 @@ constexpr const char* kScreens = "UIManager/ScreensCanvas/";
 
 // What every client does from the start of a race: the loading handshake with the others, then
 // the computer drives it to the finish (in real time, or as fast as it can), then it waits for
-// everyone to finish and, but after the last race, votes to race again. After the last race a
-// guest stays in the room until the host has seen everyone finish and left (a guest gone at once
-// would leave the host alone in the room before its results saw the last finisher).
+// everyone to finish and, but after the last race, votes to race again. After the last race every
+// guest ends its session once it has seen everyone finish, well within the restart countdown
+// (players still in the room would race again); the host stays until it is alone, so that no
+// guest is left alone before its results saw the last finisher.
 std::string RaceScript(const SimRequest& request, bool host)
 {
     std::string script;
@@ -106,8 +107,10 @@ std::string RaceScript(const SimRequest& request, bool host)
         script += fmt::format("wait-interactable {0}/VoteRestartButton 900\n", results);
         if (race < request.races) {
             script += fmt::format("click {0}/VoteRestartButton\nwait-shown {1}LoadingScreenUI/Background 300\n", results, kScreens);
-        } else if (!host) {
+        } else if (host) {
             script += fmt::format("wait-text 300 {0}/VoteRestartButton/Text = Not enough players to restart\n", results);
+        } else {
+            script += fmt::format("click {0}/EndSessionButton\nwait-hidden {0} 60\n", results);
         }
     }
     return script;
