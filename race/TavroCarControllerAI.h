@@ -449,6 +449,7 @@ private:
     // Every car's sights for one step, worked out on the worker threads (TavroCarControllerAISights.cpp).
     struct Look;
     std::shared_ptr<Look> _look;
+    std::shared_ptr<Look> _spareLook; // the last look this car took, kept for its room
     // Hands out the look for the coming physics step, once per step, from the frame's Update:
     // the workers work while the frame goes on.
     void LookAheadForNextStep();
@@ -456,7 +457,7 @@ private:
     // ahead, or from one taken now.
     void LookAround();
     static std::shared_ptr<Look> TakeLook(std::uint64_t step, TavroCarControllerAI& asking);
-    static void Distribute(Look& look);
+    static void Distribute(const std::shared_ptr<Look>& look);
     // This car stands as it stood when its sights were worked out, this step.
     bool OwnSightsHold(const ScanFrame& scan) const;
     // The sight of slot's opponent worked out ahead, while neither car has moved since; null
