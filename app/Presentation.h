@@ -55,6 +55,7 @@ public:
     void RequestScreenshot(std::filesystem::path path);
     bool RequestedScreenshotWritten() const { return requestedShotWritten_; }
     bool HasWindow() const;
+    const render::Renderer& renderer() const { return *renderer_; }
 
 private:
     void TakeScreenshot();

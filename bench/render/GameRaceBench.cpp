@@ -1,7 +1,8 @@
 // Frame cost of the game's own race as the player sees it: a 20-car single race at night on
 // RichmondRaceway, started from the boot scene as the menus start it, with the in-race screen,
 // the cars' skins and numbers, the name tags, mud thrown between cars and splats on the screen,
-// drawn at 1280x720 (under xvfb-run -a -s "-screen 0 1280x720x24" for Mesa's software rasteriser).
+// the player's car driven in the pack by the computer, drawn at 1280x720 (under xvfb-run -a -s "-screen 0 1280x720x24" for Mesa's software rasteriser).
+#include "app/Presentation.h"
 #include "app/SceneList.h"
 #include "bench/render/ProcessTime.h"
 #include "foundation/PlayerPreferencesManager.h"
@@ -9,13 +10,9 @@
 #include "platform/input/InputSystem.h"
 #include "platform/input/ScriptedInput.h"
 #include "platform/render/GlRenderer.h"
-#include "platform/render/ImGuiLayer.h"
-#include "platform/render/RenderSystem.h"
 #include "platform/render/Renderer.h"
-#include "platform/ui/ImGuiDraw.h"
-#include "race/TavroCarCamera.h"
+#include "race/TavroLevelLoadVariables.h"
 #include "race/TavroStatistics.h"
-#include "racescene/visuals/CarShaders.h"
 #include "shell/ApplicationManager.h"
 #include "shell/UIManager.h"
 
@@ -49,27 +46,27 @@ void BM_GameRaceFrame(benchmark::State& state)
         << R"({"Settings": {"PlayerName": "Sam Rivers", "LastSingleRaceMode": "Normal", "LastSeenNewsId": "7SkinStoreRelease"},
               "Tracks": {"AIQuantity": 19, "SinglePlayerTrack": "RichmondRaceway", "SinglePlayerTimeOfDay": "Night"}})";
 
-    render::RendererSettings settings;
-    settings.window.vsync = false;
-    std::unique_ptr<render::Renderer> renderer = render::CreateRenderer(settings);
-    if (renderer->isHeadless()) {
+    // The game's own window, clock, widgets and screens, as a script run has them: the virtual
+    // clock, no wait for the display.
+    app::Options options;
+    options.window = std::pair{1280, 720};
+    options.script = "bench";
+    app::Presentation presentation(options, true);
+    if (!presentation.HasWindow()) {
         state.SkipWithError("no window with OpenGL 3.3 (run under xvfb-run)");
         return;
     }
-    carshaders::Define(*renderer);
-    engine::Application::SetHeadless(false);
-    engine::Engine::UseVirtualClock();
-    render::RenderSystem renderSystem(*renderer);
-    render::ImGuiLayer imgui(*renderer);
-    ui::ImGuiWidgetPass widgets(imgui);
     input::ScriptedInput keys;
-    TavroCarCamera::SetAnyKeySource([] { return input::InputSystem::Current().keyboard.AnyKey(); });
 
     app::RegisterScenes();
     engine::SceneManager::LoadScene("Bootstrap");
     engine::Engine::RunFrame();
     PlayerPreferencesManager::Instance()->SetRaceMode(GameConstants::RaceType::SinglePlayer);
-    ApplicationManager::Instance()->LoadSceneToStartRace();
+    // As a player at the wheel: the player's car races in the pack, and the view follows it there.
+    ApplicationManager& application = *ApplicationManager::Instance();
+    if (application.TavroLoader) application.TavroLoader->AIcarDemo = true;
+    application.neighbours.anyInputHeld = [] { return true; };
+    application.LoadSceneToStartRace();
     if (!RunUntil([] { return UIManager::Instance()->CurrentUIScreen() == UIManager::UIScreen::InGame; }, 2000)) {
         state.SkipWithError("the race did not start");
         return;
@@ -85,7 +82,7 @@ void BM_GameRaceFrame(benchmark::State& state)
     for (auto _ : state) engine::Engine::RunFrame();
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["all_threads_ms"] = (ProcessSeconds() - cpuBefore) * 1000.0 / static_cast<double>(std::max<std::int64_t>(1, state.iterations()));
-    if (auto* gl = dynamic_cast<render::GlRenderer*>(renderer.get())) {
+    if (const auto* gl = dynamic_cast<const render::GlRenderer*>(&presentation.renderer())) {
         // Of the last camera drawn (the player's view).
         state.counters["meshes"] = static_cast<double>(gl->lastMeshDrawCount());
         state.counters["mesh_draw_calls"] = static_cast<double>(gl->lastMeshDrawCallCount());

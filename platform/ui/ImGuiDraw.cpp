@@ -76,9 +76,9 @@ public:
         if (!rect) return;
         float alpha = GroupStateAt(graphic.gameObject()).alpha;
         if (alpha <= 0.0f) return;
-        const Affine2 toScreen = rect->LocalToScreen();
+        const Affine2 toScreen = placements_.LocalToScreen(*rect);
         const float scale = toScreen.UniformScale();
-        const engine::Rect local = rect->rect();
+        const engine::Rect local = placements_.RectOf(*rect);
         if (scale <= 0.0f || local.width <= 0.0f || local.height <= 0.0f) return;
 
         // The drawing frame: the rectangle's own axes in pixels, y down from its top-left.
@@ -300,6 +300,8 @@ private:
 
     ImDrawList& list_;
     const TextureIdFor& textureId_;
+    // Nothing moves while the widgets are drawn: each rectangle's place is worked out once.
+    PlacementMemo placements_;
     Affine2 flip_;
     Affine2 frame_;
     bool aligned_ = true;

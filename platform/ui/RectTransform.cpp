@@ -123,11 +123,27 @@ RectTransform* RectTransform::ParentRect() const
     return nullptr;
 }
 
-engine::Rect RectTransform::ParentLocalRect(Affine2* toScreen) const
+RectTransform* RectTransform::ParentRect(PlacementMemo* memo) const
 {
-    if (RectTransform* parent = ParentRect()) {
-        if (toScreen) *toScreen = parent->LocalToScreen();
-        return parent->rect();
+    if (!memo) return ParentRect();
+    std::optional<RectTransform*>& parent = memo->entries_[this].parent;
+    if (!parent) parent = ParentRect();
+    return *parent;
+}
+
+const Canvas* RectTransform::OwnCanvas(PlacementMemo* memo) const
+{
+    if (!memo) return GetComponent<Canvas>();
+    std::optional<const Canvas*>& canvas = memo->entries_[this].canvas;
+    if (!canvas) canvas = GetComponent<Canvas>();
+    return *canvas;
+}
+
+engine::Rect RectTransform::ParentLocalRect(Affine2* toScreen, PlacementMemo* memo) const
+{
+    if (RectTransform* parent = ParentRect(memo)) {
+        if (toScreen) *toScreen = memo ? memo->LocalToScreen(*parent) : parent->LocalToScreen();
+        return memo ? memo->RectOf(*parent) : parent->rect();
     }
     // Outside any canvas the default scaler's canvas is the parent.
     const float scale = DefaultScaleFactor();
@@ -141,28 +157,48 @@ Vector2 RectTransform::PivotInParent(const engine::Rect& parentRect) const
     return parentRect.position() + Vector2::Scale(anchorReference, parentRect.size()) + anchoredPosition;
 }
 
-engine::Rect RectTransform::rect() const
+engine::Rect RectTransform::rect() const { return ComputeRect(nullptr); }
+
+engine::Rect RectTransform::ComputeRect(PlacementMemo* memo) const
 {
-    if (const Canvas* canvas = GetComponent<Canvas>()) return {Vector2::zero, canvas->canvasSize()};
-    const engine::Rect parent = ParentLocalRect(nullptr);
+    if (const Canvas* canvas = OwnCanvas(memo)) return {Vector2::zero, canvas->canvasSize()};
+    const engine::Rect parent = ParentLocalRect(nullptr, memo);
     const Vector2 size = Vector2::Scale(anchorMax - anchorMin, parent.size()) + sizeDelta;
     return {-Vector2::Scale(size, pivot), size};
 }
 
-Affine2 RectTransform::LocalToScreen() const
+Affine2 RectTransform::LocalToScreen() const { return ComputeLocalToScreen(nullptr); }
+
+Affine2 RectTransform::ComputeLocalToScreen(PlacementMemo* memo) const
 {
-    if (const Canvas* canvas = GetComponent<Canvas>()) {
+    if (const Canvas* canvas = OwnCanvas(memo)) {
         const float scale = canvas->scaleFactor();
         return Affine2::Scale({scale, scale});
     }
     Affine2 parentToScreen;
-    const engine::Rect parent = ParentLocalRect(&parentToScreen);
+    const engine::Rect parent = ParentLocalRect(&parentToScreen, memo);
     Affine2 local = Affine2::Translate(PivotInParent(parent));
     const float turn = localRotation();
     if (turn != 0.0f) local = local * Affine2::Rotate(turn);
     const Vector2 scale = localScale();
     if (scale.x != 1.0f || scale.y != 1.0f) local = local * Affine2::Scale(scale);
     return parentToScreen * local;
+}
+
+engine::Rect PlacementMemo::RectOf(const RectTransform& rect)
+{
+    if (const std::optional<engine::Rect>& known = entries_[&rect].rect) return *known;
+    const engine::Rect worked = rect.ComputeRect(this);
+    entries_[&rect].rect = worked;
+    return worked;
+}
+
+Affine2 PlacementMemo::LocalToScreen(const RectTransform& rect)
+{
+    if (const std::optional<Affine2>& known = entries_[&rect].toScreen) return *known;
+    const Affine2 worked = rect.ComputeLocalToScreen(this);
+    entries_[&rect].toScreen = worked;
+    return worked;
 }
 
 std::array<Vector2, 4> RectTransform::ScreenCorners() const

@@ -7,8 +7,12 @@
 
 #include <array>
 #include <optional>
+#include <unordered_map>
 
 namespace ui {
+
+class Canvas;
+class PlacementMemo;
 
 // The screen (the window's drawable area) in pixels. Headless runs keep the 1280x720 default; a
 // window sets its size every frame. Canvases lay widgets out in units of their reference
@@ -77,7 +81,33 @@ private:
     // Where the pivot sits in the parent's own space.
     engine::Vector2 PivotInParent(const engine::Rect& parentRect) const;
     // The parent's rectangle and its place on the screen (the canvas for a root).
-    engine::Rect ParentLocalRect(Affine2* toScreen) const;
+    engine::Rect ParentLocalRect(Affine2* toScreen, PlacementMemo* memo = nullptr) const;
+    // rect() and LocalToScreen(), reading the parents' through the memo when there is one.
+    engine::Rect ComputeRect(PlacementMemo* memo) const;
+    Affine2 ComputeLocalToScreen(PlacementMemo* memo) const;
+    const Canvas* OwnCanvas(PlacementMemo* memo) const;
+    RectTransform* ParentRect(PlacementMemo* memo) const;
+
+    friend class PlacementMemo;
+};
+
+// Rectangles and their maps to the screen, each worked out once while nothing changes (one
+// drawing of the widgets): the same numbers as rect() and LocalToScreen(), without every child
+// walking up all its parents again.
+class PlacementMemo {
+public:
+    engine::Rect RectOf(const RectTransform& rect);
+    Affine2 LocalToScreen(const RectTransform& rect);
+
+private:
+    friend class RectTransform;
+    struct Entry {
+        std::optional<engine::Rect> rect;
+        std::optional<Affine2> toScreen;
+        std::optional<const Canvas*> canvas;
+        std::optional<RectTransform*> parent;
+    };
+    std::unordered_map<const RectTransform*, Entry> entries_;
 };
 
 // A screen point in a rectangle's own space, as the toolkit's utility has it: false when the

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 
 using namespace ui;
@@ -151,4 +152,52 @@ TEST(RectTransform, TurnedAndScaledRectanglesAreHitWhereTheyAreDrawn)
     ExpectNear(local, {50, 0}, "a quarter up the turned rectangle");
     ASSERT_TRUE(ScreenPointToLocalPointInRectangle(rect, centre + Vector2{-10, 0}, local));
     ExpectNear(local, {0, 10}, "left of the centre");
+}
+
+TEST(PlacementMemo, GivesEachRectangleTheSameNumbersAsWorkingItOutAlone)
+{
+    engine::TestWorld world;
+    SetScreenSize({1600, 900});
+    GameObject& canvas = Build::CanvasRoot("Canvas");
+    GameObject& panel = Build::Element(canvas, "Panel");
+    RectTransform& panelRect = Build::Rect(panel);
+    panelRect.Stretch(40, 30, 200, 60);
+    panelRect.SetLocalRotation(30.0f);
+    panelRect.SetLocalScale({1.25f, 0.8f});
+    GameObject& row = Build::Element(panel, "Row");
+    RectTransform& rowRect = Build::Rect(row);
+    rowRect.anchorMin = {0, 1};
+    rowRect.anchorMax = {1, 1};
+    rowRect.pivot = {0, 1};
+    rowRect.sizeDelta = {-20, 48};
+    rowRect.anchoredPosition = {10, -12};
+    GameObject& left = Build::Element(row, "Left");
+    RectTransform& leftRect = Build::Rect(left);
+    leftRect.anchorMin = {0, 0};
+    leftRect.anchorMax = {0.5f, 1};
+    leftRect.sizeDelta = {-4, -6};
+    GameObject& right = Build::Element(row, "Right");
+    RectTransform& rightRect = Build::Rect(right);
+    rightRect.anchorMin = {0.5f, 0};
+    rightRect.anchorMax = {1, 1};
+    rightRect.anchoredPosition = {3, 1};
+    rightRect.SetLocalRotation(-12.0f);
+    // Outside any canvas: placed on the default scaler's canvas.
+    RectTransform& loose = Build::Rect(GameObject::Create("Loose"));
+    loose.anchorMin = {0.25f, 0.25f};
+    loose.anchorMax = {0.75f, 0.5f};
+
+    // Children first, so that the parents are filled in by their children's walks; then the
+    // parents, then the children again from what is kept.
+    RectTransform* const order[] = {&leftRect, &rightRect, &loose, &rowRect, &panelRect, canvas.GetComponent<RectTransform>(),
+                                    &leftRect, &rightRect};
+    PlacementMemo memo;
+    for (const RectTransform* rect : order) {
+        const std::string what = rect->gameObject().name;
+        EXPECT_EQ(memo.RectOf(*rect), rect->rect()) << what;
+        const Affine2 kept = memo.LocalToScreen(*rect), alone = rect->LocalToScreen();
+        EXPECT_EQ((std::array{kept.a, kept.b, kept.c, kept.d, kept.tx, kept.ty}),
+                  (std::array{alone.a, alone.b, alone.c, alone.d, alone.tx, alone.ty}))
+            << what;
+    }
 }
