@@ -431,6 +431,9 @@ void GlRenderer::Render(const Frame& frame)
     glBindVertexArray(0);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, window_.width(), window_.height());
+    // The camera's picture goes to the rasteriser now rather than at the swap: a software
+    // rasteriser shades it on its own threads while this one goes on with the widgets.
+    glFlush();
 }
 
 void GlRenderer::DrawMeshes(const Frame& frame, const DrawContext& context)
