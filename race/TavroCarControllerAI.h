@@ -429,9 +429,10 @@ private:
     Reach ReachOf() const { return {frontCollDist, backCollDist, _carDepth}; }
     static Stance StanceOf(const TavroCarControllerAI& car);
     static Sight SeeOpponent(const ScanFrame& scan, const Reach& reach, const Stance& them);
-    // SeeOpponent's two halves: the range cull, then the look at the opponent's centre.
-    static bool WithinWatch(const ScanFrame& scan, const Reach& reach, engine::Vector3 theirPosition, float theirDepth);
-    static Sight SeeCentre(const ScanFrame& scan, const Reach& reach, bool theyHaveCentre, engine::Vector3 theirCentre);
+    // SeeOpponent's two halves: the range cull, then the look at the opponent's centre (inlined:
+    // every pair check of every step goes through them).
+    [[gnu::always_inline]] static bool WithinWatch(const ScanFrame& scan, const Reach& reach, engine::Vector3 theirPosition, float theirDepth);
+    [[gnu::always_inline]] static Sight SeeCentre(const ScanFrame& scan, const Reach& reach, bool theyHaveCentre, engine::Vector3 theirCentre);
 
     // The sights of one physics step: this car's stance as the others saw it, and its sight of
     // each opponent, with what they were worked out from. Each scan uses them only while this

@@ -155,7 +155,7 @@ TavroCarControllerAI::Stance TavroCarControllerAI::StanceOf(const TavroCarContro
     return stance;
 }
 
-bool TavroCarControllerAI::WithinWatch(const ScanFrame& scan, const Reach& reach, engine::Vector3 theirPosition, float theirDepth)
+inline bool TavroCarControllerAI::WithinWatch(const ScanFrame& scan, const Reach& reach, engine::Vector3 theirPosition, float theirDepth)
 {
     // Cars farther apart than either watched range (and their lengths) cannot pass the range
     // test of the check: leave them before the transforms.
@@ -163,7 +163,7 @@ bool TavroCarControllerAI::WithinWatch(const ScanFrame& scan, const Reach& reach
     return (theirPosition - scan.position).sqrMagnitude() <= watched * watched;
 }
 
-TavroCarControllerAI::Sight TavroCarControllerAI::SeeCentre(const ScanFrame& scan, const Reach& reach, bool theyHaveCentre,
+inline TavroCarControllerAI::Sight TavroCarControllerAI::SeeCentre(const ScanFrame& scan, const Reach& reach, bool theyHaveCentre,
                                                             engine::Vector3 theirCentre)
 {
     using Kind = Sight::Kind;
