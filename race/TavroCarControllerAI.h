@@ -429,6 +429,9 @@ private:
     Reach ReachOf() const { return {frontCollDist, backCollDist, _carDepth}; }
     static Stance StanceOf(const TavroCarControllerAI& car);
     static Sight SeeOpponent(const ScanFrame& scan, const Reach& reach, const Stance& them);
+    // SeeOpponent's two halves: the range cull, then the look at the opponent's centre.
+    static bool WithinWatch(const ScanFrame& scan, const Reach& reach, engine::Vector3 theirPosition, float theirDepth);
+    static Sight SeeCentre(const ScanFrame& scan, const Reach& reach, bool theyHaveCentre, engine::Vector3 theirCentre);
 
     // The sights of one physics step: this car's stance as the others saw it, and its sight of
     // each opponent, with what they were worked out from. Each scan uses them only while this
@@ -449,6 +452,7 @@ private:
     // Every car's sights for one step, worked out on the worker threads (TavroCarControllerAISights.cpp).
     struct Look;
     std::shared_ptr<Look> _look;
+    std::shared_ptr<Look> _spareLook; // the last look this car took, kept for its room
     // Hands out the look for the coming physics step, once per step, from the frame's Update:
     // the workers work while the frame goes on.
     void LookAheadForNextStep();
@@ -456,7 +460,7 @@ private:
     // ahead, or from one taken now.
     void LookAround();
     static std::shared_ptr<Look> TakeLook(std::uint64_t step, TavroCarControllerAI& asking);
-    static void Distribute(Look& look);
+    static void Distribute(const std::shared_ptr<Look>& look);
     // This car stands as it stood when its sights were worked out, this step.
     bool OwnSightsHold(const ScanFrame& scan) const;
     // The sight of slot's opponent worked out ahead, while neither car has moved since; null

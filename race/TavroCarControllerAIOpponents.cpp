@@ -155,18 +155,20 @@ TavroCarControllerAI::Stance TavroCarControllerAI::StanceOf(const TavroCarContro
     return stance;
 }
 
-TavroCarControllerAI::Sight TavroCarControllerAI::SeeOpponent(const ScanFrame& scan, const Reach& reach, const Stance& them)
+bool TavroCarControllerAI::WithinWatch(const ScanFrame& scan, const Reach& reach, engine::Vector3 theirPosition, float theirDepth)
+{
+    // Cars farther apart than either watched range (and their lengths) cannot pass the range
+    // test of the check: leave them before the transforms.
+    const float watched = std::max(reach.frontCollDist, reach.backCollDist) + reach.carDepth + theirDepth;
+    return (theirPosition - scan.position).sqrMagnitude() <= watched * watched;
+}
+
+TavroCarControllerAI::Sight TavroCarControllerAI::SeeCentre(const ScanFrame& scan, const Reach& reach, bool theyHaveCentre,
+                                                            engine::Vector3 theirCentre)
 {
     using Kind = Sight::Kind;
     Sight sight;
-    // Cars farther apart than either watched range (and their lengths) cannot pass the range
-    // test of the check: leave them before the transforms.
-    const float watched = std::max(reach.frontCollDist, reach.backCollDist) + reach.carDepth + them.carDepth;
-    if ((them.position - scan.position).sqrMagnitude() > watched * watched) {
-        sight.kind = Kind::Far;
-        return sight;
-    }
-    if (!scan.centre || !them.centre) {
+    if (!scan.centre || !theyHaveCentre) {
         sight.kind = Kind::Missing;
         return sight;
     }
@@ -174,7 +176,7 @@ TavroCarControllerAI::Sight TavroCarControllerAI::SeeOpponent(const ScanFrame& s
     // not scale, its distance and side are those of the offset, to far less than the centimetre
     // of slack.
     if (scan.centreAxis) {
-        const engine::Vector3 offset = them.centrePosition - scan.centreAxis->first;
+        const engine::Vector3 offset = theirCentre - scan.centreAxis->first;
         const float rear = reach.backCollDist + 0.01f;
         if (engine::Vector3::Dot(offset, scan.centreAxis->second) < -0.01f && offset.sqrMagnitude() > rear * rear) {
             sight.kind = Kind::Behind;
@@ -182,9 +184,19 @@ TavroCarControllerAI::Sight TavroCarControllerAI::SeeOpponent(const ScanFrame& s
         }
     }
     sight.kind = Kind::Near;
-    sight.offset = scan.centreFrame ? scan.centreFrame->Point(them.centrePosition) : scan.centre->InverseTransformPoint(them.centrePosition);
+    sight.offset = scan.centreFrame ? scan.centreFrame->Point(theirCentre) : scan.centre->InverseTransformPoint(theirCentre);
     sight.distance = sight.offset.magnitude();
     return sight;
+}
+
+TavroCarControllerAI::Sight TavroCarControllerAI::SeeOpponent(const ScanFrame& scan, const Reach& reach, const Stance& them)
+{
+    if (!WithinWatch(scan, reach, them.position, them.carDepth)) {
+        Sight far;
+        far.kind = Sight::Kind::Far;
+        return far;
+    }
+    return SeeCentre(scan, reach, them.centre != nullptr, them.centrePosition);
 }
 
 void TavroCarControllerAI::CheckOpponentState(int i)
@@ -197,11 +209,25 @@ void TavroCarControllerAI::CheckOpponentState(int i)
     const TavroCarControllerAI* otherCar = OpponentsVar[slot].get();
     if (!otherCar) return;
     const TavroCarControllerAI& other = *otherCar;
-    std::optional<ScanFrame> alone;
-    if (!_scan) alone.emplace(TakeScanFrame());
-    ScanFrame& scan = _scan ? *_scan : *alone;
+    if (!_scan) {
+        // Outside a scan: a frame of its own for this one check.
+        _scan.emplace(TakeScanFrame());
+        CheckOpponentState(i);
+        _scan.reset();
+        return;
+    }
+    ScanFrame& scan = *_scan;
     const Sight* ahead = scan.sightsHold ? SightAhead(slot, other) : nullptr;
-    const Sight sight = ahead ? *ahead : SeeOpponent(scan, ReachOf(), StanceOf(other));
+    Sight sight;
+    if (ahead) {
+        sight = *ahead;
+    } else {
+        // As SeeOpponent does from a stance, asking the opponent's centre only once in range.
+        const Reach reach = ReachOf();
+        if (!WithinWatch(scan, reach, other.transform().position(), other._carDepth)) return;
+        const engine::Transform* theirs = other.GetCenter();
+        sight = SeeCentre(scan, reach, theirs != nullptr, theirs ? theirs->position() : engine::Vector3::zero);
+    }
     const TavroNavigateTWaypoints* nav = _navigateToWaypoints.get();
     if (sight.kind != Sight::Kind::Near || !nav) return;
     const float t0 = lastOvertakeTime[slot];

@@ -48,15 +48,25 @@ struct TavroCarControllerAI::Look {
     std::uint64_t step = 0;
     std::vector<Entry> entries;
     bool distributed = false;
+    engine::Ref<TavroCarControllerAI> asker; // keeps the look's room once it is distributed
+    // The main thread's scratch while taking the look: the cars, and each one's entry by its
+    // address (a sorted list for a field of a few dozen cars).
+    std::vector<TavroCarControllerAI*> cars;
+    std::vector<std::pair<const TavroCarControllerAI*, int>> index;
     // Last, so that it is finished before the entries go.
     engine::Workers::Batch batch;
 };
 
 std::shared_ptr<TavroCarControllerAI::Look> TavroCarControllerAI::TakeLook(std::uint64_t step, TavroCarControllerAI& asking)
 {
-    auto look = std::make_shared<Look>();
+    // The last look this car took, once nothing holds it any more: its room is kept.
+    std::shared_ptr<Look> look = asking._spareLook.use_count() == 1 ? std::move(asking._spareLook) : std::make_shared<Look>();
+    asking._spareLook.reset();
     look->step = step;
-    std::vector<TavroCarControllerAI*> cars;
+    look->distributed = false;
+    look->asker = engine::Ref<TavroCarControllerAI>(&asking);
+    std::vector<TavroCarControllerAI*>& cars = look->cars;
+    cars.clear();
     if (TavroManager* manager = TavroManager::instance()) {
         for (const engine::Ref<TavroCarControllerAI>& ref : manager->OpponentsVar) {
             if (TavroCarControllerAI* car = ref.get()) cars.push_back(car);
@@ -64,9 +74,8 @@ std::shared_ptr<TavroCarControllerAI::Look> TavroCarControllerAI::TakeLook(std::
     }
     if (std::find(cars.begin(), cars.end(), &asking) == cars.end()) cars.push_back(&asking);
 
-    // Each opponent's entry, by its address: a sorted list for a field of a few dozen cars.
-    std::vector<std::pair<const TavroCarControllerAI*, int>> index;
-    index.reserve(cars.size());
+    auto& index = look->index;
+    index.clear();
     for (std::size_t k = 0; k < cars.size(); ++k) index.emplace_back(cars[k], static_cast<int>(k));
     std::sort(index.begin(), index.end());
     const auto entryOf = [&index](const TavroCarControllerAI* car) {
@@ -85,7 +94,8 @@ std::shared_ptr<TavroCarControllerAI::Look> TavroCarControllerAI::TakeLook(std::
         s.stance = StanceOf(car);
         s.reach = car.ReachOf();
         s.pose = engine::PoseStamp(car.transform());
-        if (s.stance.centre) s.centrePose = engine::PoseStamp(*s.stance.centre);
+        s.centrePose = s.stance.centre ? engine::PoseStamp(*s.stance.centre) : engine::PoseStamp();
+        s.frame.reset();
         const std::size_t n = car.OpponentsVar.size();
         s.opponents.resize(n);
         s.sights.assign(n, Sight{});
@@ -115,16 +125,18 @@ std::shared_ptr<TavroCarControllerAI::Look> TavroCarControllerAI::TakeLook(std::
     return look;
 }
 
-void TavroCarControllerAI::Distribute(Look& look)
+void TavroCarControllerAI::Distribute(const std::shared_ptr<Look>& look)
 {
-    look.batch.Wait();
-    if (std::exchange(look.distributed, true)) return;
-    for (Look::Entry& entry : look.entries) {
+    look->batch.Wait();
+    if (std::exchange(look->distributed, true)) return;
+    for (Look::Entry& entry : look->entries) {
         TavroCarControllerAI* car = entry.car.get();
         if (!car) continue;
-        car->_sights = std::move(entry.sights);
-        if (car->_look.get() == &look) car->_look.reset();
+        // Swapped: the look keeps the car's last sights' room for the next look.
+        std::swap(car->_sights, entry.sights);
+        if (car->_look == look) car->_look.reset();
     }
+    if (TavroCarControllerAI* asker = look->asker.get()) asker->_spareLook = look;
 }
 
 void TavroCarControllerAI::LookAheadForNextStep()
@@ -146,11 +158,11 @@ void TavroCarControllerAI::LookAround()
     if (_sights.taken && _sights.step == step) return;
     if (_look && _look->step == step) {
         const std::shared_ptr<Look> look = _look;
-        Distribute(*look);
+        Distribute(look);
         if (_sights.taken && _sights.step == step) return;
     }
     const std::shared_ptr<Look> look = TakeLook(step, *this);
-    Distribute(*look);
+    Distribute(look);
 }
 
 bool TavroCarControllerAI::OwnSightsHold(const ScanFrame& scan) const

@@ -85,6 +85,27 @@ std::string FreshRace(const Race& race, const std::function<void(const Cars&)>& 
     return RunRace(race, loaded);
 }
 
+TEST(SameSeed, ThreeRacesInOneProcessAreEachTheRaceOfAFreshOne)
+{
+    const Race races[] = {{GameConstants::Tracks::ElbowsUp, 3}, {GameConstants::Tracks::SlideJobCity, 5},
+                          {GameConstants::Tracks::ElbowsUp, 3}};
+    std::vector<std::string> fresh;
+    for (const Race& race : races) fresh.push_back(FreshRace(race));
+
+    engine::TestWorld world;
+    RegisterRaceScenes(ZORVEX_ASSETS_DIR);
+    // Menus run between the races, at their own frame rate.
+    engine::SceneManager::RegisterScene("Menus", [](engine::Scene&) {});
+    for (std::size_t i = 0; i < std::size(races); ++i) {
+        SCOPED_TRACE(zorvex::EnumName(races[i].track));
+        EXPECT_EQ(RunRace(races[i]), fresh[i]);
+        engine::Application::SetTargetFrameRate(30);
+        engine::SceneManager::LoadScene("Menus");
+        engine::Engine::RunFrames(7);
+        engine::Application::SetTargetFrameRate(60);
+    }
+}
+
 struct ThreadsForTest {
     ~ThreadsForTest() { engine::Workers::SetThreads(1); }
 };
