@@ -93,9 +93,12 @@ constexpr const char* kScreens = "UIManager/ScreensCanvas/";
 
 // What every client does from the start of a race: the loading handshake with the others, then
 // the computer drives it to the finish (in real time, or as fast as it can), then it waits for
-// everyone to finish and, but after the last race, votes to race again. After the last race a
-// guest stays in the room until the host has seen everyone finish and left (a guest gone at once
-// would leave the host alone in the room before its results saw the last finisher).
+// everyone to finish and, but after the last race, votes to race again. After the last race every
+// guest ends its session once it has seen everyone finish, well within the restart countdown
+// (players still in the room would race again), and the host, which is told every finish first,
+// stays until it is alone: a guest is never left alone before its results saw the last finisher.
+// (The host's vote button may never be usable then: the last guest can leave before its results
+// refresh.)
 std::string RaceScript(const SimRequest& request, bool host)
 {
     std::string script;
@@ -103,11 +106,15 @@ std::string RaceScript(const SimRequest& request, bool host)
     for (int race = 1; race <= request.races; ++race) {
         script += fmt::format("# race {0}\nwait-hidden {1}LoadingScreenUI/Background 300\n", race, kScreens);
         script += request.fast ? "wait-screen EndOfRace 3600\n" : fmt::format("wait-shown {0} 3600\n", results);
+        if (race == request.races && host) {
+            script += fmt::format("wait-text 900 {0}/VoteRestartButton/Text = Not enough players to restart\n", results);
+            continue;
+        }
         script += fmt::format("wait-interactable {0}/VoteRestartButton 900\n", results);
         if (race < request.races) {
             script += fmt::format("click {0}/VoteRestartButton\nwait-shown {1}LoadingScreenUI/Background 300\n", results, kScreens);
-        } else if (!host) {
-            script += fmt::format("wait-text 300 {0}/VoteRestartButton/Text = Not enough players to restart\n", results);
+        } else {
+            script += fmt::format("click {0}/EndSessionButton\nwait-hidden {0} 60\n", results);
         }
     }
     return script;
@@ -309,7 +316,7 @@ int RunMpSimCommand(const std::vector<std::string>& arguments)
     std::string problem;
     const std::optional<std::string> secret = backend::LoadOrCreateSecret(work / OnlineSetup::SECRET_FILE, problem);
     std::unique_ptr<server::BackendService> backendService =
-        secret ? StartEmbeddedBackend(work, AssetsFolder(), *secret) : nullptr;
+        secret ? StartEmbeddedBackend(work, AssetsFolder(), *secret, request.clients) : nullptr;
     std::unique_ptr<relay::RelayService> relayService = backendService ? StartEmbeddedRelay(*secret) : nullptr;
     if (!relayService) {
         std::fprintf(stderr, "zorvex mp-sim: the backend and relay cannot start%s%s\n", problem.empty() ? "" : ": ", problem.c_str());

@@ -13,14 +13,17 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+
 namespace app {
 
 std::unique_ptr<server::BackendService> StartEmbeddedBackend(const std::filesystem::path& dataFolder, const std::filesystem::path& assetsDir,
-                                                      const std::string& secret)
+                                                      const std::string& secret, int games)
 {
+    constexpr int THREADS_PER_GAME = 4;
     server::ServiceConfig config;
     config.databaseFile = dataFolder / OnlineSetup::DATABASE_FILE;
-    config.threads = 4;
+    config.threads = THREADS_PER_GAME * std::max(1, games);
     config.secret = secret;
     const std::string version(ApplicationManager::APPLICATION_VERSION);
     for (const char* table : {"AIDriverSettings", "TimeTrialTimes"}) {

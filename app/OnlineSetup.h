@@ -23,10 +23,13 @@ class RelayService;
 namespace app {
 
 // The game's own backend service on a loopback port, on a SQLite file of `dataFolder`, with the
-// title data and balance tables the game ships; it signs multiplayer tokens with `secret`.
-// None (and an error logged) when it cannot start.
+// title data and balance tables the game ships; it signs multiplayer tokens with `secret`, and it
+// serves `games` games at once (each keeps its web workers' connections open, and a request on a
+// new connection waits while every serving thread holds one). None (and an error logged) when it
+// cannot start.
 std::unique_ptr<server::BackendService> StartEmbeddedBackend(const std::filesystem::path& dataFolder,
-                                                             const std::filesystem::path& assetsDir, const std::string& secret);
+                                                             const std::filesystem::path& assetsDir, const std::string& secret,
+                                                             int games = 1);
 // A relay on a loopback port that takes the tokens signed with `secret`; none when it cannot start.
 std::unique_ptr<relay::RelayService> StartEmbeddedRelay(const std::string& secret);
 

@@ -9,6 +9,7 @@
 #include "foundation/PlayerPreferencesManager.h"
 #include "platform/ui/TestDriver.h"
 #include "platform/ui/TouchKeyboard.h"
+#include "race/TavroCarCamera.h"
 #include "shell/ApplicationManager.h"
 #include "shell/UIManager.h"
 
@@ -369,8 +370,10 @@ public:
         if (a.verb == "computer-drives") {
             // Stands in for a player at the wheel: the computer drives the player's car in the races that follow.
             if (application->TavroLoader) application->TavroLoader->AIcarDemo = true;
-            // A player at the wheel holds the throttle: a long race is not an idle one.
+            // A player at the wheel holds the throttle: a long race is not an idle one, and the
+            // fly-by before the start ends at once, as it does when the player touches the controls.
             application->neighbours.anyInputHeld = [] { return true; };
+            TavroCarCamera::SetAnyKeySource([] { return true; });
         } else if (a.verb == "launch") {
             application->LoadSceneToStartRace();
         } else if (a.verb == "pause") {

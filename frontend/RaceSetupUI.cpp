@@ -184,7 +184,10 @@ void RaceSetupUI::RefreshVisuals()
     RefreshPasswordTexts(_isPrivateToggleTicked);
 
     const LapsRange laps = LapsRangeFor(CurrentUIMode, prefs->Prefs.Settings.LastSingleRaceMode);
-    if (LapsPicker) LapsPicker->SetMinMaxValues(laps.min, laps.max, prefs->GetNumberOfLaps());
+    // A stored online count outside the range (the picker would wrap it: 5 laps would read 100)
+    // takes the nearest count an online race offers.
+    const int stored = prefs->GetNumberOfLaps();
+    if (LapsPicker) LapsPicker->SetMinMaxValues(laps.min, laps.max, multiplayer ? std::clamp(stored, laps.min, laps.max) : stored);
     OnLapsChanged();
     if (singleRace) {
         if (SingleRaceModePicker) SingleRaceModePicker->SetMinMaxValues(0, 1, static_cast<int>(prefs->Prefs.Settings.LastSingleRaceMode));

@@ -21,6 +21,8 @@
 #include "platform/engine/Engine.h"
 
 #include <array>
+#include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -387,9 +389,77 @@ private:
         std::optional<std::pair<engine::Vector3, engine::Vector3>> centreAxis;
         std::optional<engine::Vector3> widthAxis;
         std::optional<engine::Quaternion> wheelsTurn;
+        float wheelsAngle = 0.0f;
         float now = 0.0f;
         float lap = 0.0f;
         float speed = 0.0f;
+        // The sights worked out ahead hold for this car's own pose (see _sights).
+        bool sightsHold = false;
     };
     std::optional<ScanFrame> _scan;
+
+    // Where a car stands as the other cars' scans read it.
+    struct Stance {
+        engine::Vector3 position;
+        const engine::Transform* centre = nullptr;
+        engine::Vector3 centrePosition;
+        float carDepth = 0.0f;
+    };
+    // How far a car watches, and its own length.
+    struct Reach {
+        float frontCollDist = 0.0f;
+        float backCollDist = 0.0f;
+        float carDepth = 0.0f;
+    };
+    // What a scan works out of one opponent from where the two cars stand alone.
+    struct Sight {
+        enum class Kind : unsigned char {
+            Unknown, // not worked out ahead: the scan looks for itself
+            Far,     // beyond both watched ranges
+            Missing, // either car has no centre
+            Behind,  // clearly behind and beyond the rear range
+            Near,
+        };
+        Kind kind = Kind::Unknown;
+        engine::Vector3 offset; // the opponent's centre in this car's centre frame
+        float distance = 0.0f;
+        float turnedX = 0.0f; // the offset's side after the turn of the front wheels
+    };
+    ScanFrame TakeScanFrame() const;
+    Reach ReachOf() const { return {frontCollDist, backCollDist, _carDepth}; }
+    static Stance StanceOf(const TavroCarControllerAI& car);
+    static Sight SeeOpponent(const ScanFrame& scan, const Reach& reach, const Stance& them);
+
+    // The sights of one physics step: this car's stance as the others saw it, and its sight of
+    // each opponent, with what they were worked out from. Each scan uses them only while this
+    // car, its centre and the opponent stand as they stood then (their pose stamps); a callback
+    // that moved one since (a respawn, a reset) makes the scan look again.
+    struct Sights {
+        std::uint64_t step = 0;
+        bool taken = false;
+        Stance stance;
+        Reach reach;
+        engine::PoseStamp pose;
+        engine::PoseStamp centrePose;
+        std::optional<ScanFrame> frame; // none: this car's scans look for themselves
+        std::vector<const TavroCarControllerAI*> opponents;
+        std::vector<Sight> sights;
+    };
+    Sights _sights;
+    // Every car's sights for one step, worked out on the worker threads (TavroCarControllerAISights.cpp).
+    struct Look;
+    std::shared_ptr<Look> _look;
+    // Hands out the look for the coming physics step, once per step, from the frame's Update:
+    // the workers work while the frame goes on.
+    void LookAheadForNextStep();
+    // At the first scan of a step: the cars' sights of this step, from the look handed out
+    // ahead, or from one taken now.
+    void LookAround();
+    static std::shared_ptr<Look> TakeLook(std::uint64_t step, TavroCarControllerAI& asking);
+    static void Distribute(Look& look);
+    // This car stands as it stood when its sights were worked out, this step.
+    bool OwnSightsHold(const ScanFrame& scan) const;
+    // The sight of slot's opponent worked out ahead, while neither car has moved since; null
+    // otherwise.
+    const Sight* SightAhead(std::size_t slot, const TavroCarControllerAI& other) const;
 };

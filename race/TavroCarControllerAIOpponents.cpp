@@ -11,7 +11,9 @@
 #include "race/TavroWPManager.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 namespace {
@@ -33,6 +35,11 @@ float MoveTowards(float value, float target, float step)
 std::size_t At(int i)
 {
     return static_cast<std::size_t>(i);
+}
+
+bool SameBits(float a, float b)
+{
+    return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
 }
 
 } // namespace
@@ -64,17 +71,9 @@ std::array<int, 3> TavroCarControllerAI::GetOpponentsAvoidance()
         TavroCarControllerAI& car;
         ~ScanScope() { car._scan.reset(); }
     } scope{*this};
-    ScanFrame& scan = _scan.emplace();
-    if (_navigateToWaypoints) scan.widthAxis = WidthAxis();
-    scan.position = transform().position();
-    scan.centre = GetCenter();
-    if (scan.centre) {
-        scan.centreFrame.emplace(*scan.centre);
-        if (scan.centre->lossyScale() == engine::Vector3::one) scan.centreAxis.emplace(scan.centre->position(), scan.centre->forward());
-    }
-    scan.now = engine::Time::timeSinceLevelLoad();
-    scan.lap = LapLength();
-    scan.speed = v;
+    LookAround();
+    ScanFrame& scan = _scan.emplace(TakeScanFrame());
+    scan.sightsHold = OwnSightsHold(scan);
     for (int i = 0; i < static_cast<int>(OpponentsVar.size()); ++i) {
         CheckOpponentState(i);
         if (!InRange(_opponentInFront, i)) continue;
@@ -129,6 +128,65 @@ void TavroCarControllerAI::GetOpponentWidth(int i)
     _width[At(i)] = std::abs(d * other->_carWidth + (1.0f - d) * other->_carDepth);
 }
 
+TavroCarControllerAI::ScanFrame TavroCarControllerAI::TakeScanFrame() const
+{
+    ScanFrame scan;
+    if (_navigateToWaypoints) scan.widthAxis = WidthAxis();
+    scan.position = transform().position();
+    scan.centre = GetCenter();
+    if (scan.centre) {
+        scan.centreFrame.emplace(*scan.centre);
+        if (scan.centre->lossyScale() == engine::Vector3::one) scan.centreAxis.emplace(scan.centre->position(), scan.centre->forward());
+    }
+    scan.now = engine::Time::timeSinceLevelLoad();
+    scan.lap = LapLength();
+    scan.speed = GetCarSpeed();
+    scan.wheelsAngle = -(_steering * _maxSteerLock);
+    return scan;
+}
+
+TavroCarControllerAI::Stance TavroCarControllerAI::StanceOf(const TavroCarControllerAI& car)
+{
+    Stance stance;
+    stance.position = car.transform().position();
+    stance.centre = car.GetCenter();
+    if (stance.centre) stance.centrePosition = stance.centre->position();
+    stance.carDepth = car._carDepth;
+    return stance;
+}
+
+TavroCarControllerAI::Sight TavroCarControllerAI::SeeOpponent(const ScanFrame& scan, const Reach& reach, const Stance& them)
+{
+    using Kind = Sight::Kind;
+    Sight sight;
+    // Cars farther apart than either watched range (and their lengths) cannot pass the range
+    // test of the check: leave them before the transforms.
+    const float watched = std::max(reach.frontCollDist, reach.backCollDist) + reach.carDepth + them.carDepth;
+    if ((them.position - scan.position).sqrMagnitude() > watched * watched) {
+        sight.kind = Kind::Far;
+        return sight;
+    }
+    if (!scan.centre || !them.centre) {
+        sight.kind = Kind::Missing;
+        return sight;
+    }
+    // A car clearly behind and beyond the rear range fails the range test: in a frame that does
+    // not scale, its distance and side are those of the offset, to far less than the centimetre
+    // of slack.
+    if (scan.centreAxis) {
+        const engine::Vector3 offset = them.centrePosition - scan.centreAxis->first;
+        const float rear = reach.backCollDist + 0.01f;
+        if (engine::Vector3::Dot(offset, scan.centreAxis->second) < -0.01f && offset.sqrMagnitude() > rear * rear) {
+            sight.kind = Kind::Behind;
+            return sight;
+        }
+    }
+    sight.kind = Kind::Near;
+    sight.offset = scan.centreFrame ? scan.centreFrame->Point(them.centrePosition) : scan.centre->InverseTransformPoint(them.centrePosition);
+    sight.distance = sight.offset.magnitude();
+    return sight;
+}
+
 void TavroCarControllerAI::CheckOpponentState(int i)
 {
     if (!InRange(_opponentInFront, i) || !InRange(OpponentsVar, i)) return;
@@ -139,34 +197,23 @@ void TavroCarControllerAI::CheckOpponentState(int i)
     const TavroCarControllerAI* otherCar = OpponentsVar[slot].get();
     if (!otherCar) return;
     const TavroCarControllerAI& other = *otherCar;
-    // Cars farther apart than either watched range (and their lengths) cannot pass the range
-    // test below: leave them before the transforms.
-    const float watched = std::max(frontCollDist, backCollDist) + _carDepth + other._carDepth;
-    const engine::Vector3 here = _scan ? _scan->position : transform().position();
-    if ((other.transform().position() - here).sqrMagnitude() > watched * watched) return;
-    engine::Transform* mine = _scan ? _scan->centre : GetCenter();
-    engine::Transform* theirs = other.GetCenter();
+    std::optional<ScanFrame> alone;
+    if (!_scan) alone.emplace(TakeScanFrame());
+    ScanFrame& scan = _scan ? *_scan : *alone;
+    const Sight* ahead = scan.sightsHold ? SightAhead(slot, other) : nullptr;
+    const Sight sight = ahead ? *ahead : SeeOpponent(scan, ReachOf(), StanceOf(other));
     const TavroNavigateTWaypoints* nav = _navigateToWaypoints.get();
-    if (!mine || !theirs || !nav) return;
-    const engine::Vector3 theirCentre = theirs->position();
-    // A car clearly behind and beyond the rear range fails the range test below: in a frame
-    // that does not scale, its distance and side are those of the offset, to far less than the
-    // centimetre of slack.
-    if (_scan && _scan->centreAxis) {
-        const engine::Vector3 offset = theirCentre - _scan->centreAxis->first;
-        const float rear = backCollDist + 0.01f;
-        if (engine::Vector3::Dot(offset, _scan->centreAxis->second) < -0.01f && offset.sqrMagnitude() > rear * rear) return;
-    }
+    if (sight.kind != Sight::Kind::Near || !nav) return;
     const float t0 = lastOvertakeTime[slot];
-    const float now = _scan ? _scan->now : engine::Time::timeSinceLevelLoad();
+    const float now = scan.now;
 
     const float length = other._carDepth * 0.5f + halfCarDepth;
-    const engine::Vector3 r = _scan && _scan->centreFrame ? _scan->centreFrame->Point(theirCentre) : mine->InverseTransformPoint(theirCentre);
-    const float distance = r.magnitude();
+    const engine::Vector3 r = sight.offset;
+    const float distance = sight.distance;
     const float sd = r.z < 0.0f ? -distance : distance;
 
     // The gap along the lap, the shorter way round, positive ahead.
-    const float lap = _scan ? _scan->lap : LapLength();
+    const float lap = scan.lap;
     const TavroNavigateTWaypoints* otherNav = other._navigateToWaypoints.get();
     float f = sd;
     if (otherNav) {
@@ -188,7 +235,7 @@ void TavroCarControllerAI::CheckOpponentState(int i)
     if (!(f > -backCollDist && f < frontCollDist)) return;
 
     const float vj = other.GetCarSpeed();
-    const float v = _scan ? _scan->speed : GetCarSpeed();
+    const float v = scan.speed;
     _sidedist[slot] = r.x;
     _oppSpeed[slot] = vj;
     const engine::Vector3 n = distance > 0.0f ? r / distance : engine::Vector3::zero;
@@ -218,16 +265,15 @@ void TavroCarControllerAI::CheckOpponentState(int i)
 
     if (f >= -halfCarDepth) {
         _opponentInFront[slot] = true;
-        engine::Quaternion wheels;
-        if (_scan) {
-            if (!_scan->wheelsTurn) _scan->wheelsTurn = engine::Quaternion::Euler(0.0f, -(_steering * _maxSteerLock), 0.0f);
-            wheels = *_scan->wheelsTurn;
-        } else {
-            wheels = engine::Quaternion::Euler(0.0f, -(_steering * _maxSteerLock), 0.0f);
-        }
         // The turn about this car's own centre: adding the pivot at the origin back could only
         // change the sign of a zero, which the absolute value drops.
-        const float turnedX = (wheels * r).x;
+        float turnedX = 0.0f;
+        if (ahead && SameBits(scan.wheelsAngle, _sights.frame->wheelsAngle)) {
+            turnedX = ahead->turnedX;
+        } else {
+            if (!scan.wheelsTurn) scan.wheelsTurn = engine::Quaternion::Euler(0.0f, scan.wheelsAngle, 0.0f);
+            turnedX = (*scan.wheelsTurn * r).x;
+        }
         if (n.z > 0.0f && std::abs(turnedX) < halfCarWidth + _width[slot] / 2.0f) {
             _frontDistance[slot] = sd - length;
             _opponentColl[slot] = true;

@@ -484,8 +484,9 @@ void TavroPlaceCars::Spawn()
         if (j == playerCounts) {
             const int h = playerCounts;
             markSlot(slotOf(j));
-            // A multiplayer race stops here: the multiplayer layer spawns its networked cars.
-            // (The race mode is the application state's, which arrives with the shell.)
+            // An online race stops here, standings unfilled: each player spawns its networked car
+            // on its own grid slot and joins the race through the registry.
+            if (InMultiplayerRace && InMultiplayerRace()) return;
             const std::string& carName = h == 0 ? settings.selectedCar : settings.otherPlayers[h - 1].selectedCar;
             const std::string path =
                 settings.preloadCarsEnabled ? GetCarPath(carName, playerCars, true) : GetCarObject(carName, playerCars);

@@ -14,6 +14,7 @@
 #include "platform/math/Color.h"
 #include "race/TavroLevelLoadVariables.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,9 @@ public:
     engine::Ref<TavroStatistics> TavroStatisticsRef;
     // Raised once per car this placer spawns: the car object and whether a human drives it.
     inline static engine::Event<engine::GameObject&, bool> OnCarCreated;
+    // Whether the application runs an online race (its race mode; the shell wires it at boot):
+    // there the players' networked cars take the grid, and the placer spawns none of its own.
+    inline static std::function<bool()> InMultiplayerRace;
     int pitNumber = 0;
     int maxCars = 100;
     int playerCounts = 0;

@@ -99,6 +99,11 @@ void TavroPlaceCars::AddNewPlayerCar(TavroCarControllerAI& player, const TavroOt
     TavroCarControllInput* hub = player.GetCarInputs();
     if (hub) hub->carPilot = true;
     player.isPlayer = true;
+    // A demonstration puts the computer at the wheel of the player's car, as on the grid.
+    if (settings.AIcarDemo) {
+        if (hub) hub->carPilot = false;
+        player.isPlayer = false;
+    }
     player.respawnHeight = settings.respawnHeight;
     player.respawnOutOfLimitMaxDistance = settings.respawnOutOfLimitMaxDistance;
     player.pitNumber = pitNumber;

@@ -12,6 +12,7 @@
 #include "platform/ui/InputModule.h"
 #include "platform/ui/UiBuilder.h"
 #include "race/TavroCarControllerAI.h"
+#include "race/TavroPlaceCars.h"
 #include "race/TavroRaceCar.h"
 #include "shell/ApplicationManager.h"
 #include "shell/AudioManager.h"
@@ -188,6 +189,11 @@ void BuildBootScene(const std::filesystem::path& assetsDir, bool headless,
             }
         }
         return false;
+    };
+    // A track's grid placer leaves an online race's grid to the players' networked cars.
+    TavroPlaceCars::InMultiplayerRace = [] {
+        const ApplicationManager* application = ApplicationManager::Instance();
+        return application && application->CurrentRaceMode == GameConstants::RaceType::MultiPlayer;
     };
     // The input manager sees the player's car as the application state does.
     inputManager.neighbours.playerCarExists = [] {

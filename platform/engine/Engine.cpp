@@ -312,6 +312,7 @@ float Time::timeSinceLevelLoad()
     return static_cast<float>((world.inFixedStep ? world.fixedTime : world.time) - world.levelLoadTime);
 }
 bool Time::inFixedTimeStep() { return GetWorld().inFixedStep; }
+std::uint64_t Time::fixedStepCount() { return GetWorld().fixedStepCount; }
 
 float Mathf::SmoothDamp(float current, float target, float& currentVelocity, float smoothTime, float maxSpeed)
 {

@@ -2,6 +2,8 @@
 
 #include "platform/math/Mathf.h"
 
+#include <cstdint>
+
 namespace engine {
 
 // The frame clock. During a fixed step, time and deltaTime read as fixedTime and fixedDeltaTime
@@ -34,6 +36,8 @@ public:
     static float timeSinceLevelLoad();
     // True inside FixedUpdate and the fixed-step systems.
     static bool inFixedTimeStep();
+    // Fixed steps begun since start-up (or the last Engine::Reset); inside a step, its number.
+    static std::uint64_t fixedStepCount();
 };
 
 class Application {

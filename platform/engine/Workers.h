@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
+#include <memory>
 
 namespace engine {
 
@@ -18,6 +20,28 @@ public:
 
     // job(i) for every i in [0, count), spread over the threads.
     static void ForEach(std::size_t count, const std::function<void(std::size_t)>& job);
+
+    // A batch handed out now and finished later: the calling thread goes on with other work
+    // while the threads take the items, and takes part in what is left when it waits. One batch
+    // is open at a time (a new one, or a ForEach, first finishes the open one), and a fork
+    // finishes it first. With one thread the items run inside Start.
+    class Batch {
+    public:
+        Batch() = default;
+        Batch(Batch&& other) noexcept;
+        Batch& operator=(Batch&& other) noexcept;
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+        ~Batch() { Wait(); }
+        // Every item is done when this returns.
+        void Wait();
+
+    private:
+        friend class Workers;
+        std::uint64_t number_ = 0;
+        std::unique_ptr<std::function<void(std::size_t)>> job_;
+    };
+    static Batch Start(std::size_t count, std::function<void(std::size_t)> job);
 };
 
 } // namespace engine

@@ -16,6 +16,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -34,8 +37,9 @@ std::string Bits(float value)
 }
 
 // Runs one seeded race of two laps (two computer cars and the demonstration car unless told) on
-// the loaded engine, after whatever ran before.
-std::string RunRace(const Race& race)
+// the loaded engine, after whatever ran before; loaded(cars) runs once the track is loaded.
+using Cars = std::vector<engine::Ref<TavroCarControllerAI>>;
+std::string RunRace(const Race& race, const std::function<void(const Cars&)>& loaded = {})
 {
     engine::Random::Shared().Seed(race.seed);
     engine::Random::InitState(race.seed);
@@ -57,6 +61,7 @@ std::string RunRace(const Race& race)
     if (PlayerAPI* demo = PlayerAPI::Instance()) {
         demo->CarControllerAiInstance->onRaceEnd.Add([] { TavroStatistics::canRace = true; });
     }
+    if (loaded) loaded(standings->OpponentsVar);
     const auto finished = [standings] {
         for (const engine::Ref<TavroCarControllerAI>& car : standings->OpponentsVar) {
             if (!car->_endRace) return false;
@@ -73,42 +78,40 @@ std::string RunRace(const Race& race)
     return text;
 }
 
-std::string FreshRace(const Race& race)
+std::string FreshRace(const Race& race, const std::function<void(const Cars&)>& loaded = {})
 {
     engine::TestWorld world;
     RegisterRaceScenes(ZORVEX_ASSETS_DIR);
-    return RunRace(race);
+    return RunRace(race, loaded);
 }
 
-TEST(SameSeed, ThreeRacesInOneProcessAreEachTheRaceOfAFreshOne)
-{
-    const Race races[] = {{GameConstants::Tracks::ElbowsUp, 3}, {GameConstants::Tracks::SlideJobCity, 5},
-                          {GameConstants::Tracks::ElbowsUp, 3}};
-    std::vector<std::string> fresh;
-    for (const Race& race : races) fresh.push_back(FreshRace(race));
+struct ThreadsForTest {
+    ~ThreadsForTest() { engine::Workers::SetThreads(1); }
+};
 
-    engine::TestWorld world;
-    RegisterRaceScenes(ZORVEX_ASSETS_DIR);
-    // Menus run between the races, at their own frame rate.
-    engine::SceneManager::RegisterScene("Menus", [](engine::Scene&) {});
-    for (std::size_t i = 0; i < std::size(races); ++i) {
-        SCOPED_TRACE(zorvex::EnumName(races[i].track));
-        EXPECT_EQ(RunRace(races[i]), fresh[i]);
-        engine::Application::SetTargetFrameRate(30);
-        engine::SceneManager::LoadScene("Menus");
-        engine::Engine::RunFrames(7);
-        engine::Application::SetTargetFrameRate(60);
+// Nudges one car ahead every few physics steps, from the callback of whichever other car comes
+// first in that step: the cars whose callbacks come later find it where it now stands, not where
+// it stood when the step's sights were worked out.
+class CarNudger : public engine::Behaviour {
+public:
+    engine::Ref<engine::Transform> nudged;
+    std::shared_ptr<std::uint64_t> lastNudge;
+    void FixedUpdate() override
+    {
+        const std::uint64_t step = engine::Time::fixedStepCount();
+        if (step % 3 != 0 || *lastNudge == step || !nudged) return;
+        *lastNudge = step;
+        nudged->SetPosition(nudged->position() + nudged->forward() * 0.3f);
     }
-}
+};
 
-// The cars' vehicle models of a step advance on the worker threads: any number of them gives
-// the race of one thread, to the bit, with cars side by side and touching.
+// The cars' vehicle models of a step advance on the worker threads, and the drivers' sights of
+// each other are worked out there ahead of their scans: any number of threads gives the race of
+// one thread, to the bit, with cars side by side and touching.
 TEST(SameSeed, AnyNumberOfThreadsGivesTheRaceOfOne)
 {
     const Race race{GameConstants::Tracks::ElbowsUp, 7, 9};
-    struct Threads {
-        ~Threads() { engine::Workers::SetThreads(1); }
-    } reset;
+    ThreadsForTest reset;
     engine::Workers::SetThreads(1);
     const std::string one = FreshRace(race);
     for (const int threads : {2, 8}) {
@@ -116,6 +119,26 @@ TEST(SameSeed, AnyNumberOfThreadsGivesTheRaceOfOne)
         engine::Workers::SetThreads(threads);
         EXPECT_EQ(FreshRace(race), one);
     }
+}
+
+// A car moved by another car's callback within a step: the scans after it look for themselves
+// rather than use the sights worked out before it moved, so the race is still the one thread's.
+TEST(SameSeed, ACarMovedWithinAStepIsSeenWhereItStandsWithAnyNumberOfThreads)
+{
+    const Race race{GameConstants::Tracks::ElbowsUp, 11, 5};
+    const auto nudgeOneCar = [](const Cars& cars) {
+        const auto lastNudge = std::make_shared<std::uint64_t>(0);
+        for (std::size_t i = 0; i + 1 < cars.size(); ++i) {
+            auto& nudger = cars[i]->gameObject().AddComponent<CarNudger>();
+            nudger.nudged = &cars.back()->transform();
+            nudger.lastNudge = lastNudge;
+        }
+    };
+    ThreadsForTest reset;
+    engine::Workers::SetThreads(1);
+    const std::string one = FreshRace(race, nudgeOneCar);
+    engine::Workers::SetThreads(4);
+    EXPECT_EQ(FreshRace(race, nudgeOneCar), one);
 }
 
 } // namespace

@@ -65,6 +65,10 @@ TEST_F(RaceSetup, TheLapsRuleByMode)
         {"multiplayer", Mode::Multiplayer, SingleRaceMode::RaceWeekend, 10, Step::None, 10},
         {"multiplayer wraps to 10", Mode::Multiplayer, SingleRaceMode::Normal, 100, Step::Next, 10},
         {"multiplayer wraps down", Mode::Multiplayer, SingleRaceMode::Normal, 10, Step::Previous, 100},
+        // A stored online count outside the range takes the nearest end.
+        {"multiplayer below the range reads as 10", Mode::Multiplayer, SingleRaceMode::Normal, 3, Step::None, 10},
+        {"multiplayer just below the range", Mode::Multiplayer, SingleRaceMode::Normal, 9, Step::None, 10},
+        {"multiplayer above the range reads as 100", Mode::Multiplayer, SingleRaceMode::Normal, 101, Step::None, 100},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

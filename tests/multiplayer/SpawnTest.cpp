@@ -3,6 +3,7 @@
 
 #include "tests/multiplayer/TrackSceneFixture.h"
 
+#include "race/TavroCarControllerAI.h"
 #include "race/TavroStatistics.h"
 #include "racescene/PlayerAPI.h"
 
@@ -28,6 +29,10 @@ TEST_F(SpawnTest, TheOwnCarSpawnsAtTheHostsGridSlotInactiveAndStartsOnTheMasters
     const std::int32_t me = photon().LocalPlayer()->actorNumber;
     StartFlowAndLoadTrack({guest->LocalActorNumber(), me});
     ASSERT_EQ(LocalProperty("GP"), 1);
+    // The track's own grid placer spawns no car of its own in an online race.
+    TavroStatistics& standings = *TavroStatistics::instance();
+    EXPECT_TRUE(standings.OpponentsVar.empty());
+    EXPECT_EQ(engine::FindObjectOfType<PlayerAPI>(), nullptr);
 
     photon().SendSpawnCarRPC();
     ASSERT_TRUE(PumpUntil([&] { return photon().LocalCar() != nullptr && LocalProperty("LR") == 4; }));
@@ -37,6 +42,9 @@ TEST_F(SpawnTest, TheOwnCarSpawnsAtTheHostsGridSlotInactiveAndStartsOnTheMasters
     EXPECT_LT((car.transform().position() - slot).magnitude(), 0.01f);
     EXPECT_FALSE(car.activeSelf());
     EXPECT_NE(car.GetComponent<PlayerAPI>(), nullptr);
+    EXPECT_EQ(PlayerAPI::Instance(), car.GetComponent<PlayerAPI>());
+    ASSERT_EQ(standings.OpponentsVar.size(), 1u);
+    EXPECT_EQ(standings.OpponentsVar[0].get(), car.GetComponent<TavroCarControllerAI>());
     EXPECT_TRUE(Logged("SpawnMyCar: Registered car & set Hash to 'SPAWNED"));
     // The other player is told of the car, made from the class's template at the slot.
     ASSERT_TRUE(PumpUntil([&] { return !created.empty(); }));

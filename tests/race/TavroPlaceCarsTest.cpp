@@ -43,7 +43,11 @@ protected:
         settings->driverSettings = {DriversSettings{}};
         SetComputerCars(19);
     }
-    void TearDown() override { engine::Log::SetHandler({}); }
+    void TearDown() override
+    {
+        engine::Log::SetHandler({});
+        TavroPlaceCars::InMultiplayerRace = nullptr;
+    }
 
     void SetComputerCars(int count)
     {
@@ -322,6 +326,34 @@ TEST_F(TavroPlaceCarsTest, RemovingTheOnlyCarOrOneNoOtherCarListsStillRemovesIt)
     EXPECT_TRUE(Cars().empty());
     EXPECT_FALSE(placer.usedGridPosition[static_cast<std::size_t>(slot)]);
     EXPECT_FALSE(placer.RemoveCar(nullptr));
+}
+
+TEST_F(TavroPlaceCarsTest, AnOnlineRaceLeavesTheGridToThePlayersOwnCars)
+{
+    // Each player's own car joins through the registry; a demonstration puts the computer at its
+    // wheel, as on a single race's grid.
+    TavroPlaceCars::InMultiplayerRace = [] { return true; };
+    for (const bool demo : {false, true}) {
+        SCOPED_TRACE(demo ? "demonstration" : "player at the wheel");
+        settings->AIcarDemo = demo;
+        SetComputerCars(0);
+        int created = 0;
+        const auto listener = TavroPlaceCars::OnCarCreated.Add([&created](engine::GameObject&, bool) { ++created; });
+        TavroPlaceCars& placer = Load();
+        TavroPlaceCars::OnCarCreated.Remove(listener);
+        EXPECT_EQ(created, 0);
+        EXPECT_TRUE(Cars().empty());
+        EXPECT_TRUE(TavroStatistics::instance()->OpponentsVar.empty());
+
+        const engine::Transform& slot = *placer.GridPositions[3];
+        auto& own = *engine::Instantiate("Cars/SuperLateModel", slot.position(), slot.rotation()).GetComponent<TavroCarControllerAI>();
+        placer.AddNewPlayerCar(own, TavroOtherPlayers{}, "Jo");
+        EXPECT_EQ(own.isPlayer, !demo);
+        EXPECT_EQ(own.GetCarInputs()->carPilot, !demo);
+        EXPECT_EQ(Cars(), std::vector<TavroCarControllerAI*>{&own});
+        ASSERT_EQ(TavroStatistics::instance()->OpponentsVar.size(), 1u);
+        world.RunFrame();
+    }
 }
 
 } // namespace
