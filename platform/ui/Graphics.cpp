@@ -1,14 +1,21 @@
 #include "platform/ui/Graphics.h"
 
+#include "platform/ui/Selectable.h"
+
 #include <algorithm>
 
 namespace ui {
 
-GroupState GroupStateAt(const engine::GameObject& object)
+const Selectable* WidgetLookups::SelectableOn(const engine::GameObject& object)
+{
+    return Find(found_[&object].selectable, object);
+}
+
+GroupState GroupStateAt(const engine::GameObject& object, WidgetLookups* lookups)
 {
     GroupState state;
     for (const engine::Transform* t = &object.transform(); t; t = t->parent()) {
-        const CanvasGroup* group = t->gameObject().GetComponent<CanvasGroup>();
+        const CanvasGroup* group = lookups ? lookups->Group(t->gameObject()) : t->gameObject().GetComponent<CanvasGroup>();
         if (!group) continue;
         state.alpha *= group->alpha;
         state.interactable = state.interactable && group->interactable;
@@ -18,13 +25,13 @@ GroupState GroupStateAt(const engine::GameObject& object)
     return state;
 }
 
-std::optional<engine::Rect> ClipRectOf(const engine::GameObject& object)
+std::optional<engine::Rect> ClipRectOf(const engine::GameObject& object, WidgetLookups* lookups)
 {
     std::optional<engine::Rect> clip;
     for (const engine::Transform* t = object.transform().parent(); t; t = t->parent()) {
-        const RectMask2D* mask = t->gameObject().GetComponent<RectMask2D>();
+        const RectMask2D* mask = lookups ? lookups->Mask(t->gameObject()) : t->gameObject().GetComponent<RectMask2D>();
         if (!mask || !mask->enabled()) continue;
-        const RectTransform* rect = t->gameObject().GetComponent<RectTransform>();
+        const RectTransform* rect = lookups ? lookups->Rect(t->gameObject()) : t->gameObject().GetComponent<RectTransform>();
         if (!rect) continue;
         const engine::Rect r = rect->ScreenRect();
         if (!clip) {

@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 
 namespace render {
 class Texture;
@@ -35,7 +36,8 @@ struct GroupState {
     bool interactable = true;
     bool blocksRaycasts = true;
 };
-GroupState GroupStateAt(const engine::GameObject& object);
+class WidgetLookups;
+GroupState GroupStateAt(const engine::GameObject& object, WidgetLookups* lookups = nullptr);
 
 // Clips what its subtree draws, and what the pointer can hit there, to its rectangle (the
 // viewport of a scroll view).
@@ -43,7 +45,35 @@ class RectMask2D : public engine::Behaviour {};
 
 // The clipping rectangle of an object on the screen in pixels: the intersection of the masks
 // above it; none when nothing clips it.
-std::optional<engine::Rect> ClipRectOf(const engine::GameObject& object);
+std::optional<engine::Rect> ClipRectOf(const engine::GameObject& object, WidgetLookups* lookups = nullptr);
+
+class Selectable;
+
+// For a pass over many widgets while nothing is added, removed or moved (one drawing of the
+// screens): each object's components found once, each rectangle's place worked out once.
+class WidgetLookups {
+public:
+    const CanvasGroup* Group(const engine::GameObject& object) { return Find(found_[&object].group, object); }
+    const RectMask2D* Mask(const engine::GameObject& object) { return Find(found_[&object].mask, object); }
+    const RectTransform* Rect(const engine::GameObject& object) { return Find(found_[&object].rect, object); }
+    const Selectable* SelectableOn(const engine::GameObject& object);
+    PlacementMemo placements;
+
+private:
+    struct Found {
+        std::optional<const CanvasGroup*> group;
+        std::optional<const RectMask2D*> mask;
+        std::optional<const RectTransform*> rect;
+        std::optional<const Selectable*> selectable;
+    };
+    template <typename T>
+    static const T* Find(std::optional<const T*>& slot, const engine::GameObject& object)
+    {
+        if (!slot) slot = object.GetComponent<T>();
+        return *slot;
+    }
+    std::unordered_map<const engine::GameObject*, Found> found_;
+};
 
 // Anything drawn: a rectangle with a colour that may take the pointer.
 class Graphic : public engine::Behaviour {

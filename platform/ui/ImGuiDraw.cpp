@@ -51,10 +51,10 @@ FrameFacts Gather()
 }
 
 // A selectable at or above the object that is switched off: its whole widget looks disabled.
-bool UnderDisabledWidget(const engine::GameObject& object)
+bool UnderDisabledWidget(const engine::GameObject& object, WidgetLookups& lookups)
 {
     for (const engine::Transform* t = &object.transform(); t; t = t->parent()) {
-        if (const Selectable* s = t->gameObject().GetComponent<Selectable>(); s && s->enabled()) return !s->IsInteractable();
+        if (const Selectable* s = lookups.SelectableOn(t->gameObject()); s && s->enabled()) return !s->IsInteractable();
     }
     return false;
 }
@@ -72,13 +72,13 @@ public:
 
     void Draw(const Graphic& graphic, const FrameFacts& facts)
     {
-        const RectTransform* rect = graphic.GetComponent<RectTransform>();
+        const RectTransform* rect = lookups_.Rect(graphic.gameObject());
         if (!rect) return;
-        float alpha = GroupStateAt(graphic.gameObject()).alpha;
+        float alpha = GroupStateAt(graphic.gameObject(), &lookups_).alpha;
         if (alpha <= 0.0f) return;
-        const Affine2 toScreen = placements_.LocalToScreen(*rect);
+        const Affine2 toScreen = lookups_.placements.LocalToScreen(*rect);
         const float scale = toScreen.UniformScale();
-        const engine::Rect local = placements_.RectOf(*rect);
+        const engine::Rect local = lookups_.placements.RectOf(*rect);
         if (scale <= 0.0f || local.width <= 0.0f || local.height <= 0.0f) return;
 
         // The drawing frame: the rectangle's own axes in pixels, y down from its top-left.
@@ -93,7 +93,7 @@ public:
         const Selectable* owner = tinted == facts.tintedBy.end() ? nullptr : tinted->second;
         if (owner) {
             colour = colour * owner->StateTint();
-        } else if (UnderDisabledWidget(graphic.gameObject())) {
+        } else if (UnderDisabledWidget(graphic.gameObject(), lookups_)) {
             alpha *= 0.5f;
         }
 
@@ -102,7 +102,7 @@ public:
         const bool selectedOutline = owner && facts.selected == &owner->gameObject();
         if (!text && colour.a * alpha <= 0.0f && !selectedOutline) return;
 
-        const std::optional<engine::Rect> clip = ClipRectOf(graphic.gameObject());
+        const std::optional<engine::Rect> clip = ClipRectOf(graphic.gameObject(), &lookups_);
         if (clip) {
             const Vector2 a = flip_.Apply({clip->xMin(), clip->yMax()});
             const Vector2 b = flip_.Apply({clip->xMax(), clip->yMin()});
@@ -300,8 +300,8 @@ private:
 
     ImDrawList& list_;
     const TextureIdFor& textureId_;
-    // Nothing moves while the widgets are drawn: each rectangle's place is worked out once.
-    PlacementMemo placements_;
+    // Nothing is added, removed or moved while the widgets are drawn.
+    WidgetLookups lookups_;
     Affine2 flip_;
     Affine2 frame_;
     bool aligned_ = true;

@@ -201,3 +201,48 @@ TEST(PlacementMemo, GivesEachRectangleTheSameNumbersAsWorkingItOutAlone)
             << what;
     }
 }
+
+TEST(WidgetLookups, GiveTheSameGroupStatesAndClipsAsLookingEachUp)
+{
+    engine::TestWorld world;
+    GameObject& canvas = Build::CanvasRoot("Canvas");
+    GameObject& faded = Build::Element(canvas, "Faded");
+    Build::Rect(faded).Stretch(100, 50, 100, 50);
+    faded.AddComponent<CanvasGroup>().alpha = 0.5f;
+    GameObject& viewport = Build::Element(faded, "Viewport");
+    RectTransform& viewportRect = Build::Rect(viewport);
+    viewportRect.sizeDelta = {300, 120};
+    viewportRect.SetLocalRotation(10.0f);
+    viewport.AddComponent<RectMask2D>();
+    GameObject& own = Build::Element(viewport, "OwnGroup");
+    Build::Rect(own).anchoredPosition = {40, 0};
+    CanvasGroup& ownGroup = own.AddComponent<CanvasGroup>();
+    ownGroup.alpha = 0.8f;
+    ownGroup.interactable = false;
+    GameObject& inner = Build::Element(own, "Inner");
+    RectTransform& innerRect = Build::Rect(inner);
+    innerRect.sizeDelta = {80, 60};
+    inner.AddComponent<RectMask2D>();
+    GameObject& leaf = Build::Element(inner, "Leaf");
+    Build::Rect(leaf);
+    GameObject& alone = Build::Element(own, "Alone");
+    CanvasGroup& aloneGroup = alone.AddComponent<CanvasGroup>();
+    aloneGroup.alpha = 0.25f;
+    aloneGroup.ignoreParentGroups = true;
+
+    // Asked twice over: the second round answers from what the first found.
+    WidgetLookups lookups;
+    for (int round = 0; round < 2; ++round) {
+        for (GameObject* object : {&leaf, &alone, &inner, &own, &viewport, &faded, &canvas}) {
+            const std::string what = object->name + " round " + std::to_string(round);
+            const GroupState kept = GroupStateAt(*object, &lookups), looked = GroupStateAt(*object);
+            EXPECT_EQ(kept.alpha, looked.alpha) << what;
+            EXPECT_EQ(kept.interactable, looked.interactable) << what;
+            EXPECT_EQ(kept.blocksRaycasts, looked.blocksRaycasts) << what;
+            EXPECT_EQ(ClipRectOf(*object, &lookups), ClipRectOf(*object)) << what;
+        }
+    }
+    EXPECT_EQ(GroupStateAt(leaf, &lookups).alpha, 0.5f * 0.8f);
+    EXPECT_EQ(GroupStateAt(alone, &lookups).alpha, 0.25f);
+    EXPECT_TRUE(ClipRectOf(leaf, &lookups).has_value());
+}
