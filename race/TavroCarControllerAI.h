@@ -21,6 +21,7 @@
 #include "platform/engine/Engine.h"
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -426,6 +427,8 @@ private:
         float turnedX = 0.0f; // the offset's side after the turn of the front wheels
     };
     ScanFrame TakeScanFrame() const;
+    // What the sights were worked out from still holds only to the bit.
+    static bool SameBits(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
     Reach ReachOf() const { return {frontCollDist, backCollDist, _carDepth}; }
     static Stance StanceOf(const TavroCarControllerAI& car);
     static Sight SeeOpponent(const ScanFrame& scan, const Reach& reach, const Stance& them);

@@ -37,11 +37,6 @@ std::size_t At(int i)
     return static_cast<std::size_t>(i);
 }
 
-bool SameBits(float a, float b)
-{
-    return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
-}
-
 } // namespace
 
 engine::Vector3 TavroCarControllerAI::RotateAroundPoint(engine::Vector3 point, engine::Vector3 pivot,

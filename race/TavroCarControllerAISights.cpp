@@ -18,11 +18,6 @@
 
 namespace {
 
-bool SameBits(float a, float b)
-{
-    return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
-}
-
 // A world-to-local frame converts a chain this deep from its own numbers; a deeper one asks its
 // transforms, whose kept poses must not be worked out on a worker.
 bool ConvertsAlone(const engine::Transform& transform)
