@@ -281,7 +281,8 @@ void VehicleModel::Advance(float dt)
         }
         w.downforce = std::max(0.0f, force);
         w.suspensionCompression = ws.suspensionDistance > 0.0f ? Clamp01(compression / ws.suspensionDistance) : 1.0f;
-        const physics::ColliderEntry* ground = world_.FindCollider(hit->collider);
+        // The collider is the hit body's own: asked of the body, not looked up in the world.
+        const physics::ColliderEntry* ground = hit->body != nullptr ? hit->body->FindCollider(hit->collider) : nullptr;
         w.surfaceGrip = ground != nullptr ? ground->material.tyreGrip : 1.0f;
     }
 
