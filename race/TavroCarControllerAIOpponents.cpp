@@ -37,6 +37,13 @@ std::size_t At(int i)
     return static_cast<std::size_t>(i);
 }
 
+// GetCarSpeed with one look at the hub's handle: the scan reads every opponent's speed every step.
+float SpeedOf(const TavroCarControllerAI& car)
+{
+    const TavroCarControllInput* hub = car._carInputs.get();
+    return hub ? hub->carSpeed : 0.0f;
+}
+
 } // namespace
 
 engine::Vector3 TavroCarControllerAI::RotateAroundPoint(engine::Vector3 point, engine::Vector3 pivot,
@@ -208,7 +215,7 @@ inline TavroCarControllerAI::PairFlags TavroCarControllerAI::CheckPair(std::size
     if (sd > frontCollDist || sd < -backCollDist) return flags;
     if (!(f > -backCollDist && f < frontCollDist)) return flags;
 
-    const float vj = other.GetCarSpeed();
+    const float vj = SpeedOf(other);
     const float v = scan.speed;
     _sidedist[slot] = r.x;
     _oppSpeed[slot] = vj;
@@ -313,7 +320,7 @@ std::array<int, 3> TavroCarControllerAI::GetOpponentsAvoidance()
         const int i = static_cast<int>(slot);
         // The opponent's speed, read only where a score needs it (nothing in the scan changes it).
         const auto vjSafe = [&other] {
-            const float vj = other.GetCarSpeed();
+            const float vj = SpeedOf(other);
             return vj == 0.0f ? 0.001f : vj;
         };
         if (flags.inFront && flags.coll && _frontDistance[slot] < nearestAhead) {
