@@ -223,6 +223,21 @@ void VisitLoadedComponents(bool includeInactive, const std::function<bool(Compon
     }
 }
 
+Component* detail::FindFirstActive(const std::type_info& type, bool (*matches)(Component&))
+{
+    detail::World& world = detail::GetWorld();
+    detail::World::FoundFirst& entry = world.foundFirst[std::type_index(type)];
+    if (entry.hierarchyVersion != world.hierarchyVersion) {
+        Component* found = nullptr;
+        VisitLoadedComponents(false, [&found, matches](Component& c) {
+            if (matches(c)) found = &c;
+            return found == nullptr;
+        });
+        entry = {found, world.hierarchyVersion};
+    }
+    return entry.component;
+}
+
 void Destroy(Object& object, float delay)
 {
     if (auto* transform = dynamic_cast<Transform*>(&object)) {

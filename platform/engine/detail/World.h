@@ -11,6 +11,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 namespace engine {
@@ -133,6 +135,13 @@ struct World {
         std::uint64_t idleVersion = 0;
     };
     CallbackList callbackLists[3];
+    // FindObjectOfType's answers (nullptr too) per type, as of the hierarchy version they were
+    // found at (0: never).
+    struct FoundFirst {
+        Component* component = nullptr;
+        std::uint64_t hierarchyVersion = 0;
+    };
+    std::unordered_map<std::type_index, FoundFirst> foundFirst;
 
     // Time.
     int frameCount = 0;
@@ -168,7 +177,12 @@ struct World {
     std::vector<std::shared_ptr<RoutineState>> routines;
 };
 
-World& GetWorld();
+// Inline: the clock and the frame loop ask for it millions of times a race.
+inline World& GetWorld()
+{
+    static World world;
+    return world;
+}
 
 // Marks the engine busy (a frame, a load or a callback): scene loads requested meanwhile wait
 // for the end of a frame instead of freeing objects whose code is still running.
