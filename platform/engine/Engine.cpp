@@ -259,6 +259,7 @@ void Engine::Reset()
     world.pendingLoads.clear();
     world.asyncOps.clear();
     world.foundFirst.clear();
+    world.typeMatches.clear();
     world.buildDepth = 0;
     world.frameCount = 0;
     world.time = world.deltaTime = world.unscaledTime = world.unscaledDeltaTime = 0.0;

@@ -8,10 +8,12 @@
 #include <chrono>
 #include <coroutine>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <typeindex>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -142,6 +144,19 @@ struct World {
         std::uint64_t hierarchyVersion = 0;
     };
     std::unordered_map<std::type_index, FoundFirst> foundFirst;
+    // Whether components of a class (second) are of a type looked for (first).
+    struct TypePair {
+        const std::type_info* wanted;
+        const std::type_info* actual;
+        friend bool operator==(const TypePair&, const TypePair&) = default;
+    };
+    struct TypePairHash {
+        std::size_t operator()(const TypePair& p) const noexcept
+        {
+            return std::hash<const void*>{}(p.wanted) * 31u + std::hash<const void*>{}(p.actual);
+        }
+    };
+    std::unordered_map<TypePair, bool, TypePairHash> typeMatches;
 
     // Time.
     int frameCount = 0;
