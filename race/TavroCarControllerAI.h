@@ -436,6 +436,21 @@ private:
     // every pair check of every step goes through them).
     [[gnu::always_inline]] static bool WithinWatch(const ScanFrame& scan, const Reach& reach, engine::Vector3 theirPosition, float theirDepth);
     [[gnu::always_inline]] static Sight SeeCentre(const ScanFrame& scan, const Reach& reach, bool theyHaveCentre, engine::Vector3 theirCentre);
+    // What one check decides of an opponent: the five flags of its slot.
+    struct PairFlags {
+        bool inFront = false;
+        bool inRight = false;
+        bool inLeft = false;
+        bool coll = false;
+        bool overtake = false;
+    };
+    // The check of one opponent within a scan, from cleared flags; writes the slot's distances,
+    // width, speed and overtake time, returns its flags. Kept in registers until the end: the
+    // scan's loop runs it for every pair of cars every step.
+    [[gnu::always_inline]] PairFlags CheckPair(std::size_t slot, const TavroCarControllerAI& other, ScanFrame& scan);
+    void StoreFlags(std::size_t slot, const PairFlags& flags);
+    // An opponent's width across the given axis (its length and width mixed by its heading).
+    [[gnu::always_inline]] static float WidthAcross(engine::Vector3 along, const TavroCarControllerAI& other);
 
     // The sights of one physics step: this car's stance as the others saw it, and its sight of
     // each opponent, with what they were worked out from. Each scan uses them only while this

@@ -37,6 +37,13 @@ std::size_t At(int i)
     return static_cast<std::size_t>(i);
 }
 
+// GetCarSpeed with one look at the hub's handle: the scan reads every opponent's speed every step.
+float SpeedOf(const TavroCarControllerAI& car)
+{
+    const TavroCarControllInput* hub = car._carInputs.get();
+    return hub ? hub->carSpeed : 0.0f;
+}
+
 } // namespace
 
 engine::Vector3 TavroCarControllerAI::RotateAroundPoint(engine::Vector3 point, engine::Vector3 pivot,
@@ -51,66 +58,17 @@ float TavroCarControllerAI::LapLength() const
     return _navigateToWaypoints->SegmentDistanceFromStart.back();
 }
 
-std::array<int, 3> TavroCarControllerAI::GetOpponentsAvoidance()
-{
-    std::array<int, 3> result{-1, -1, -1};
-    copPatrolMode = false;
-    if (_carInputs) _carInputs->activatePoliceSiren = false;
-    if (OpponentsVar.empty()) return result;
-
-    const float v = GetCarSpeed();
-    float nearestAhead = kLargest;
-    float nearestSide = kLargest;
-    float bestOvertake = kLargest;
-    struct ScanScope {
-        TavroCarControllerAI& car;
-        ~ScanScope() { car._scan.reset(); }
-    } scope{*this};
-    LookAround();
-    ScanFrame& scan = _scan.emplace(TakeScanFrame());
-    scan.sightsHold = OwnSightsHold(scan);
-    for (int i = 0; i < static_cast<int>(OpponentsVar.size()); ++i) {
-        CheckOpponentState(i);
-        if (!InRange(_opponentInFront, i)) continue;
-        const TavroCarControllerAI* otherCar = OpponentsVar[At(i)].get();
-        if (!otherCar) continue;
-        const TavroCarControllerAI& other = *otherCar;
-        const auto slot = At(i);
-        const float vj = other.GetCarSpeed();
-        const float vjSafe = vj == 0.0f ? 0.001f : vj;
-        if (_opponentInFront[slot] && _opponentColl[slot] && _frontDistance[slot] < nearestAhead) {
-            nearestAhead = _frontDistance[slot];
-            result[0] = i;
-        }
-        if ((_opponentInRight[slot] || _opponentInLeft[slot]) && std::abs(_catchdist[slot]) < nearestSide) {
-            nearestSide = std::abs(_catchdist[slot]);
-            result[1] = i;
-        }
-        if (_opponentInFront[slot] && _overTakeOP[slot] && !yellowFlag) {
-            const float score = vjSafe / (v + 1.0f) * _frontDistance[slot];
-            if (score < bestOvertake) {
-                bestOvertake = score;
-                result[2] = i;
-                _opponentToOvertake = true;
-            }
-        }
-        if (blueFlag && !_opponentInFront[slot] && _overTakeOP[slot] && other._lapIndex > _lapIndex) {
-            const float score = (v + 1.0f) / vjSafe * _frontDistance[slot];
-            if (score < bestOvertake) {
-                bestOvertake = score;
-                result[2] = i;
-                _opponentToOvertake = true;
-            }
-        }
-    }
-    return result;
-}
-
 engine::Vector3 TavroCarControllerAI::WidthAxis() const
 {
     const auto& list = _navigateToWaypoints->waypoints;
     const int s = _navigateToWaypoints->currentWaypointS;
     return InRange(list, s) && list[At(s)] ? list[At(s)]->forward() : transform().forward();
+}
+
+inline float TavroCarControllerAI::WidthAcross(engine::Vector3 along, const TavroCarControllerAI& other)
+{
+    const float d = std::abs(engine::Vector3::Dot(along, other.transform().forward()));
+    return std::abs(d * other._carWidth + (1.0f - d) * other._carDepth);
 }
 
 void TavroCarControllerAI::GetOpponentWidth(int i)
@@ -119,8 +77,7 @@ void TavroCarControllerAI::GetOpponentWidth(int i)
     const TavroCarControllerAI* other = OpponentsVar[At(i)].get();
     if (!other) return;
     const engine::Vector3 along = _scan && _scan->widthAxis ? *_scan->widthAxis : WidthAxis();
-    const float d = std::abs(engine::Vector3::Dot(along, other->transform().forward()));
-    _width[At(i)] = std::abs(d * other->_carWidth + (1.0f - d) * other->_carDepth);
+    _width[At(i)] = WidthAcross(along, *other);
 }
 
 TavroCarControllerAI::ScanFrame TavroCarControllerAI::TakeScanFrame() const
@@ -198,12 +155,9 @@ void TavroCarControllerAI::CheckOpponentState(int i)
 {
     if (!InRange(_opponentInFront, i) || !InRange(OpponentsVar, i)) return;
     const auto slot = At(i);
-    _opponentColl[slot] = _opponentInLeft[slot] = _opponentInRight[slot] = false;
-    _opponentInFront[slot] = _overTakeOP[slot] = false;
-
+    StoreFlags(slot, PairFlags{});
     const TavroCarControllerAI* otherCar = OpponentsVar[slot].get();
     if (!otherCar) return;
-    const TavroCarControllerAI& other = *otherCar;
     if (!_scan) {
         // Outside a scan: a frame of its own for this one check.
         _scan.emplace(TakeScanFrame());
@@ -211,7 +165,12 @@ void TavroCarControllerAI::CheckOpponentState(int i)
         _scan.reset();
         return;
     }
-    ScanFrame& scan = *_scan;
+    StoreFlags(slot, CheckPair(slot, *otherCar, *_scan));
+}
+
+inline TavroCarControllerAI::PairFlags TavroCarControllerAI::CheckPair(std::size_t slot, const TavroCarControllerAI& other, ScanFrame& scan)
+{
+    PairFlags flags;
     const Sight* ahead = scan.sightsHold ? SightAhead(slot, other) : nullptr;
     Sight sight;
     if (ahead) {
@@ -219,12 +178,13 @@ void TavroCarControllerAI::CheckOpponentState(int i)
     } else {
         // As SeeOpponent does from a stance, asking the opponent's centre only once in range.
         const Reach reach = ReachOf();
-        if (!WithinWatch(scan, reach, other.transform().position(), other._carDepth)) return;
-        const engine::Transform* theirs = other.GetCenter();
+        if (!WithinWatch(scan, reach, other.transform().position(), other._carDepth)) return flags;
+        const engine::GameObject* centreGo = other._centerGo.get();
+        const engine::Transform* theirs = centreGo ? &centreGo->transform() : nullptr;
         sight = SeeCentre(scan, reach, theirs != nullptr, theirs ? theirs->position() : engine::Vector3::zero);
     }
     const TavroNavigateTWaypoints* nav = _navigateToWaypoints.get();
-    if (sight.kind != Sight::Kind::Near || !nav) return;
+    if (sight.kind != Sight::Kind::Near || !nav) return flags;
     const float t0 = lastOvertakeTime[slot];
     const float now = scan.now;
 
@@ -252,17 +212,18 @@ void TavroCarControllerAI::CheckOpponentState(int i)
     }
     if (!_onTrack) f = sd;
 
-    if (sd > frontCollDist || sd < -backCollDist) return;
-    if (!(f > -backCollDist && f < frontCollDist)) return;
+    if (sd > frontCollDist || sd < -backCollDist) return flags;
+    if (!(f > -backCollDist && f < frontCollDist)) return flags;
 
-    const float vj = other.GetCarSpeed();
+    const float vj = SpeedOf(other);
     const float v = scan.speed;
     _sidedist[slot] = r.x;
     _oppSpeed[slot] = vj;
     const engine::Vector3 n = distance > 0.0f ? r / distance : engine::Vector3::zero;
     f -= length;
     _frontDistance[slot] = f;
-    GetOpponentWidth(i);
+    const float width = WidthAcross(scan.widthAxis ? *scan.widthAxis : WidthAxis(), other);
+    if (slot < _width.size()) _width[slot] = width;
 
     const float k = std::max(1.5f, v - (vj + overtakeSpeedDiference));
     const float margin = v < 5.0f ? 20.0f : LENGTH_MARGIN * k;
@@ -277,15 +238,15 @@ void TavroCarControllerAI::CheckOpponentState(int i)
         const bool worth = vj <= limitThere || need <= v || (_carInputs->actualInputTorque < 0.9f && limitHere > v);
         if (worth) {
             const bool pastTheStart = now - _startTime > 10.0f || _lapIndex > 1;
-            if (pastTheStart || other.IsDrivenByHuman()) _overTakeOP[slot] = true;
-            _opponentInFront[slot] = true;
+            if (pastTheStart || other.IsDrivenByHuman()) flags.overtake = true;
+            flags.inFront = true;
             lastOvertakeTime[slot] = now;
             _catchdist[slot] = r.x;
         }
     }
 
     if (f >= -halfCarDepth) {
-        _opponentInFront[slot] = true;
+        flags.inFront = true;
         // The turn about this car's own centre: adding the pivot at the origin back could only
         // change the sign of a zero, which the absolute value drops.
         float turnedX = 0.0f;
@@ -295,33 +256,108 @@ void TavroCarControllerAI::CheckOpponentState(int i)
             if (!scan.wheelsTurn) scan.wheelsTurn = engine::Quaternion::Euler(0.0f, scan.wheelsAngle, 0.0f);
             turnedX = (*scan.wheelsTurn * r).x;
         }
-        if (n.z > 0.0f && std::abs(turnedX) < halfCarWidth + _width[slot] / 2.0f) {
-            _frontDistance[slot] = sd - length;
-            _opponentColl[slot] = true;
-            if (_frontDistance[slot] < 3.0f * LENGTH_MARGIN) {
-                _overTakeOP[slot] = true;
+        if (n.z > 0.0f && std::abs(turnedX) < halfCarWidth + width / 2.0f) {
+            const float gap = sd - length;
+            _frontDistance[slot] = gap;
+            flags.coll = true;
+            if (gap < 3.0f * LENGTH_MARGIN) {
+                flags.overtake = true;
                 lastOvertakeTime[slot] = now;
             }
         } else {
-            _opponentColl[slot] = false;
-            if (now - t0 > 2.0f) _overTakeOP[slot] = false;
+            flags.coll = false;
+            if (now - t0 > 2.0f) flags.overtake = false;
         }
     } else if (f < -2.0f * length) {
-        _opponentColl[slot] = false;
-        _opponentInFront[slot] = false;
-        _overTakeOP[slot] = true;
+        flags.coll = false;
+        flags.inFront = false;
+        flags.overtake = true;
     } else {
-        _overTakeOP[slot] = true;
+        flags.overtake = true;
         _catchdist[slot] = r.x;
         _sidedist[slot] = n.x;
         if (n.x < 0.0f) {
-            _opponentInLeft[slot] = true;
-            _opponentInRight[slot] = false;
+            flags.inLeft = true;
+            flags.inRight = false;
         } else if (n.x > 0.0f) {
-            _opponentInRight[slot] = true;
-            _opponentInLeft[slot] = false;
+            flags.inRight = true;
+            flags.inLeft = false;
         }
     }
+    return flags;
+}
+
+std::array<int, 3> TavroCarControllerAI::GetOpponentsAvoidance()
+{
+    std::array<int, 3> result{-1, -1, -1};
+    copPatrolMode = false;
+    if (_carInputs) _carInputs->activatePoliceSiren = false;
+    if (OpponentsVar.empty()) return result;
+
+    const float v = GetCarSpeed();
+    float nearestAhead = kLargest;
+    float nearestSide = kLargest;
+    float bestOvertake = kLargest;
+    struct ScanScope {
+        TavroCarControllerAI& car;
+        ~ScanScope() { car._scan.reset(); }
+    } scope{*this};
+    LookAround();
+    ScanFrame& scan = _scan.emplace(TakeScanFrame());
+    scan.sightsHold = OwnSightsHold(scan);
+    const std::size_t opponents = OpponentsVar.size();
+    const std::size_t slots = _opponentInFront.size();
+    for (std::size_t slot = 0; slot < opponents; ++slot) {
+        if (slot >= slots) continue;
+        const TavroCarControllerAI* otherCar = OpponentsVar[slot].get();
+        if (!otherCar) {
+            StoreFlags(slot, PairFlags{});
+            continue;
+        }
+        const TavroCarControllerAI& other = *otherCar;
+        const PairFlags flags = CheckPair(slot, other, scan);
+        StoreFlags(slot, flags);
+        const int i = static_cast<int>(slot);
+        // The opponent's speed, read only where a score needs it (nothing in the scan changes it).
+        const auto vjSafe = [&other] {
+            const float vj = SpeedOf(other);
+            return vj == 0.0f ? 0.001f : vj;
+        };
+        if (flags.inFront && flags.coll && _frontDistance[slot] < nearestAhead) {
+            nearestAhead = _frontDistance[slot];
+            result[0] = i;
+        }
+        if ((flags.inRight || flags.inLeft) && std::abs(_catchdist[slot]) < nearestSide) {
+            nearestSide = std::abs(_catchdist[slot]);
+            result[1] = i;
+        }
+        if (flags.inFront && flags.overtake && !yellowFlag) {
+            const float score = vjSafe() / (v + 1.0f) * _frontDistance[slot];
+            if (score < bestOvertake) {
+                bestOvertake = score;
+                result[2] = i;
+                _opponentToOvertake = true;
+            }
+        }
+        if (blueFlag && !flags.inFront && flags.overtake && other._lapIndex > _lapIndex) {
+            const float score = (v + 1.0f) / vjSafe() * _frontDistance[slot];
+            if (score < bestOvertake) {
+                bestOvertake = score;
+                result[2] = i;
+                _opponentToOvertake = true;
+            }
+        }
+    }
+    return result;
+}
+
+void TavroCarControllerAI::StoreFlags(std::size_t slot, const PairFlags& flags)
+{
+    _opponentInFront[slot] = flags.inFront;
+    _opponentInRight[slot] = flags.inRight;
+    _opponentInLeft[slot] = flags.inLeft;
+    _opponentColl[slot] = flags.coll;
+    _overTakeOP[slot] = flags.overtake;
 }
 
 float TavroCarControllerAI::OpponentOvertake(const std::array<int, 3>& o)

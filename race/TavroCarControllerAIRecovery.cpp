@@ -10,6 +10,8 @@
 #include "race/TavroNavigateTWaypoints.h"
 #include "race/TavroStatistics.h"
 
+#include <cmath>
+
 namespace {
 
 template <typename T>
@@ -18,13 +20,31 @@ bool InRange(const std::vector<T>& list, int index)
     return index >= 0 && index < static_cast<int>(list.size());
 }
 
+// A turn whose pitch is within 30 degrees and whose roll within 64 of level, from the very
+// rotation terms the Euler angles come from (the pitch's sine, the roll's two terms): far inside
+// the flipped test's limits, so every driver's step can leave the angles' trigonometry out while
+// its car stands on its wheels.
+bool ClearlyUpright(engine::Quaternion turn)
+{
+    const engine::Quaternion q = engine::Quaternion::Normalize(turn);
+    const float m10 = 2.0f * (q.x * q.y + q.w * q.z);
+    const float m11 = 1.0f - 2.0f * (q.x * q.x + q.z * q.z);
+    const float m12 = 2.0f * (q.y * q.z - q.w * q.x);
+    return std::abs(m12) <= 0.5f && m11 > 0.0f && std::abs(m10) <= 2.0f * m11;
+}
+
 } // namespace
 
 void TavroCarControllerAI::CheckIfCarIsFlipped(float dt)
 {
-    const engine::Vector3 euler = transform().localEulerAngles();
-    const bool rolled = euler.z > 80.0f && euler.z < 280.0f;
-    const bool pitched = euler.x > 35.0f && euler.x < 315.0f;
+    const engine::Quaternion turn = transform().localRotation();
+    bool rolled = false;
+    bool pitched = false;
+    if (!ClearlyUpright(turn)) {
+        const engine::Vector3 euler = turn.eulerAngles();
+        rolled = euler.z > 80.0f && euler.z < 280.0f;
+        pitched = euler.x > 35.0f && euler.x < 315.0f;
+    }
     const bool stalledHuman = IsDrivenByHuman() && RaceOpen() && GetCarSpeed() < 1.0f && !_endRace;
     if (rolled || pitched || stalledHuman) {
         resetTimer += dt;

@@ -16,9 +16,10 @@ namespace {
 // triangle to be left out: far more than the rounding by which this test and Bullet's differ
 // on track-sized coordinates, far less than a car's ride height.
 constexpr float kClearance = 0.01f;
-// The grid's cells: about this many metres a side, with leaves in at most about this many
-// cells each on average.
-constexpr float kCellMetres = 2.0f;
+// The grid's cells: at most this many metres a side (and over half of it), with leaves in at
+// most about this many cells each on average. A cell somewhat longer than a car reads the
+// fewest entries for a car's query on a track's large triangles.
+constexpr float kCellMetres = 4.0f;
 constexpr long long kMaxCellsPerLeaf = 48;
 
 // A box colliding with a grid mesh right now on this thread, as the mesh sees it.
@@ -189,9 +190,9 @@ void GridTriangleMeshShape::Build()
         leaves_.push_back(leaf);
     }
 
-    // Cells of about a car's length, the size of most queries, unless the leaves would then
-    // sit in too many cells each: 64 to 1024 cells a side.
-    if (leaves_.empty()) return;
+    // Cells of about a car's length or more, the size of most queries, unless the leaves would
+    // then sit in too many cells each: 64 to 1024 cells a side.
+    if (leaves_.empty() || leaves_.size() > kLeafIndex) return;
     btVector3 low = leaves_.front().vertices[0];
     btVector3 high = low;
     for (const Leaf& leaf : leaves_) {
@@ -230,9 +231,13 @@ void GridTriangleMeshShape::Build()
         search_.push_back(entry);
     }
     std::vector<int> counts(static_cast<std::size_t>(columns_ * rows_) + 1, 0);
+    // visit(cell, first) with the entry's kFirstColumn and kFirstRow bits.
     const auto forEachCell = [this](const Leaf& leaf, auto&& visit) {
-        for (int z = CellOf(leaf.min[2], shift_); z <= CellOf(leaf.max[2], shift_); ++z) {
-            for (int x = CellOf(leaf.min[0], shift_); x <= CellOf(leaf.max[0], shift_); ++x) visit(z * columns_ + x);
+        const int x0 = CellOf(leaf.min[0], shift_), z0 = CellOf(leaf.min[2], shift_);
+        for (int z = z0; z <= CellOf(leaf.max[2], shift_); ++z) {
+            for (int x = x0; x <= CellOf(leaf.max[0], shift_); ++x) {
+                visit(z * columns_ + x, (x == x0 ? kFirstColumn : 0u) | (z == z0 ? kFirstRow : 0u));
+            }
         }
     };
     // A leaf whose bounds come out inverted on x or z (Bullet's quantization can do that to a
@@ -241,13 +246,20 @@ void GridTriangleMeshShape::Build()
     for (int i = 0; i < static_cast<int>(leaves_.size()); ++i) {
         if (inverted(leaves_[static_cast<std::size_t>(i)])) everywhere_.push_back(i);
     }
-    for (const Leaf& leaf : leaves_) forEachCell(leaf, [&counts](int cell) { ++counts[static_cast<std::size_t>(cell) + 1]; });
+    for (const Leaf& leaf : leaves_) {
+        forEachCell(leaf, [&counts](int cell, std::uint32_t) { ++counts[static_cast<std::size_t>(cell) + 1]; });
+    }
     for (std::size_t c = 1; c < counts.size(); ++c) counts[c] += counts[c - 1];
     cellStart_ = counts;
     cellLeaves_.resize(static_cast<std::size_t>(counts.back()));
-    for (int i = 0; i < static_cast<int>(leaves_.size()); ++i) {
-        forEachCell(leaves_[static_cast<std::size_t>(i)],
-                    [&](int cell) { cellLeaves_[static_cast<std::size_t>(counts[static_cast<std::size_t>(cell)]++)] = i; });
+    for (std::uint32_t i = 0; i < leaves_.size(); ++i) {
+        const Leaf& leaf = leaves_[i];
+        forEachCell(leaf, [&](int cell, std::uint32_t first) {
+            CellEntry& entry = cellLeaves_[static_cast<std::size_t>(counts[static_cast<std::size_t>(cell)]++)];
+            std::copy(std::begin(leaf.min), std::end(leaf.min), entry.min);
+            std::copy(std::begin(leaf.max), std::end(leaf.max), entry.max);
+            entry.leaf = i | first;
+        });
     }
     usable_ = true;
 }
@@ -280,10 +292,10 @@ void GridTriangleMeshShape::processAllTriangles(btTriangleCallback* callback, co
                         kClearance;
         }
     }
-    const auto wanted = [&](int i) {
-        const Search& leaf = search_[static_cast<std::size_t>(i)];
-        if (!testQuantizedAabbAgainstQuantizedAabb(queryMin, queryMax, leaf.min, leaf.max)) return false;
+    // A leaf the tree reaches that the box's callback would not drop at once.
+    const auto kept = [&](int i) {
         if (box == nullptr) return true;
+        const Search& leaf = search_[static_cast<std::size_t>(i)];
         for (int k = 0; k < 3; ++k) {
             if (leaf.low[k] > aabbMax[k] || leaf.high[k] < aabbMin[k]) return false;
         }
@@ -291,27 +303,28 @@ void GridTriangleMeshShape::processAllTriangles(btTriangleCallback* callback, co
     };
 
     // The leaves the tree's walk reaches, each found once: in the cell that holds the low
-    // corner of its overlap with the query.
+    // corner of its overlap with the query. That is the leaf's own first cell along an axis,
+    // or the query's first where the leaf starts before it.
     thread_local std::vector<int> found;
     found.clear();
     const int x0 = CellOf(queryMin[0], shift_), x1 = CellOf(queryMax[0], shift_);
     const int z0 = CellOf(queryMin[2], shift_), z1 = CellOf(queryMax[2], shift_);
     for (int z = z0; z <= z1; ++z) {
         for (int x = x0; x <= x1; ++x) {
+            const std::uint32_t owned = (x == x0 ? 0u : kFirstColumn) | (z == z0 ? 0u : kFirstRow);
             const std::size_t cell = static_cast<std::size_t>(z * columns_ + x);
-            const int end = cellStart_[cell + 1];
-            for (int at = cellStart_[cell]; at < end; ++at) {
-                const int i = cellLeaves_[static_cast<std::size_t>(at)];
-                const Search& leaf = search_[static_cast<std::size_t>(i)];
-                if (CellOf(std::max(queryMin[0], leaf.min[0]), shift_) == x &&
-                    CellOf(std::max(queryMin[2], leaf.min[2]), shift_) == z && wanted(i)) {
-                    found.push_back(i);
-                }
+            const CellEntry* end = cellLeaves_.data() + cellStart_[cell + 1];
+            for (const CellEntry* entry = cellLeaves_.data() + cellStart_[cell]; entry != end; ++entry) {
+                if ((entry->leaf & owned) != owned) continue;
+                if (!testQuantizedAabbAgainstQuantizedAabb(queryMin, queryMax, entry->min, entry->max)) continue;
+                const int i = static_cast<int>(entry->leaf & kLeafIndex);
+                if (kept(i)) found.push_back(i);
             }
         }
     }
     for (const int i : everywhere_) {
-        if (wanted(i)) found.push_back(i);
+        const Search& leaf = search_[static_cast<std::size_t>(i)];
+        if (testQuantizedAabbAgainstQuantizedAabb(queryMin, queryMax, leaf.min, leaf.max) && kept(i)) found.push_back(i);
     }
     std::sort(found.begin(), found.end());
     for (const int i : found) {

@@ -2,6 +2,7 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include <cstdint>
 #include <vector>
 
 namespace physics {
@@ -65,9 +66,19 @@ private:
     int shift_ = 8; // a cell spans 1 << shift_ quantized units on x and on z
     int columns_ = 0;
     int rows_ = 0;
+    // A leaf as a cell lists it: its bounds inline, so that a query reads each cell's entries
+    // in a row, and whether the cell is the leaf's first along x and along z.
+    struct CellEntry {
+        unsigned short min[3];
+        unsigned short max[3];
+        std::uint32_t leaf; // the leaf's index, with kFirstColumn and kFirstRow
+    };
+    static constexpr std::uint32_t kFirstColumn = 1u << 30;
+    static constexpr std::uint32_t kFirstRow = 1u << 31;
+    static constexpr std::uint32_t kLeafIndex = kFirstColumn - 1;
     // Leaves reaching into cell c: cellLeaves_[cellStart_[c] .. cellStart_[c + 1]).
     std::vector<int> cellStart_;
-    std::vector<int> cellLeaves_;
+    std::vector<CellEntry> cellLeaves_;
     std::vector<int> everywhere_; // leaves in no cell, tried by every query
 };
 

@@ -277,7 +277,9 @@ btTransform Body::ComFrame() const
     if (rigid_ == nullptr) {
         return btTransform::getIdentity();
     }
-    return btTransform(btQuaternion::getIdentity(), centerOfMass_);
+    // Unturned, as Bullet turns the identity quaternion into a matrix: worked out once.
+    static const btMatrix3x3 unturned(btQuaternion::getIdentity());
+    return btTransform(unturned, centerOfMass_);
 }
 
 btTransform Body::Pose() const

@@ -102,23 +102,30 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
     std::optional<RayHit> nearest; // otherwise the nearest hit
 };
 
-// A static mesh's own grid answers a short ray; false leaves the ray to Bullet.
-bool RaycastMeshGrid(const btCollisionObject& object, const btVector3& from, const btVector3& to, RayCallback& callback)
+// The grid of a body that is one static mesh, which answers short rays, if it has one.
+const MeshRayIndex* MeshGridOf(const btCollisionObject& object)
 {
     const Body* body = BodyOf(&object);
-    if (body == nullptr || body->Colliders().size() != 1) return false;
+    if (body == nullptr || body->Colliders().size() != 1) return nullptr;
     const ColliderEntry& entry = *body->Colliders().front();
-    if (!entry.rayIndex || object.getCollisionShape() != entry.shape.get()) return false;
-    const btTransform& pose = object.getWorldTransform();
-    const btTransform toLocal = pose.inverse();
+    if (!entry.rayIndex || object.getCollisionShape() != entry.shape.get()) return nullptr;
+    return entry.rayIndex.get();
+}
+
+// The mesh's grid answers a short ray (toLocal: the inverse of the mesh's pose); false leaves
+// the ray to Bullet.
+bool RaycastMeshGrid(const MeshRayIndex& grid, const btTransform& toLocal, const btCollisionObject& object,
+                     const btVector3& from, const btVector3& to, RayCallback& callback)
+{
     const btVector3 localFrom = toLocal * from;
     const btVector3 localTo = toLocal * to;
-    if (!entry.rayIndex->Covers(localFrom, localTo)) return false;
-    if (const auto hit = entry.rayIndex->Raycast(localFrom, localTo, callback.m_closestHitFraction)) {
+    if (!grid.Covers(localFrom, localTo)) return false;
+    if (const auto hit = grid.Raycast(localFrom, localTo, callback.m_closestHitFraction)) {
         btCollisionWorld::LocalShapeInfo info;
         info.m_shapePart = 0;
         info.m_triangleIndex = hit->triangleIndex;
-        btCollisionWorld::LocalRayResult result(&object, &info, pose.getBasis() * hit->normal, hit->fraction);
+        btCollisionWorld::LocalRayResult result(&object, &info, object.getWorldTransform().getBasis() * hit->normal,
+                                                hit->fraction);
         callback.addSingleResult(result, true);
     }
     return true;
@@ -491,17 +498,18 @@ const std::vector<btCollisionObject*>& World::CandidatesWithin(const btVector3& 
     candidates.clear();
     const btDbvtAabbMm box = btDbvtAabbMm::FromMM(boxMin, boxMax);
     for (const btDbvt& tree : broadphase_->m_sets) {
+        // Only nodes that meet the box go on the stack.
         stack.clear();
-        if (tree.m_root != nullptr) stack.push_back(tree.m_root);
+        if (tree.m_root != nullptr && Intersect(tree.m_root->volume, box)) stack.push_back(tree.m_root);
         while (!stack.empty()) {
             const btDbvtNode* node = stack.back();
             stack.pop_back();
-            if (!Intersect(node->volume, box)) continue;
-            if (node->isinternal()) {
-                stack.push_back(node->childs[0]);
-                stack.push_back(node->childs[1]);
-            } else {
+            if (node->isleaf()) {
                 candidates.push_back(static_cast<btCollisionObject*>(static_cast<btBroadphaseProxy*>(node->data)->m_clientObject));
+                continue;
+            }
+            for (const btDbvtNode* child : node->childs) {
+                if (Intersect(child->volume, box)) stack.push_back(child);
             }
         }
     }
@@ -563,23 +571,39 @@ void World::Raycasts(std::span<const Ray> rays, const QueryFilter& filter, std::
     if (!any) return;
 
     const std::vector<btCollisionObject*>& candidates = CandidatesWithin(boxMin, boxMax);
+    // Each ray meets the candidates in the world's order, as if it were cast alone, and stops at
+    // a hit at its very start; the rays go together so that what a candidate needs (whether the
+    // query takes it, its grid and inverse pose) is worked out once for all of them.
+    std::array<std::optional<RayCallback>, kMaxRaysPerBatch> callbacks;
     for (std::size_t i = 0; i < count; ++i) {
-        const Segment& segment = segments[i];
-        if (!segment.valid) continue;
-        RayCallback callback(*this, filter, segment.from, segment.to, false);
-        const btTransform fromTransform(btQuaternion::getIdentity(), segment.from);
-        const btTransform toTransform(btQuaternion::getIdentity(), segment.to);
-        for (btCollisionObject* object : candidates) {
-            const btBroadphaseProxy* proxy = object->getBroadphaseHandle();
+        if (segments[i].valid) callbacks[i].emplace(*this, filter, segments[i].from, segments[i].to, false);
+    }
+    for (btCollisionObject* object : candidates) {
+        const btBroadphaseProxy* proxy = object->getBroadphaseHandle();
+        enum class Known { No, Skipped, Taken } known = Known::No;
+        const MeshRayIndex* grid = nullptr;
+        btTransform toLocal = btTransform::getIdentity();
+        for (std::size_t i = 0; i < count; ++i) {
+            std::optional<RayCallback>& callback = callbacks[i];
+            if (!callback || callback->m_closestHitFraction == 0.0f) continue;
+            const Segment& segment = segments[i];
             if (!TestAabbAgainstAabb2(segment.boxMin, segment.boxMax, proxy->m_aabbMin, proxy->m_aabbMax)) continue;
-            if (!callback.needsCollision(object->getBroadphaseHandle())) continue;
-            if (!RaycastMeshGrid(*object, segment.from, segment.to, callback)) {
-                btCollisionWorld::rayTestSingle(fromTransform, toTransform, object, object->getCollisionShape(),
-                                                object->getWorldTransform(), callback);
+            if (known == Known::No) {
+                known = callback->needsCollision(object->getBroadphaseHandle()) ? Known::Taken : Known::Skipped;
+                grid = known == Known::Taken ? MeshGridOf(*object) : nullptr;
+                if (grid != nullptr) toLocal = object->getWorldTransform().inverse();
             }
-            if (callback.m_closestHitFraction == 0.0f) break;
+            if (known == Known::Skipped) continue;
+            if (grid == nullptr || !RaycastMeshGrid(*grid, toLocal, *object, segment.from, segment.to, *callback)) {
+                const btTransform fromTransform(btQuaternion::getIdentity(), segment.from);
+                const btTransform toTransform(btQuaternion::getIdentity(), segment.to);
+                btCollisionWorld::rayTestSingle(fromTransform, toTransform, object, object->getCollisionShape(),
+                                                object->getWorldTransform(), *callback);
+            }
         }
-        hits[i] = callback.nearest;
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        if (callbacks[i]) hits[i] = std::move(callbacks[i]->nearest);
     }
 }
 

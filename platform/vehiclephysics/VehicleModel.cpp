@@ -43,7 +43,8 @@ float Sign(float v)
 } // namespace
 
 VehicleModel::VehicleModel(physics::World& world, physics::Body& body, VehicleTuning tuning)
-    : world_(world), body_(body), tuning_(std::move(tuning))
+    : world_(world), body_(body), tuning_(std::move(tuning)),
+      peakSlipTan_(std::tan(tuning_.peakSlipAngle * kDegToRad))
 {
     wheels_.resize(tuning_.wheels.size());
     lastCompression_.assign(tuning_.wheels.size(), -1.0f);
@@ -280,7 +281,8 @@ void VehicleModel::Advance(float dt)
         }
         w.downforce = std::max(0.0f, force);
         w.suspensionCompression = ws.suspensionDistance > 0.0f ? Clamp01(compression / ws.suspensionDistance) : 1.0f;
-        const physics::ColliderEntry* ground = world_.FindCollider(hit->collider);
+        // The collider is the hit body's own: asked of the body, not looked up in the world.
+        const physics::ColliderEntry* ground = hit->body != nullptr ? hit->body->FindCollider(hit->collider) : nullptr;
         w.surfaceGrip = ground != nullptr ? ground->material.tyreGrip : 1.0f;
     }
 
@@ -310,6 +312,13 @@ void VehicleModel::Advance(float dt)
     }
     float spinDemand = 0.0f;
     float skidSum = 0.0f;
+    // A steered wheel points along the steering angle, any other straight ahead.
+    const float steeredAngle = steerAngle_ * kDegToRad;
+    const float steeredCos = std::cos(steeredAngle);
+    const float steeredSin = std::sin(steeredAngle);
+    const float straightAngle = 0.0f * kDegToRad;
+    const float straightCos = std::cos(straightAngle);
+    const float straightSin = std::sin(straightAngle);
 
     for (std::size_t i = 0; i < count; ++i) {
         const WheelTuning& ws = tuning_.wheels[i];
@@ -328,8 +337,8 @@ void VehicleModel::Advance(float dt)
             continue;
         }
         const btVector3 normal = w.hit.normal;
-        const float angle = w.steerAngle * kDegToRad;
-        const btVector3 steeredForward = forward * std::cos(angle) + right * std::sin(angle);
+        const btVector3 steeredForward = ws.steer ? forward * steeredCos + right * steeredSin
+                                                  : forward * straightCos + right * straightSin;
         btVector3 tireForward = steeredForward - normal * steeredForward.dot(normal);
         tireForward.safeNormalize();
         // Left-handed axes: right = up x forward, with the numbers of a plain cross product.
@@ -356,7 +365,7 @@ void VehicleModel::Advance(float dt)
         // Sideways: linear in the slip angle up to the peak, capped so that at low speed
         // the tyre never pushes past zero sideways speed within a step.
         const float slipTan = vLat / std::max(std::fabs(vLong), kMinSlipSpeed);
-        const float stiffness = maxLateral / std::tan(tuning_.peakSlipAngle * kDegToRad);
+        const float stiffness = maxLateral / peakSlipTan_;
         float lateral = -stiffness * slipTan;
 
         // Along: drive, brake, handbrake and rolling resistance.
@@ -397,7 +406,7 @@ void VehicleModel::Advance(float dt)
         float ux = longitudinal / maxLongitudinalSafe;
         if (ws.drive && drive != 0.0f && wheelSpin_ > 0.0f) {
             const float peakSlipSpeed = std::max(
-                1.0f, std::max(std::fabs(vLong), kMinSlipSpeed) * std::tan(tuning_.peakSlipAngle * kDegToRad));
+                1.0f, std::max(std::fabs(vLong), kMinSlipSpeed) * peakSlipTan_);
             ux = Sign(drive) * std::max(std::fabs(ux), wheelSpin_ / peakSlipSpeed);
         }
         const float uy = lateral / maxLateralSafe;

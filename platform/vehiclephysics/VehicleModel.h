@@ -97,6 +97,7 @@ private:
     physics::World& world_;
     physics::Body& body_;
     VehicleTuning tuning_;
+    float peakSlipTan_; // tangent of the tyres' peak slip angle
     std::vector<WheelState> wheels_;
     // The wheels' rays and their hits, kept between steps.
     std::vector<physics::World::Ray> rays_;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -98,6 +99,55 @@ TEST_F(KVDSingletonTest, EmptyWithoutAnObjectThenFindsOneCreatedLater)
 
     LazyManager& created = engine::GameObject::Create("Late").AddComponent<LazyManager>();
     EXPECT_EQ(LazyManager::Instance(), &created);
+}
+
+TEST_F(KVDSingletonTest, AfterAMissEveryChangeThatBringsAnObjectInIsSeen)
+{
+    // Each case: what stands before the miss, then the change that brings a manager in.
+    struct Case {
+        const char* name;
+        std::function<std::function<void()>()> prepare;
+    };
+    const auto inactiveHolder = [] {
+        auto& holder = engine::GameObject::Create("Holder");
+        holder.SetActive(false);
+        holder.AddComponent<LazyManager>();
+        return &holder;
+    };
+    const Case cases[] = {
+        {"created", [] { return [] { engine::GameObject::Create("Late").AddComponent<LazyManager>(); }; }},
+        {"added to an object", [] {
+             auto* object = &engine::GameObject::Create("Plain");
+             return [object] { object->AddComponent<LazyManager>(); };
+         }},
+        {"activated", [&] {
+             engine::GameObject* holder = inactiveHolder();
+             return [holder] { holder->SetActive(true); };
+         }},
+        {"moved out of an inactive parent", [&] {
+             engine::GameObject* holder = inactiveHolder();
+             auto* child = &engine::GameObject::Create("Child", &holder->transform());
+             child->AddComponent<LazyManager>();
+             return [child] { child->transform().SetParent(nullptr); };
+         }},
+        {"in a loaded scene", [] {
+             engine::SceneManager::RegisterScene("WithManager", [](engine::Scene&) {
+                 engine::GameObject::Create("Manager").AddComponent<LazyManager>();
+             });
+             return [] { engine::SceneManager::LoadScene("WithManager"); };
+         }},
+    };
+    for (const Case& c : cases) {
+        engine::SceneManager::RegisterScene("Empty", [](engine::Scene&) {});
+        engine::SceneManager::LoadScene("Empty");
+        const std::function<void()> change = c.prepare();
+        EXPECT_EQ(LazyManager::Instance(), nullptr) << c.name;
+        EXPECT_EQ(LazyManager::Instance(), nullptr) << c.name;
+        change();
+        const LazyManager* found = LazyManager::Instance();
+        EXPECT_NE(found, nullptr) << c.name;
+        EXPECT_EQ(found, engine::FindObjectOfType<LazyManager>()) << c.name;
+    }
 }
 
 TEST_F(KVDSingletonTest, InactiveObjectsAreNotFound)

@@ -351,6 +351,28 @@ TEST_F(LineFixture, AFlippedCarIsPutBackOnTheLineAndAnOccupiedSpotIsRetried)
     EXPECT_FLOAT_EQ(car.ai->_overtakeOffsetX, 0.0f);
 }
 
+TEST_F(LineFixture, ACarCountsAsFlippedPastEightyDegreesOfRollOrThirtyFiveOfPitch)
+{
+    struct Case {
+        Vector3 euler;
+        bool flipped;
+    };
+    const Case cases[] = {
+        {{0, 0, 0}, false},     {{0, 170, 0}, false},   {{30, 0, 0}, false},   {{34, 90, 0}, false},
+        {{36, 0, 0}, true},     {{-40, 0, 0}, false},   {{-46, 0, 0}, true},   {{0, 0, 62}, false},
+        {{0, -120, 79}, false}, {{0, 0, 81}, true},     {{0, 0, -79}, false},  {{0, 0, -81}, true},
+        {{0, 0, 180}, true},    {{25, 200, -70}, false}, {{20, 45, 85}, true}, {{89, 0, 0}, true},
+    };
+    Car car = MakeCar({0, 0.5f, 20}, 20.0f);
+    car.ai->SetRespawnTimer(100.0f);
+    for (const Case& c : cases) {
+        car.object->transform().SetRotation(engine::Quaternion::Euler(c.euler));
+        car.ai->resetTimer = 0.0f;
+        car.ai->CheckIfCarIsFlipped(0.02f);
+        EXPECT_EQ(car.ai->resetTimer > 0.0f, c.flipped) << c.euler.x << " " << c.euler.y << " " << c.euler.z;
+    }
+}
+
 // ---------------------------------------------------------------- opponents
 
 struct Pair {
