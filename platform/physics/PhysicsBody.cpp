@@ -277,7 +277,9 @@ btTransform Body::ComFrame() const
     if (rigid_ == nullptr) {
         return btTransform::getIdentity();
     }
-    return btTransform(btQuaternion::getIdentity(), centerOfMass_);
+    // Unturned, as Bullet turns the identity quaternion into a matrix: worked out once.
+    static const btMatrix3x3 unturned(btQuaternion::getIdentity());
+    return btTransform(unturned, centerOfMass_);
 }
 
 btTransform Body::Pose() const
@@ -460,6 +462,19 @@ void Body::AddForceAtPosition(const btVector3& force, const btVector3& worldPoin
     Changing();
     if (rigid_ != nullptr && settings_.kind == BodyKind::Dynamic) {
         rigid_->applyForce(force, worldPoint - rigid_->getWorldTransform().getOrigin());
+        rigid_->activate();
+    }
+}
+
+void Body::AddForcesAtPositions(std::span<const PointForce> forces)
+{
+    if (forces.empty()) return;
+    Changing();
+    if (rigid_ != nullptr && settings_.kind == BodyKind::Dynamic) {
+        for (const PointForce& f : forces) {
+            rigid_->applyForce(f.force, f.worldPoint - rigid_->getWorldTransform().getOrigin());
+        }
+        // Waking the body once stands for once per force: it only marks the body awake.
         rigid_->activate();
     }
 }

@@ -498,17 +498,18 @@ const std::vector<btCollisionObject*>& World::CandidatesWithin(const btVector3& 
     candidates.clear();
     const btDbvtAabbMm box = btDbvtAabbMm::FromMM(boxMin, boxMax);
     for (const btDbvt& tree : broadphase_->m_sets) {
+        // Only nodes that meet the box go on the stack.
         stack.clear();
-        if (tree.m_root != nullptr) stack.push_back(tree.m_root);
+        if (tree.m_root != nullptr && Intersect(tree.m_root->volume, box)) stack.push_back(tree.m_root);
         while (!stack.empty()) {
             const btDbvtNode* node = stack.back();
             stack.pop_back();
-            if (!Intersect(node->volume, box)) continue;
-            if (node->isinternal()) {
-                stack.push_back(node->childs[0]);
-                stack.push_back(node->childs[1]);
-            } else {
+            if (node->isleaf()) {
                 candidates.push_back(static_cast<btCollisionObject*>(static_cast<btBroadphaseProxy*>(node->data)->m_clientObject));
+                continue;
+            }
+            for (const btDbvtNode* child : node->childs) {
+                if (Intersect(child->volume, box)) stack.push_back(child);
             }
         }
     }

@@ -3,6 +3,7 @@
 #include "platform/engine/Log.h"
 
 #include <array>
+#include <cstring>
 
 namespace render::gl {
 
@@ -78,44 +79,69 @@ std::optional<ShaderProgram> ShaderProgram::Build(std::string name, std::string_
                 textureUnit = unit++;
                 glUniform1i(location, textureUnit);
             }
-            result.properties_.push_back({std::move(uniform), location, type, textureUnit});
+            result.properties_.push_back({std::move(uniform), location, type, textureUnit, {}});
         } else {
-            result.uniforms_.push_back({std::move(uniform), location});
+            result.uniforms_.push_back({std::move(uniform), location, {}});
         }
     }
     return result;
 }
 
-GLint ShaderProgram::Location(std::string_view uniform) const
+bool ShaderProgram::Sent::Change(const float* v, std::size_t n)
+{
+    if (count == n && std::memcmp(values.data(), v, n * sizeof(float)) == 0) return false;
+    std::memcpy(values.data(), v, n * sizeof(float));
+    count = n;
+    return true;
+}
+
+const ShaderProgram::Uniform* ShaderProgram::Find(std::string_view uniform) const
 {
     for (const Uniform& u : uniforms_) {
-        if (u.name == uniform) return u.location;
+        if (u.name == uniform) return &u;
     }
-    return -1;
+    return nullptr;
+}
+
+GLint ShaderProgram::Location(std::string_view uniform) const
+{
+    const Uniform* u = Find(uniform);
+    return u ? u->location : -1;
 }
 
 void ShaderProgram::Set(std::string_view uniform, const engine::Matrix4x4& value) const
 {
-    glUniformMatrix4fv(Location(uniform), 1, GL_FALSE, value.data());
+    const Uniform* u = Find(uniform);
+    if (u && u->sent.Change(value.data(), 16)) glUniformMatrix4fv(u->location, 1, GL_FALSE, value.data());
 }
 
 void ShaderProgram::Set(std::string_view uniform, engine::Vector3 value) const
 {
-    glUniform3f(Location(uniform), value.x, value.y, value.z);
+    const float v[3] = {value.x, value.y, value.z};
+    const Uniform* u = Find(uniform);
+    if (u && u->sent.Change(v, 3)) glUniform3f(u->location, value.x, value.y, value.z);
 }
 
 void ShaderProgram::Set(std::string_view uniform, engine::Color value) const
 {
-    glUniform4f(Location(uniform), value.r, value.g, value.b, value.a);
+    const float v[4] = {value.r, value.g, value.b, value.a};
+    const Uniform* u = Find(uniform);
+    if (u && u->sent.Change(v, 4)) glUniform4f(u->location, value.r, value.g, value.b, value.a);
 }
 
-void ShaderProgram::Set(std::string_view uniform, float value) const { glUniform1f(Location(uniform), value); }
+void ShaderProgram::Set(std::string_view uniform, float value) const
+{
+    const Uniform* u = Find(uniform);
+    if (u && u->sent.Change(&value, 1)) glUniform1f(u->location, value);
+}
 
 void ShaderProgram::SetNormalMatrix(std::string_view uniform, const engine::Matrix4x4& model) const
 {
+    const Uniform* u = Find(uniform);
+    if (!u || !u->sent.Change(model.data(), 16)) return;
     const engine::Matrix4x4 n = model.inverse().transpose();
     const float m[9] = {n(0, 0), n(1, 0), n(2, 0), n(0, 1), n(1, 1), n(2, 1), n(0, 2), n(1, 2), n(2, 2)};
-    glUniformMatrix3fv(Location(uniform), 1, GL_FALSE, m);
+    glUniformMatrix3fv(u->location, 1, GL_FALSE, m);
 }
 
 void ShaderProgram::ApplyMaterial(const Material* material, const std::function<GLuint(const std::shared_ptr<const Texture>&)>& textureFor) const
@@ -124,12 +150,15 @@ void ShaderProgram::ApplyMaterial(const Material* material, const std::function<
         switch (p.type) {
         case GL_FLOAT_VEC4: {
             const engine::Color c = ColorOf(material, p.name);
-            glUniform4f(p.location, c.r, c.g, c.b, c.a);
+            const float v[4] = {c.r, c.g, c.b, c.a};
+            if (p.sent.Change(v, 4)) glUniform4f(p.location, c.r, c.g, c.b, c.a);
             break;
         }
-        case GL_FLOAT:
-            glUniform1f(p.location, material ? material->GetFloat(p.name).value_or(0.0f) : 0.0f);
+        case GL_FLOAT: {
+            const float value = material ? material->GetFloat(p.name).value_or(0.0f) : 0.0f;
+            if (p.sent.Change(&value, 1)) glUniform1f(p.location, value);
             break;
+        }
         case GL_SAMPLER_2D: {
             std::shared_ptr<const Texture> texture = material ? material->GetTexture(p.name) : nullptr;
             glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(p.textureUnit));

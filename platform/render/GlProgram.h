@@ -6,6 +6,7 @@
 #include "platform/render/GlObjects.h"
 #include "platform/render/Material.h"
 
+#include <array>
 #include <functional>
 #include <optional>
 #include <string>
@@ -40,16 +41,28 @@ public:
     static engine::Color ColorOf(const Material* material, std::string_view property);
 
 private:
+    // What was last sent to one uniform, as raw floats (for the normal matrix: the model matrix
+    // it came from). A program keeps its uniforms' values from draw to draw, so a value given
+    // again unchanged is not sent: the driver re-validates its state after every change.
+    struct Sent {
+        std::array<float, 16> values{};
+        std::size_t count = 0; // 0: nothing sent yet
+        bool Change(const float* v, std::size_t n);
+    };
     struct Property {
         std::string name;
         GLint location;
         GLenum type;
         int textureUnit;
+        mutable Sent sent;
     };
     struct Uniform {
         std::string name;
         GLint location;
+        mutable Sent sent;
     };
+    // The engine uniform of that name, or null when the program does not use it.
+    const Uniform* Find(std::string_view uniform) const;
 
     std::string name_;
     Program program_;

@@ -53,13 +53,26 @@ const RenderSystem::Found& RenderSystem::Renderers() const
 {
     std::shared_ptr<const void> now = engine::ActiveComponentsSnapshot();
     if (now != found_.snapshot) {
-        found_.cameras = engine::FindObjectsOfType<Camera>();
-        found_.settings = engine::FindObjectsOfType<RenderSettings>();
-        found_.lights = engine::FindObjectsOfType<Light>();
-        found_.meshes = engine::FindObjectsOfType<MeshRenderer>();
-        found_.lines = engine::FindObjectsOfType<LineRenderer>();
-        found_.particles = engine::FindObjectsOfType<ParticleSystem>();
-        found_.snapshot = std::move(now);
+        // One walk for all six kinds (a race scene holds thousands of components), in scene order.
+        Found found;
+        engine::VisitLoadedComponents(false, [&found](engine::Component& c) {
+            if (auto* mesh = dynamic_cast<MeshRenderer*>(&c)) {
+                found.meshes.push_back(mesh);
+            } else if (auto* camera = dynamic_cast<Camera*>(&c)) {
+                found.cameras.push_back(camera);
+            } else if (auto* settings = dynamic_cast<RenderSettings*>(&c)) {
+                found.settings.push_back(settings);
+            } else if (auto* light = dynamic_cast<Light*>(&c)) {
+                found.lights.push_back(light);
+            } else if (auto* line = dynamic_cast<LineRenderer*>(&c)) {
+                found.lines.push_back(line);
+            } else if (auto* particles = dynamic_cast<ParticleSystem*>(&c)) {
+                found.particles.push_back(particles);
+            }
+            return true;
+        });
+        found.snapshot = std::move(now);
+        found_ = std::move(found);
     }
     return found_;
 }

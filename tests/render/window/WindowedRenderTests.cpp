@@ -171,6 +171,49 @@ TEST_F(WindowedRender, ObjectsAppearWhereTheEngineAxesPutThem)
     EXPECT_TRUE(Near(image->GetPixel(bx, h - by), sky));
 }
 
+// Values a shader was given before (a colour, a place) are not sent again, so what changes
+// from draw to draw and from frame to frame must still show, and what repeats must stay.
+TEST_F(WindowedRender, EachDrawShowsItsOwnColourAndPlaceWhenValuesRepeatOrReturn)
+{
+    const Color sky = Color::black;
+    auto box = std::make_shared<Mesh>(meshes::Box({1, 1, 1}));
+    auto red = Paint(Color::red, render::shaders::Unlit);
+    auto green = Paint(Color::green, render::shaders::Unlit);
+    struct Step {
+        const char* name;
+        std::vector<std::pair<const std::shared_ptr<Material>*, float>> boxes; // material, x
+        Color emission;                                                       // of red
+    };
+    const Step steps[] = {
+        {"red, green, red in a row", {{&red, -3.0f}, {&green, 0.0f}, {&red, 3.0f}}, Color::black},
+        {"the same again", {{&red, -3.0f}, {&green, 0.0f}, {&red, 3.0f}}, Color::black},
+        {"places swapped", {{&green, -3.0f}, {&red, 0.0f}, {&green, 3.0f}}, Color::black},
+        {"red's material changed", {{&red, -3.0f}, {&red, 0.0f}, {&green, 3.0f}}, Color::blue},
+        {"and back", {{&red, -3.0f}, {&green, 0.0f}, {&red, 3.0f}}, Color::black},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        red->SetColor("_Emission", step.emission);
+        Frame frame;
+        frame.camera.position = {0, 0, -10};
+        frame.camera.backgroundColor = sky;
+        for (const auto& [material, x] : step.boxes) frame.meshes.push_back({box, *material, Matrix4x4::Translate({x, 0, 0})});
+        renderer_->Render(frame);
+        std::optional<Image> image = renderer_->ReadScreen();
+        renderer_->Present();
+        ASSERT_TRUE(image.has_value());
+        const Matrix4x4 clip =
+            frame.camera.Projection(static_cast<float>(image->width) / static_cast<float>(image->height)) * frame.camera.WorldToCamera();
+        for (const auto& [material, x] : step.boxes) {
+            const engine::Vector4 c = clip * engine::Vector4(Vector3(x, 0, 0), 1.0f);
+            const int px = static_cast<int>((c.x / c.w * 0.5f + 0.5f) * static_cast<float>(image->width));
+            const Color expected = *material == red ? Color::red + step.emission : Color::green;
+            EXPECT_TRUE(Near(image->GetPixel(px, image->height / 2), expected)) << "box at x " << x;
+        }
+        EXPECT_TRUE(Near(image->GetPixel(image->width / 2, image->height / 8), sky));
+    }
+}
+
 TEST_F(WindowedRender, RenderTextureTakesACameraViewAndFeedsAMaterial)
 {
     auto target = render::Texture::RenderTarget(64, 64, "Showroom");
