@@ -13,25 +13,17 @@
 #include "platform/engine/GameObject.h"
 #include "platform/net/NetworkView.h"
 
-#include <memory>
-
 namespace zorvex::detail {
 
 template <typename T, typename Base>
 class SceneSingleton : public Base {
 public:
     // The registered object, looked up among the active objects of the loaded scenes when the
-    // slot is empty; nullptr when none exists. A look-up that found none is not repeated while
-    // the loaded scenes' active components stay as they were: it walks the whole scene, and a
-    // race without the application's managers asks for them every second.
+    // slot is empty; nullptr when none exists.
     static T* Instance()
     {
         if (!instance_) {
-            std::shared_ptr<const void> now = engine::ActiveComponentsSnapshot();
-            if (now != missedIn_) {
-                SetInstance(engine::FindObjectOfType<T>());
-                missedIn_ = instance_ ? nullptr : std::move(now);
-            }
+            SetInstance(engine::FindObjectOfType<T>());
         }
         return instance_.get();
     }
@@ -55,8 +47,6 @@ protected:
 
 private:
     inline static engine::Ref<T> instance_;
-    // The active components of the last look-up that found none (held, so never a later one).
-    inline static std::shared_ptr<const void> missedIn_;
 };
 
 } // namespace zorvex::detail
