@@ -426,7 +426,8 @@ private:
         float distance = 0.0f;
         float turnedX = 0.0f; // the offset's side after the turn of the front wheels
     };
-    ScanFrame TakeScanFrame() const;
+    // Takes this car's frame for a scan into slot (built in place: it holds a world-to-local frame).
+    ScanFrame& TakeScanFrame(std::optional<ScanFrame>& slot) const;
     // What the sights were worked out from still holds only to the bit.
     static bool SameBits(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
     Reach ReachOf() const { return {frontCollDist, backCollDist, _carDepth}; }

@@ -80,9 +80,9 @@ void TavroCarControllerAI::GetOpponentWidth(int i)
     _width[At(i)] = WidthAcross(along, *other);
 }
 
-TavroCarControllerAI::ScanFrame TavroCarControllerAI::TakeScanFrame() const
+TavroCarControllerAI::ScanFrame& TavroCarControllerAI::TakeScanFrame(std::optional<ScanFrame>& slot) const
 {
-    ScanFrame scan;
+    ScanFrame& scan = slot.emplace();
     if (_navigateToWaypoints) scan.widthAxis = WidthAxis();
     scan.position = transform().position();
     scan.centre = GetCenter();
@@ -160,7 +160,7 @@ void TavroCarControllerAI::CheckOpponentState(int i)
     if (!otherCar) return;
     if (!_scan) {
         // Outside a scan: a frame of its own for this one check.
-        _scan.emplace(TakeScanFrame());
+        TakeScanFrame(_scan);
         CheckOpponentState(i);
         _scan.reset();
         return;
@@ -303,7 +303,7 @@ std::array<int, 3> TavroCarControllerAI::GetOpponentsAvoidance()
         ~ScanScope() { car._scan.reset(); }
     } scope{*this};
     LookAround();
-    ScanFrame& scan = _scan.emplace(TakeScanFrame());
+    ScanFrame& scan = TakeScanFrame(_scan);
     scan.sightsHold = OwnSightsHold(scan);
     const std::size_t opponents = OpponentsVar.size();
     const std::size_t slots = _opponentInFront.size();

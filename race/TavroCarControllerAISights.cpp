@@ -101,7 +101,7 @@ std::shared_ptr<TavroCarControllerAI::Look> TavroCarControllerAI::TakeLook(std::
             if (other) entry.opponents[slot] = entryOf(other);
         }
         if (n == 0 || (s.stance.centre && !ConvertsAlone(*s.stance.centre))) continue;
-        ScanFrame& frame = s.frame.emplace(car.TakeScanFrame());
+        ScanFrame& frame = car.TakeScanFrame(s.frame);
         frame.wheelsTurn = engine::Quaternion::Euler(0.0f, frame.wheelsAngle, 0.0f);
     }
 

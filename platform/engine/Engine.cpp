@@ -258,6 +258,8 @@ void Engine::Reset()
     world.pendingDestroys.clear();
     world.pendingLoads.clear();
     world.asyncOps.clear();
+    world.foundFirst.clear();
+    world.typeMatches.clear();
     world.buildDepth = 0;
     world.frameCount = 0;
     world.time = world.deltaTime = world.unscaledTime = world.unscaledDeltaTime = 0.0;

@@ -223,6 +223,33 @@ void VisitLoadedComponents(bool includeInactive, const std::function<bool(Compon
     }
 }
 
+Component* detail::FindFirstActive(const std::type_info& type, bool (*matches)(Component&))
+{
+    detail::World& world = detail::GetWorld();
+    detail::World::FoundFirst& entry = world.foundFirst[std::type_index(type)];
+    if (entry.hierarchyVersion != world.hierarchyVersion) {
+        // Whether a class is the type looked for never changes, so each class is cast once
+        // (a cast compares type names), not each of its thousands of components every search.
+        const auto isOfType = [&world, &type, matches](Component& c) {
+            const auto [known, added] = world.typeMatches.try_emplace({&type, &typeid(c)}, false);
+            if (added) known->second = matches(c);
+            return known->second;
+        };
+        Component* found = nullptr;
+        VisitObjects([&found, &isOfType](GameObject& o) {
+            for (const auto& c : HierarchyAccess::Components(o)) {
+                if (isOfType(*c)) {
+                    found = c.get();
+                    return false;
+                }
+            }
+            return true;
+        });
+        entry = {found, world.hierarchyVersion};
+    }
+    return entry.component;
+}
+
 void Destroy(Object& object, float delay)
 {
     if (auto* transform = dynamic_cast<Transform*>(&object)) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 namespace engine {
@@ -191,10 +192,22 @@ void VisitLoadedComponents(bool includeInactive, const std::function<bool(Compon
 // FindObjectsOfType can be kept while it holds; enabled flags are not part of it.
 std::shared_ptr<const void> ActiveComponentsSnapshot();
 
+namespace detail {
+// The first component of the active objects (FindObjectOfType's order) that matches, remembered
+// for the type until the hierarchy changes: scene singletons are looked for every frame, often
+// while there is none, and each search walks every component.
+Component* FindFirstActive(const std::type_info& type, bool (*matches)(Component&));
+} // namespace detail
+
 // The first component of type T on an active object of the loaded scenes, or nullptr.
 template <typename T>
 T* FindObjectOfType(bool includeInactive = false)
 {
+    if (!includeInactive) {
+        Component* first =
+            detail::FindFirstActive(typeid(T), [](Component& c) { return dynamic_cast<T*>(&c) != nullptr; });
+        return first ? dynamic_cast<T*>(first) : nullptr;
+    }
     T* found = nullptr;
     VisitLoadedComponents(includeInactive, [&found](Component& c) {
         found = dynamic_cast<T*>(&c);

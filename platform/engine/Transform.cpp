@@ -6,8 +6,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
-#include <cstdint>
 #include <stdexcept>
 
 namespace engine {
@@ -27,19 +25,13 @@ Vector3 SafeInverseScale(Vector3 v, Vector3 scale)
     return {SafeInverseScale(v.x, scale.x), SafeInverseScale(v.y, scale.y), SafeInverseScale(v.z, scale.z)};
 }
 
-bool SameBits(Quaternion a, Quaternion b)
-{
-    return std::bit_cast<std::array<std::uint32_t, 4>>(a) == std::bit_cast<std::array<std::uint32_t, 4>>(b);
-}
-
 } // namespace
 
 Transform::~Transform() = default;
 
 Quaternion Transform::InverseLocalRotation() const
 {
-    if (!inverseKnown_ || !SameBits(inverseOf_, localRotation_)) {
-        inverseOf_ = localRotation_;
+    if (!inverseKnown_) {
         inverse_ = Quaternion::Inverse(localRotation_);
         inverseKnown_ = true;
     }
@@ -54,35 +46,27 @@ void Transform::ForgetWorldPose(GameObject& below)
     for (const auto& child : t.children_) ForgetWorldPose(*child);
 }
 
-Vector3 Transform::position() const
+Vector3 Transform::WorkOutPosition() const
 {
-    if (!parent_) return localPosition_;
-    if (!positionKnown_) {
-        if (parent_->parent_) parent_->position(); // the parent keeps its own first
-        worldPosition_ = parent_->TransformPoint(localPosition_);
-        positionKnown_ = true;
-    }
+    if (parent_->parent_) parent_->position(); // the parent keeps its own first
+    worldPosition_ = parent_->TransformPoint(localPosition_);
+    positionKnown_ = true;
     return worldPosition_;
 }
 
-Quaternion Transform::rotation() const
+Quaternion Transform::WorkOutRotation() const
 {
-    if (!parent_) return localRotation_;
-    if (!rotationKnown_) {
-        const Quaternion above = parent_->rotation();
-        const bool aboveTurned = !(above.x == 0.0f && above.y == 0.0f && above.z == 0.0f && above.w == 1.0f);
-        worldRotation_ = (aboveTurned ? above * localRotation_ : localRotation_).normalized();
-        rotationKnown_ = true;
-    }
+    const Quaternion above = parent_->rotation();
+    const bool aboveTurned = !(above.x == 0.0f && above.y == 0.0f && above.z == 0.0f && above.w == 1.0f);
+    worldRotation_ = (aboveTurned ? above * localRotation_ : localRotation_).normalized();
+    rotationKnown_ = true;
     return worldRotation_;
 }
 
-Vector3 Transform::forward() const
+Vector3 Transform::WorkOutForward() const
 {
-    if (!forwardKnown_) {
-        worldForward_ = rotation() * Vector3::forward;
-        forwardKnown_ = true;
-    }
+    worldForward_ = rotation() * Vector3::forward;
+    forwardKnown_ = true;
     return worldForward_;
 }
 
@@ -105,8 +89,12 @@ void Transform::SetRotation(Quaternion worldRotation)
 
 void Transform::SetPositionAndRotation(Vector3 worldPosition, Quaternion worldRotation)
 {
-    SetPosition(worldPosition);
-    SetRotation(worldRotation);
+    // As SetPosition then SetRotation, with one change: both read only the parent's pose, which
+    // neither moves. The physics writes every body back this way each step.
+    localPosition_ = parent_ ? parent_->InverseTransformPoint(worldPosition) : worldPosition;
+    PutRotation(parent_ ? (Quaternion::Inverse(parent_->rotation()) * worldRotation).normalized()
+                        : worldRotation.normalized());
+    Changed();
 }
 
 Vector3 Transform::TransformPoint(Vector3 p) const
@@ -120,11 +108,20 @@ Vector3 Transform::TransformPoint(Vector3 p) const
 
 Vector3 Transform::InverseTransformPoint(Vector3 p) const
 {
-    // From the root down: the parent's space first.
-    if (parent_) p = parent_->InverseTransformPoint(p);
-    if (moved_) p = p - localPosition_;
-    if (turned_) p = InverseLocalRotation() * p;
-    return scaled_ ? SafeInverseScale(p, localScale_) : p;
+    // From the root down: the parent's space first. The chain is gathered rather than recursed
+    // into (waypoints are converted to several times a step per car); the steps are the same.
+    std::array<const Transform*, 8> chain;
+    std::size_t count = 0;
+    const Transform* above = this;
+    for (; above != nullptr && count < chain.size(); above = above->parent_) chain[count++] = above;
+    if (above != nullptr) p = above->InverseTransformPoint(p);
+    while (count > 0) {
+        const Transform& t = *chain[--count];
+        if (t.moved_) p = p - t.localPosition_;
+        if (t.turned_) p = t.InverseLocalRotation() * p;
+        if (t.scaled_) p = SafeInverseScale(p, t.localScale_);
+    }
+    return p;
 }
 
 PoseStamp::PoseStamp(const Transform& transform)

@@ -39,9 +39,9 @@ public:
     }
     void SetLocalEulerAngles(Vector3 e) { StoreRotation(Quaternion::Euler(e)); }
 
-    // World pose.
-    Vector3 position() const;
-    Quaternion rotation() const;
+    // World pose (kept between changes, so the common read is inline).
+    Vector3 position() const { return !parent_ ? localPosition_ : positionKnown_ ? worldPosition_ : WorkOutPosition(); }
+    Quaternion rotation() const { return !parent_ ? localRotation_ : rotationKnown_ ? worldRotation_ : WorkOutRotation(); }
     Vector3 eulerAngles() const { return rotation().eulerAngles(); }
     // Scale in world space, approximated as the product of the scales up the chain.
     Vector3 lossyScale() const;
@@ -51,7 +51,7 @@ public:
     void SetPositionAndRotation(Vector3 worldPosition, Quaternion worldRotation);
 
     // Unit axes of the world rotation; setting one turns the transform so that axis points there.
-    Vector3 forward() const;
+    Vector3 forward() const { return forwardKnown_ ? worldForward_ : WorkOutForward(); }
     Vector3 right() const { return rotation() * Vector3::right; }
     Vector3 up() const { return rotation() * Vector3::up; }
     void SetForward(Vector3 direction) { SetRotation(Quaternion::LookRotation(direction)); }
@@ -108,9 +108,15 @@ private:
 
     void StoreRotation(Quaternion q)
     {
-        localRotation_ = q;
-        turned_ = !(q.x == 0.0f && q.y == 0.0f && q.z == 0.0f && q.w == 1.0f);
+        PutRotation(q);
         Changed();
+    }
+    // The local rotation without Changed(), for a caller that changes more first.
+    void PutRotation(Quaternion q)
+    {
+        localRotation_ = q;
+        inverseKnown_ = false;
+        turned_ = !(q.x == 0.0f && q.y == 0.0f && q.z == 0.0f && q.w == 1.0f);
     }
 
     // The local pose or the parent changed: the world pose of this transform and of everything
@@ -127,14 +133,17 @@ private:
         for (const auto& child : children_) ForgetWorldPose(*child);
     }
     static void ForgetWorldPose(GameObject& below);
+    // The world pose worked out from the parent chain and kept.
+    Vector3 WorkOutPosition() const;
+    Quaternion WorkOutRotation() const;
+    Vector3 WorkOutForward() const;
 
-    // Inverse(localRotation_), kept for the rotation it was worked out from: inverse
-    // transforms of points run every frame on transforms that rarely turn.
+    // Inverse(localRotation_), kept until the rotation is stored again: inverse transforms of
+    // points run every frame on transforms that rarely turn.
     Quaternion InverseLocalRotation() const;
 
     Vector3 localPosition_;
     Quaternion localRotation_;
-    mutable Quaternion inverseOf_;
     mutable Quaternion inverse_;
     mutable bool inverseKnown_ = false;
     Vector3 localScale_ = Vector3::one;

@@ -18,12 +18,6 @@ World::~World()
     routines.clear();
 }
 
-World& GetWorld()
-{
-    static World world;
-    return world;
-}
-
 RoutineState::~RoutineState()
 {
     if (root) root.destroy();

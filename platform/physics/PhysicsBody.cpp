@@ -466,6 +466,19 @@ void Body::AddForceAtPosition(const btVector3& force, const btVector3& worldPoin
     }
 }
 
+void Body::AddForcesAtPositions(std::span<const PointForce> forces)
+{
+    if (forces.empty()) return;
+    Changing();
+    if (rigid_ != nullptr && settings_.kind == BodyKind::Dynamic) {
+        for (const PointForce& f : forces) {
+            rigid_->applyForce(f.force, f.worldPoint - rigid_->getWorldTransform().getOrigin());
+        }
+        // Waking the body once stands for once per force: it only marks the body awake.
+        rigid_->activate();
+    }
+}
+
 void Body::AddTorque(const btVector3& torque)
 {
     Changing();

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 namespace physics {
@@ -132,6 +133,12 @@ public:
 
     void AddForce(const btVector3& force);
     void AddForceAtPosition(const btVector3& force, const btVector3& worldPoint);
+    // Several forces at once, added in their order, as that many AddForceAtPosition calls.
+    struct PointForce {
+        btVector3 force;
+        btVector3 worldPoint;
+    };
+    void AddForcesAtPositions(std::span<const PointForce> forces);
     void AddTorque(const btVector3& torque);
     void AddImpulse(const btVector3& impulse);
 

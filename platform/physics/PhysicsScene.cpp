@@ -26,6 +26,8 @@ PhysicsScene::PhysicsScene() : world_(std::make_unique<physics::World>())
         bodies_.clear();
         ownBodies_.clear();
         materials_.clear();
+        listenersOn_.clear();
+        listenersSnapshot_.reset();
         queriesHitTriggers = true;
         world_ = std::make_unique<physics::World>();
     });
@@ -203,29 +205,6 @@ void PhysicsScene::Step(float dt)
 
 namespace {
 
-// The listeners of one collider: on its object and on its rigidbody's object.
-std::vector<CollisionListener*> ListenersOf(Collider& collider)
-{
-    std::vector<CollisionListener*> listeners;
-    const auto collect = [&listeners](GameObject& object) {
-        if (!object.activeInHierarchy() || object.IsDestroyRequested()) {
-            return;
-        }
-        for (Component* component : object.GetAllComponents()) {
-            if (auto* listener = dynamic_cast<CollisionListener*>(component)) {
-                if (std::find(listeners.begin(), listeners.end(), listener) == listeners.end()) {
-                    listeners.push_back(listener);
-                }
-            }
-        }
-    };
-    collect(collider.gameObject());
-    if (Rigidbody* rb = collider.attachedRigidbody()) {
-        collect(rb->gameObject());
-    }
-    return listeners;
-}
-
 Collision MakeCollision(Collider& other, const physics::ContactEvent& event, bool otherIsB)
 {
     Collision c;
@@ -242,6 +221,45 @@ Collision MakeCollision(Collider& other, const physics::ContactEvent& event, boo
 }
 
 } // namespace
+
+const std::vector<CollisionListener*>& PhysicsScene::ListenersOn(const GameObject& object)
+{
+    std::shared_ptr<const void> snapshot = ActiveComponentsSnapshot();
+    if (snapshot != listenersSnapshot_) {
+        listenersOn_.clear();
+        listenersSnapshot_ = std::move(snapshot);
+    }
+    const auto [at, added] = listenersOn_.try_emplace(&object);
+    if (added) {
+        for (Component* component : object.GetAllComponents()) {
+            if (auto* listener = dynamic_cast<CollisionListener*>(component)) {
+                at->second.push_back(listener);
+            }
+        }
+    }
+    return at->second;
+}
+
+// The listeners of one collider: on its object and on its rigidbody's object.
+std::vector<CollisionListener*> PhysicsScene::ListenersOf(Collider& collider)
+{
+    std::vector<CollisionListener*> listeners;
+    const auto collect = [this, &listeners](GameObject& object) {
+        if (!object.activeInHierarchy() || object.IsDestroyRequested()) {
+            return;
+        }
+        for (CollisionListener* listener : ListenersOn(object)) {
+            if (std::find(listeners.begin(), listeners.end(), listener) == listeners.end()) {
+                listeners.push_back(listener);
+            }
+        }
+    };
+    collect(collider.gameObject());
+    if (Rigidbody* rb = collider.attachedRigidbody()) {
+        collect(rb->gameObject());
+    }
+    return listeners;
+}
 
 void PhysicsScene::Dispatch(const physics::ContactEvent& event)
 {

@@ -10,6 +10,7 @@
 namespace engine {
 
 class Collider;
+class CollisionListener;
 class Rigidbody;
 
 // The engine's one physics world and the bookkeeping between it and the game objects:
@@ -40,6 +41,8 @@ private:
     void SyncIn();
     void SyncOut();
     void Dispatch(const physics::ContactEvent& event);
+    std::vector<CollisionListener*> ListenersOf(Collider& collider);
+    const std::vector<CollisionListener*>& ListenersOn(const GameObject& object);
 
     std::unique_ptr<physics::World> world_;
     std::unordered_map<physics::ColliderId, Ref<Collider>> colliders_;
@@ -54,6 +57,10 @@ private:
         physics::Material material;
     };
     std::vector<AppliedMaterial> materials_;
+    // The collision listeners among each object's components, as of one hierarchy snapshot
+    // (components only come and go with a new one): contacts arrive every step.
+    std::shared_ptr<const void> listenersSnapshot_;
+    std::unordered_map<const GameObject*, std::vector<CollisionListener*>> listenersOn_;
     SystemHandle system_;
 };
 

@@ -312,6 +312,7 @@ void VehicleModel::Advance(float dt)
     }
     float spinDemand = 0.0f;
     float skidSum = 0.0f;
+    forces_.clear(); // the tyres' loads and forces, pushed on the body after the wheels
     // A steered wheel points along the steering angle, any other straight ahead.
     const float steeredAngle = steerAngle_ * kDegToRad;
     const float steeredCos = std::cos(steeredAngle);
@@ -438,9 +439,10 @@ void VehicleModel::Advance(float dt)
         const float height = (com - w.hit.point).dot(up);
         const btVector3 at = w.hit.point + up * (height * (1.0f - tuning_.rollInfluence));
         w.tireForce = tireForward * longitudinal + tireRight * lateral;
-        body_.AddForceAtPosition(normal * load, w.hit.point);
-        body_.AddForceAtPosition(w.tireForce, at);
+        forces_.push_back({normal * load, w.hit.point});
+        forces_.push_back({w.tireForce, at});
     }
+    body_.AddForcesAtPositions(forces_);
 
     // Driven wheels spin up when the tyres cannot take the torque, and settle when they can.
     const float spinTarget = std::min(20.0f, spinDemand * 12.0f);

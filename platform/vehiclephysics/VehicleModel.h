@@ -103,6 +103,7 @@ private:
     std::vector<physics::World::Ray> rays_;
     std::vector<std::optional<physics::RayHit>> hits_;
     std::vector<float> lastCompression_;
+    std::vector<physics::Body::PointForce> forces_;
     float speed_ = 0.0f;
     float steerAngle_ = 0.0f;
     float maxSteerAngle_ = 0.0f;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -111,4 +112,69 @@ TEST(FindAndPersistence, AdditiveScenesLoadBesideTheActiveOneAndUnload)
     EXPECT_EQ(GameObject::Find("Overlay"), nullptr);
     SceneManager::UnloadScene("Track"); // the last scene stays
     EXPECT_EQ(SceneManager::activeSceneName(), "Track");
+}
+
+namespace {
+struct Other : Behaviour {};
+} // namespace
+
+TEST(FindAndPersistence, FindByTypeFollowsEveryChangeOfTheHierarchy)
+{
+    TestWorld world;
+    GameObject& a = GameObject::Create("A");
+    GameObject& b = GameObject::Create("B");
+    const auto label = [] {
+        Tagged* found = FindObjectOfType<Tagged>();
+        // A full walk, which nothing remembers, says what the answer must be.
+        const std::vector<Tagged*> all = FindObjectsOfType<Tagged>();
+        EXPECT_EQ(found, all.empty() ? nullptr : all.front());
+        return found ? found->label : std::string("none");
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        const char* expected;
+    };
+    const std::vector<Step> steps{
+        {"nothing yet", [] {}, "none"},
+        {"a component added", [&] { b.AddComponent<Tagged>("b"); }, "b"},
+        {"an earlier one added", [&] { a.AddComponent<Tagged>("a"); }, "a"},
+        {"its object deactivated", [&] { a.SetActive(false); }, "b"},
+        {"activated again", [&] { a.SetActive(true); }, "a"},
+        {"moved behind in the sibling order", [&] { a.transform().SetAsLastSibling(); }, "b"},
+        {"moved under an inactive parent",
+         [&] {
+             GameObject& off = GameObject::Create("Off");
+             off.SetActive(false);
+             b.transform().SetParent(&off.transform());
+         },
+         "a"},
+        {"a child of an earlier root",
+         [&] {
+             GameObject& c = GameObject::Create("C");
+             c.transform().SetAsFirstSibling();
+             GameObject::Create("Inner", &c.transform()).AddComponent<Tagged>("inner");
+         },
+         "inner"},
+        {"destroyed at the frame's end",
+         [&] {
+             Destroy(FindObjectOfType<Tagged>());
+             Engine::RunFrame();
+         },
+         "a"},
+        {"another type looked for meanwhile",
+         [&] {
+             EXPECT_EQ(FindObjectOfType<Other>(), nullptr);
+             b.transform().SetParent(nullptr);
+             b.transform().SetAsFirstSibling();
+             b.AddComponent<Other>();
+             EXPECT_NE(FindObjectOfType<Other>(), nullptr);
+         },
+         "b"},
+        {"the engine reset", [] { Engine::Reset(); }, "none"},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        EXPECT_EQ(label(), step.expected) << step.what;
+    }
 }

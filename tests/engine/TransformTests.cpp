@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <bit>
+#include <cstdint>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -15,6 +18,11 @@ void ExpectNear(Vector3 actual, Vector3 expected, float tolerance = 1e-4f)
     EXPECT_NEAR(actual.x, expected.x, tolerance);
     EXPECT_NEAR(actual.y, expected.y, tolerance);
     EXPECT_NEAR(actual.z, expected.z, tolerance);
+}
+
+bool SameBits(Vector3 a, Vector3 b)
+{
+    return std::bit_cast<std::array<std::uint32_t, 3>>(a) == std::bit_cast<std::array<std::uint32_t, 3>>(b);
 }
 
 class TransformTest : public ::testing::Test {
@@ -151,6 +159,8 @@ std::vector<std::pair<const char*, std::function<void()>>> MovesOf(Transform& t,
     return {
         {"own position", [&] { t.SetLocalPosition({1, 2, 3}); }},
         {"own world rotation", [&] { t.SetRotation(Quaternion::Euler(10, 0, 0)); }},
+        {"own world position and rotation at once",
+         [&] { t.SetPositionAndRotation({-2, 1, 4}, Quaternion::Euler(0, -30, 15)); }},
         {"parent's scale", [&] { child.transform().SetLocalScale({2, 2, 2}); }},
         {"parent off the origin", [&] { child.transform().SetLocalPosition({0.5f, 0, -1}); }},
         {"grandparent's rotation", [&] { parent.transform().Rotate(Vector3(0, 5, 0)); }},
@@ -234,5 +244,51 @@ TEST_F(TransformTest, AWorldToLocalConversionGivesInverseTransformPointsNumbers)
         EXPECT_EQ(actual.x, expected.x);
         EXPECT_EQ(actual.y, expected.y);
         EXPECT_EQ(actual.z, expected.z);
+    }
+}
+
+TEST_F(TransformTest, SettingPositionAndRotationAtOnceGivesTheBitsOfOneAfterTheOther)
+{
+    GameObject& apart = GameObject::Create("Apart", &child.transform());
+    GameObject& together = GameObject::Create("Together", &child.transform());
+    child.transform().SetLocalRotation(Quaternion::Euler(3, -40, 7));
+    const Vector3 position(7.25f, -1.5f, 3.0f);
+    const Quaternion rotation = Quaternion::Euler(12, 170, -5);
+    apart.transform().SetPosition(position);
+    apart.transform().SetRotation(rotation);
+    together.transform().SetPositionAndRotation(position, rotation);
+    EXPECT_TRUE(SameBits(together.transform().localPosition(), apart.transform().localPosition()));
+    const Quaternion a = apart.transform().localRotation(), b = together.transform().localRotation();
+    using Bits = std::array<std::uint32_t, 4>;
+    EXPECT_EQ(std::bit_cast<Bits>(a), std::bit_cast<Bits>(b));
+    EXPECT_TRUE(SameBits(together.transform().position(), apart.transform().position()));
+}
+
+TEST_F(TransformTest, APointConvertsIntoAChainOfAnyDepthOneLevelAfterTheOther)
+{
+    // Eleven levels (deeper than any kept chain), some moved, turned or scaled and some not.
+    std::vector<Transform*> chain{&parent.transform(), &child.transform()};
+    for (int i = 2; i < 11; ++i) {
+        Transform& t = GameObject::Create("Level", chain.back()).transform();
+        if (i % 2 == 0) t.SetLocalPosition({0.5f * static_cast<float>(i), -1.0f, 0.25f});
+        if (i % 3 == 0) t.SetLocalRotation(Quaternion::Euler(10.0f * static_cast<float>(i), 5.0f, -3.0f));
+        if (i % 4 == 0) t.SetLocalScale({1.5f, 0.5f, 2.0f});
+        chain.push_back(&t);
+    }
+    // Each level's own step is what a root with its local pose does to a point.
+    std::vector<Transform*> alone;
+    for (const Transform* t : chain) {
+        Transform& root = GameObject::Create("Alone").transform();
+        root.SetLocalPosition(t->localPosition());
+        root.SetLocalRotation(t->localRotation());
+        root.SetLocalScale(t->localScale());
+        alone.push_back(&root);
+    }
+    for (const Vector3 p : {Vector3(0, 0, 0), Vector3(12.5f, -3.0f, 7.25f), Vector3(-100.0f, 40.0f, 0.001f)}) {
+        for (std::size_t depth = 1; depth <= chain.size(); ++depth) {
+            Vector3 expected = p;
+            for (std::size_t i = 0; i < depth; ++i) expected = alone[i]->InverseTransformPoint(expected);
+            EXPECT_TRUE(SameBits(chain[depth - 1]->InverseTransformPoint(p), expected)) << depth;
+        }
     }
 }

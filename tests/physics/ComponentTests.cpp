@@ -198,5 +198,30 @@ TEST(PhysicsComponents, TriggersReportEnterOnce)
     EXPECT_EQ(listener.hits, 1); // the ground
 }
 
+class StayCounter : public MonoBehaviour, public CollisionListener {
+public:
+    void OnCollisionStay(const Collision&) override { ++stays; }
+    int stays = 0;
+};
+
+TEST(PhysicsComponents, ListenersAddedOrRemovedDuringAContactHearFromTheNextStepOn)
+{
+    TestWorld world;
+    Ground();
+    Rigidbody& box = Box("Box", {0, 0.5f, 0});
+    world.RunFrames(10); // resting: a contact every step, with no listener yet
+    auto& first = box.gameObject().AddComponent<StayCounter>();
+    world.RunFrames(5);
+    EXPECT_GT(first.stays, 0);
+    auto& second = box.gameObject().AddComponent<StayCounter>();
+    const Ref<StayCounter> gone(&first);
+    Destroy(first);
+    world.RunFrames(1); // freed at the frame's end: no later contact may reach it
+    EXPECT_FALSE(gone);
+    const int heard = second.stays;
+    world.RunFrames(5);
+    EXPECT_GT(second.stays, heard);
+}
+
 } // namespace
 } // namespace engine

@@ -8,9 +8,13 @@
 #include <chrono>
 #include <coroutine>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <typeindex>
+#include <typeinfo>
+#include <unordered_map>
 #include <vector>
 
 namespace engine {
@@ -133,6 +137,26 @@ struct World {
         std::uint64_t idleVersion = 0;
     };
     CallbackList callbackLists[3];
+    // FindObjectOfType's answers (nullptr too) per type, as of the hierarchy version they were
+    // found at (0: never).
+    struct FoundFirst {
+        Component* component = nullptr;
+        std::uint64_t hierarchyVersion = 0;
+    };
+    std::unordered_map<std::type_index, FoundFirst> foundFirst;
+    // Whether components of a class (second) are of a type looked for (first).
+    struct TypePair {
+        const std::type_info* wanted;
+        const std::type_info* actual;
+        friend bool operator==(const TypePair&, const TypePair&) = default;
+    };
+    struct TypePairHash {
+        std::size_t operator()(const TypePair& p) const noexcept
+        {
+            return std::hash<const void*>{}(p.wanted) * 31u + std::hash<const void*>{}(p.actual);
+        }
+    };
+    std::unordered_map<TypePair, bool, TypePairHash> typeMatches;
 
     // Time.
     int frameCount = 0;
@@ -168,7 +192,12 @@ struct World {
     std::vector<std::shared_ptr<RoutineState>> routines;
 };
 
-World& GetWorld();
+// Inline: the clock and the frame loop ask for it millions of times a race.
+inline World& GetWorld()
+{
+    static World world;
+    return world;
+}
 
 // Marks the engine busy (a frame, a load or a callback): scene loads requested meanwhile wait
 // for the end of a frame instead of freeing objects whose code is still running.
