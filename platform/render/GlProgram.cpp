@@ -103,12 +103,6 @@ const ShaderProgram::Uniform* ShaderProgram::Find(std::string_view uniform) cons
     return nullptr;
 }
 
-GLint ShaderProgram::Location(std::string_view uniform) const
-{
-    const Uniform* u = Find(uniform);
-    return u ? u->location : -1;
-}
-
 void ShaderProgram::Set(std::string_view uniform, const engine::Matrix4x4& value) const
 {
     const Uniform* u = Find(uniform);

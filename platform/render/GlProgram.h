@@ -27,8 +27,8 @@ public:
     const std::string& name() const { return name_; }
     void Use() const { glUseProgram(program_.id()); }
 
-    // Engine uniforms ("u_model"...); -1 when the program does not use one.
-    GLint Location(std::string_view uniform) const;
+    // Engine uniforms ("u_model"...); ignored when the program does not use one. Values go
+    // through these only: each program remembers what it last sent.
     void Set(std::string_view uniform, const engine::Matrix4x4& value) const;
     void Set(std::string_view uniform, engine::Vector3 value) const;
     void Set(std::string_view uniform, engine::Color value) const;
