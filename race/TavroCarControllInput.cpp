@@ -225,7 +225,7 @@ void TavroCarControllInput::Start()
     if (!wheels.empty()) SetCenterOfMass();
 }
 
-void TavroCarControllInput::FixedUpdate()
+void TavroCarControllInput::MeasureStep()
 {
     if (body) {
         bodyVelocity = transform().InverseTransformDirection(body->velocity());
@@ -233,6 +233,11 @@ void TavroCarControllInput::FixedUpdate()
     }
     actualInputTorque = _inputTorque;
     actualBrake = _brake;
+}
+
+void TavroCarControllInput::FixedUpdate()
+{
+    MeasureStep();
     if (wheels.empty()) return;
 
     const float steer = SteerHelp(inputSteer);

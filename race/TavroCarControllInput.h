@@ -104,6 +104,12 @@ public:
     // Never raised; kept for listeners of the package's input layer.
     engine::Event<float, float, float, float> onInputsUpdate;
 
+    // The start of every physics step: the speed measurement and the copy of the requested
+    // pedals into the actual ones. The whole step of a car without the package's wheels, so it
+    // may be taken earlier in the step (the computer drivers do, before they decide on the
+    // workers) and gives the same numbers again in the hub's own turn.
+    void MeasureStep();
+
     // Reading gives the actual value, writing sets the requested one, unclamped.
     float brake() const { return actualBrake; }
     void brake(float value) { _brake = value; }

@@ -67,6 +67,7 @@ void TavroCarControllerAI::Awake()
 
 void TavroCarControllerAI::Start()
 {
+    SeedOwnStream();
     SetCarCenter();
     auto& trail = engine::GameObject::Create(gameObject().name + "_TargetTrail");
     currentTrail = &trail.transform();
@@ -169,12 +170,23 @@ void TavroCarControllerAI::Update()
 
 void TavroCarControllerAI::FixedUpdate()
 {
+    // Outside a physics step (a direct call) the driver decides alone, as the step's batch would.
+    const std::uint64_t step = ViewStep();
+    if (step != 0 && _view.step != step) DecideStepOnWorkers();
+    if (step != 0 && _decision.pending && _decision.step == step) {
+        HandOverDecision();
+        return;
+    }
     if (RaceOpen() && isPlayer && !_endRace) {
         GeneralCalculations();
         return;
     }
     if (!HasCollaborators()) return;
+    if (DecideBeforeFlip()) DecideAfterFlip();
+}
 
+bool TavroCarControllerAI::DecideBeforeFlip()
+{
     TavroCarControllInput& hub = *_carInputs;
     hub.auto1 = _overrideAutoBrake ? hub.auto1 : autoBrake;
     hub.overrideBrake = autoBrake;
@@ -182,7 +194,7 @@ void TavroCarControllerAI::FixedUpdate()
     hub.auto3 = autoThrottle;
     VerifyOnTrack();
     lookAheadDistance = GetLookahead();
-    if (!RunsOnKnownPhysics()) return;
+    if (!RunsOnKnownPhysics()) return false;
 
     GeneralCalculations();
 
@@ -198,6 +210,13 @@ void TavroCarControllerAI::FixedUpdate()
     _lastVelocity = v;
 
     if (respawn) CheckIfCarIsFlipped(StepTime());
+    return !(_deciding && _deciding->flipNext);
+}
+
+void TavroCarControllerAI::DecideAfterFlip()
+{
+    TavroCarControllInput& hub = *_carInputs;
+    const engine::Vector3 v = hub.bodyVelocity;
     _driftAngle = std::atan2(v.x, v.z) * 57.29578f;
     const bool computerActs = !hub.carPilot || autoBrake || autoSteering || autoThrottle;
     if (computerActs && !isNetworkCar) ControllerAI();
@@ -260,8 +279,7 @@ void TavroCarControllerAI::GeneralCalculations()
         }
         if (_carInputs) _carInputs->carPilot = false;
         _endRace = true;
-        TavroStatistics::ForceStandingsUpdate();
-        onRaceEnd.Invoke();
+        Defer(Deferred::RaceEnded);
     }
     if (!_kFriction.empty()) {
         RefreshBrakingConstants();
@@ -582,7 +600,7 @@ void TavroCarControllerAI::SubTrackChoose()
     const auto& lines = manager->mainManager;
     const int n = static_cast<int>(lines.size());
     SubTrackChooseModes mode = subTrackChoosedMode;
-    if (mode == SubTrackChooseModes::All) mode = static_cast<SubTrackChooseModes>(engine::Random::Range(0, 4));
+    if (mode == SubTrackChooseModes::All) mode = static_cast<SubTrackChooseModes>(_random.Range(0, 4));
 
     int choice = 0;
     switch (mode) {
@@ -633,7 +651,7 @@ void TavroCarControllerAI::SubTrackChoose()
         }
         break;
     }
-    default: choice = engine::Random::Range(0, n + 1); break;
+    default: choice = _random.Range(0, n + 1); break;
     }
     nav.nextTrack = choice;
 }

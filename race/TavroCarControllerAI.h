@@ -19,10 +19,12 @@
 #include "foundation/DriversSettings.h"
 #include "foundation/PlayerPreferences.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/Random.h"
 
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <optional>
 #include <string>
@@ -344,6 +346,8 @@ public:
     void CheckIfCarIsFlipped(float dt);
     bool FlipCar();
     bool CheckFlipCar();
+    // FlipCar, sent off at the respawn speed when the car always respawns so.
+    void PutBackOnTrack();
     void CheckDirection(const std::array<int, 3>& o);
     void UnstuckCar(const std::array<int, 3>& o);
     // The driver step's pause after a reverse-out, while _justUnstuck is on.
@@ -391,6 +395,7 @@ private:
         std::optional<engine::Vector3> widthAxis;
         std::optional<engine::Quaternion> wheelsTurn;
         float wheelsAngle = 0.0f;
+        std::uint64_t step = 0;
         float now = 0.0f;
         float lap = 0.0f;
         float speed = 0.0f;
@@ -412,6 +417,44 @@ private:
         float backCollDist = 0.0f;
         float carDepth = 0.0f;
     };
+    // What the other cars' decisions read of this car in a physics step: this car as it stood
+    // when the step's first driver began, so that each driver decides from the same world
+    // whatever car comes first, and on any thread.
+    struct View {
+        std::uint64_t step = 0; // 0: outside a step
+        Stance stance;
+        engine::Vector3 forward;
+        engine::Vector3 velocity;
+        float speed = 0.0f;
+        float speedSqr = 0.0f;
+        float distance = 0.0f; // along the lap
+        int lap = 0;
+        bool onTrack = true;
+        bool drivenByHuman = false;
+        bool copMode = false;
+        bool knownPhysics = false;
+        bool onNav = false; // the waypoint tracker's numbers below are there
+        int waypointS = 0;
+        int track = 0;
+        float leftOnCar = 0.0f;
+        float rightOnCar = 0.0f;
+        float sideways = 0.0f;
+    };
+    // Taken on the main thread: every car's of the race by the step's first driver, before the
+    // batch; another car's on first asking in a step, and outside a step afresh on every asking.
+    // A decision in the batch never takes one: a car outside the race's list (none in a race)
+    // is seen as it was last seen.
+    mutable View _view;
+    // The physics step views are kept for, 0 outside a step.
+    static std::uint64_t ViewStep() { return engine::Time::inFixedTimeStep() ? engine::Time::fixedStepCount() : 0; }
+    const View& ViewOf(const TavroCarControllerAI& other, std::uint64_t step) const
+    {
+        if (!_deciding && (step == 0 || other._view.step != step)) other.TakeView(step);
+        return other._view;
+    }
+    const View& ViewOf(const TavroCarControllerAI& other) const { return ViewOf(other, ViewStep()); }
+    void TakeView(std::uint64_t step) const;
+
     // What a scan works out of one opponent from where the two cars stand alone.
     struct Sight {
         enum class Kind : unsigned char {
@@ -448,10 +491,10 @@ private:
     // The check of one opponent within a scan, from cleared flags; writes the slot's distances,
     // width, speed and overtake time, returns its flags. Kept in registers until the end: the
     // scan's loop runs it for every pair of cars every step.
-    [[gnu::always_inline]] PairFlags CheckPair(std::size_t slot, const TavroCarControllerAI& other, ScanFrame& scan);
+    [[gnu::always_inline]] PairFlags CheckPair(std::size_t slot, const TavroCarControllerAI& other, const View& them, ScanFrame& scan);
     void StoreFlags(std::size_t slot, const PairFlags& flags);
     // An opponent's width across the given axis (its length and width mixed by its heading).
-    [[gnu::always_inline]] static float WidthAcross(engine::Vector3 along, const TavroCarControllerAI& other);
+    [[gnu::always_inline]] static float WidthAcross(engine::Vector3 along, const TavroCarControllerAI& other, const View& them);
 
     // The sights of one physics step: this car's stance as the others saw it, and its sight of
     // each opponent, with what they were worked out from. Each scan uses them only while this
@@ -481,6 +524,41 @@ private:
     void LookAround();
     static std::shared_ptr<Look> TakeLook(std::uint64_t step, TavroCarControllerAI& asking);
     static void Distribute(const std::shared_ptr<Look>& look);
+    // What a decision made on a worker leaves for the main thread, done at the car's own turn
+    // in car order: the requested pedals (the hub's own step, which may come after the batch,
+    // copies the previous ones), the events and scene writes in the order they came.
+    enum class Deferred : unsigned char { RaceEnded, Unstuck, Unstucked, Marker };
+    struct Decision {
+        std::uint64_t step = 0;
+        bool pending = false;  // decided, not yet handed over
+        bool flipNext = false; // the car is to be put back on the track first: the rest of the
+                               // step is decided at its turn (a physics query and a teleport)
+        float torque = 0.0f;
+        float brake = 0.0f;
+        std::vector<Deferred> deferred;
+        engine::Vector3 marker;
+        std::exception_ptr error; // what the decision threw, thrown again at the car's turn
+    };
+    Decision _decision;
+    Decision* _deciding = nullptr; // while a decision runs in the step's batch
+    // Each car draws its decisions' randomness from its own stream, seeded from the race's
+    // stream and the car's place, so a car's draws do not depend on when the others draw.
+    engine::RandomGenerator _random;
+    void SeedOwnStream();
+
+    // At the step's first driver: every car's view, then every computer driver's decision in
+    // one batch on the workers; each driver's callback then hands its decision over in turn.
+    void DecideStepOnWorkers();
+    std::vector<TavroCarControllerAI*> _stepCars, _stepBatch; // its scratch, kept for the room
+    bool DecidesInBatch() const;
+    // The computer driver's step, up to the flip check, and from it on.
+    bool DecideBeforeFlip(); // false: the step ends here
+    void DecideAfterFlip();
+    void HandOverDecision();
+    void Defer(Deferred what);
+    void Perform(Deferred what);
+    void PlaceMarker(engine::Vector3 aim);
+
     // This car stands as it stood when its sights were worked out, this step.
     bool OwnSightsHold(const ScanFrame& scan) const;
     // The sight of slot's opponent worked out ahead, while neither car has moved since; null

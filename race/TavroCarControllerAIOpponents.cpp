@@ -37,13 +37,6 @@ std::size_t At(int i)
     return static_cast<std::size_t>(i);
 }
 
-// GetCarSpeed with one look at the hub's handle: the scan reads every opponent's speed every step.
-float SpeedOf(const TavroCarControllerAI& car)
-{
-    const TavroCarControllInput* hub = car._carInputs.get();
-    return hub ? hub->carSpeed : 0.0f;
-}
-
 } // namespace
 
 engine::Vector3 TavroCarControllerAI::RotateAroundPoint(engine::Vector3 point, engine::Vector3 pivot,
@@ -65,9 +58,9 @@ engine::Vector3 TavroCarControllerAI::WidthAxis() const
     return InRange(list, s) && list[At(s)] ? list[At(s)]->forward() : transform().forward();
 }
 
-inline float TavroCarControllerAI::WidthAcross(engine::Vector3 along, const TavroCarControllerAI& other)
+inline float TavroCarControllerAI::WidthAcross(engine::Vector3 along, const TavroCarControllerAI& other, const View& them)
 {
-    const float d = std::abs(engine::Vector3::Dot(along, other.transform().forward()));
+    const float d = std::abs(engine::Vector3::Dot(along, them.forward));
     return std::abs(d * other._carWidth + (1.0f - d) * other._carDepth);
 }
 
@@ -77,7 +70,7 @@ void TavroCarControllerAI::GetOpponentWidth(int i)
     const TavroCarControllerAI* other = OpponentsVar[At(i)].get();
     if (!other) return;
     const engine::Vector3 along = _scan && _scan->widthAxis ? *_scan->widthAxis : WidthAxis();
-    _width[At(i)] = WidthAcross(along, *other);
+    _width[At(i)] = WidthAcross(along, *other, ViewOf(*other));
 }
 
 TavroCarControllerAI::ScanFrame& TavroCarControllerAI::TakeScanFrame(std::optional<ScanFrame>& slot) const
@@ -90,6 +83,7 @@ TavroCarControllerAI::ScanFrame& TavroCarControllerAI::TakeScanFrame(std::option
         scan.centreFrame.emplace(*scan.centre);
         if (scan.centre->lossyScale() == engine::Vector3::one) scan.centreAxis.emplace(scan.centre->position(), scan.centre->forward());
     }
+    scan.step = ViewStep();
     scan.now = engine::Time::timeSinceLevelLoad();
     scan.lap = LapLength();
     scan.speed = GetCarSpeed();
@@ -165,10 +159,11 @@ void TavroCarControllerAI::CheckOpponentState(int i)
         _scan.reset();
         return;
     }
-    StoreFlags(slot, CheckPair(slot, *otherCar, *_scan));
+    StoreFlags(slot, CheckPair(slot, *otherCar, ViewOf(*otherCar, _scan->step), *_scan));
 }
 
-inline TavroCarControllerAI::PairFlags TavroCarControllerAI::CheckPair(std::size_t slot, const TavroCarControllerAI& other, ScanFrame& scan)
+inline TavroCarControllerAI::PairFlags TavroCarControllerAI::CheckPair(std::size_t slot, const TavroCarControllerAI& other, const View& them,
+                                                                      ScanFrame& scan)
 {
     PairFlags flags;
     const Sight* ahead = scan.sightsHold ? SightAhead(slot, other) : nullptr;
@@ -176,12 +171,9 @@ inline TavroCarControllerAI::PairFlags TavroCarControllerAI::CheckPair(std::size
     if (ahead) {
         sight = *ahead;
     } else {
-        // As SeeOpponent does from a stance, asking the opponent's centre only once in range.
         const Reach reach = ReachOf();
-        if (!WithinWatch(scan, reach, other.transform().position(), other._carDepth)) return flags;
-        const engine::GameObject* centreGo = other._centerGo.get();
-        const engine::Transform* theirs = centreGo ? &centreGo->transform() : nullptr;
-        sight = SeeCentre(scan, reach, theirs != nullptr, theirs ? theirs->position() : engine::Vector3::zero);
+        if (!WithinWatch(scan, reach, them.stance.position, them.stance.carDepth)) return flags;
+        sight = SeeCentre(scan, reach, them.stance.centre != nullptr, them.stance.centrePosition);
     }
     const TavroNavigateTWaypoints* nav = _navigateToWaypoints.get();
     if (sight.kind != Sight::Kind::Near || !nav) return flags;
@@ -195,34 +187,33 @@ inline TavroCarControllerAI::PairFlags TavroCarControllerAI::CheckPair(std::size
 
     // The gap along the lap, the shorter way round, positive ahead.
     const float lap = scan.lap;
-    const TavroNavigateTWaypoints* otherNav = other._navigateToWaypoints.get();
     float f = sd;
-    if (otherNav) {
+    if (them.onNav) {
         float x;
         float y;
-        if (nav->currentWaypointS < otherNav->currentWaypointS) {
-            x = myDistance - other.myDistance;
-            y = lap + other.myDistance - myDistance;
+        if (nav->currentWaypointS < them.waypointS) {
+            x = myDistance - them.distance;
+            y = lap + them.distance - myDistance;
         } else {
-            x = lap + myDistance - other.myDistance;
-            y = other.myDistance - myDistance;
+            x = lap + myDistance - them.distance;
+            y = them.distance - myDistance;
         }
         f = y < x ? -y : x;
-        if (otherNav->currentTrack != nav->currentTrack) f = sd;
+        if (them.track != nav->currentTrack) f = sd;
     }
     if (!_onTrack) f = sd;
 
     if (sd > frontCollDist || sd < -backCollDist) return flags;
     if (!(f > -backCollDist && f < frontCollDist)) return flags;
 
-    const float vj = SpeedOf(other);
+    const float vj = them.speed;
     const float v = scan.speed;
     _sidedist[slot] = r.x;
     _oppSpeed[slot] = vj;
     const engine::Vector3 n = distance > 0.0f ? r / distance : engine::Vector3::zero;
     f -= length;
     _frontDistance[slot] = f;
-    const float width = WidthAcross(scan.widthAxis ? *scan.widthAxis : WidthAxis(), other);
+    const float width = WidthAcross(scan.widthAxis ? *scan.widthAxis : WidthAxis(), other, them);
     if (slot < _width.size()) _width[slot] = width;
 
     const float k = std::max(1.5f, v - (vj + overtakeSpeedDiference));
@@ -231,14 +222,14 @@ inline TavroCarControllerAI::PairFlags TavroCarControllerAI::CheckPair(std::size
     const float closingRange = (_currentSpeedSqr - vj * vj) / (2.0f * _c) + k * LENGTH_MARGIN;
     const bool closing = f > 0.0f && (f < closingRange || f < margin);
     if (closing) {
-        const int theirS = otherNav ? otherNav->currentWaypointS : 0;
+        const int theirS = them.onNav ? them.waypointS : 0;
         const float limitThere = InRange(maxSpeed, theirS) ? maxSpeed[At(theirS)] : kLargest;
         const int mySteer = nav->currentWaypoint;
         const float limitHere = InRange(maxSpeed, mySteer) ? maxSpeed[At(mySteer)] : kLargest;
         const bool worth = vj <= limitThere || need <= v || (_carInputs->actualInputTorque < 0.9f && limitHere > v);
         if (worth) {
             const bool pastTheStart = now - _startTime > 10.0f || _lapIndex > 1;
-            if (pastTheStart || other.IsDrivenByHuman()) flags.overtake = true;
+            if (pastTheStart || them.drivenByHuman) flags.overtake = true;
             flags.inFront = true;
             lastOvertakeTime[slot] = now;
             _catchdist[slot] = r.x;
@@ -302,7 +293,8 @@ std::array<int, 3> TavroCarControllerAI::GetOpponentsAvoidance()
         TavroCarControllerAI& car;
         ~ScanScope() { car._scan.reset(); }
     } scope{*this};
-    LookAround();
+    // The step's sights are handed out before the step's batch of decisions.
+    if (!_deciding) LookAround();
     ScanFrame& scan = TakeScanFrame(_scan);
     scan.sightsHold = OwnSightsHold(scan);
     const std::size_t opponents = OpponentsVar.size();
@@ -315,14 +307,12 @@ std::array<int, 3> TavroCarControllerAI::GetOpponentsAvoidance()
             continue;
         }
         const TavroCarControllerAI& other = *otherCar;
-        const PairFlags flags = CheckPair(slot, other, scan);
+        const View& them = ViewOf(other, scan.step);
+        const PairFlags flags = CheckPair(slot, other, them, scan);
         StoreFlags(slot, flags);
         const int i = static_cast<int>(slot);
         // The opponent's speed, read only where a score needs it (nothing in the scan changes it).
-        const auto vjSafe = [&other] {
-            const float vj = SpeedOf(other);
-            return vj == 0.0f ? 0.001f : vj;
-        };
+        const auto vjSafe = [&them] { return them.speed == 0.0f ? 0.001f : them.speed; };
         if (flags.inFront && flags.coll && _frontDistance[slot] < nearestAhead) {
             nearestAhead = _frontDistance[slot];
             result[0] = i;
@@ -339,7 +329,7 @@ std::array<int, 3> TavroCarControllerAI::GetOpponentsAvoidance()
                 _opponentToOvertake = true;
             }
         }
-        if (blueFlag && !flags.inFront && flags.overtake && other._lapIndex > _lapIndex) {
+        if (blueFlag && !flags.inFront && flags.overtake && them.lap > _lapIndex) {
             const float score = (v + 1.0f) / vjSafe() * _frontDistance[slot];
             if (score < bestOvertake) {
                 bestOvertake = score;
@@ -372,32 +362,32 @@ float TavroCarControllerAI::OpponentOvertake(const std::array<int, 3>& o)
 
     if (haveTarget) {
         const TavroCarControllerAI& other = *OpponentsVar[At(j)];
+        const View& them = ViewOf(other);
         if (_opponentToOvertake && RaceOpen()) {
-            if (!other.RunsOnKnownPhysics()) {
+            if (!them.knownPhysics) {
                 // Neither on the vehicle physics nor on the package's drivetrain: straight to
                 // the clamp below.
-            } else if (!other._onTrack && !copMode) {
+            } else if (!them.onTrack && !copMode) {
                 // Leave the offset while the other car is off the track.
-            } else if (other._navigateToWaypoints) {
-                const TavroNavigateTWaypoints& theirs = *other._navigateToWaypoints;
+            } else if (them.onNav) {
                 const float w0 = _width[At(j)] / 2.0f;
-                const float roomL = std::max(0.0f, theirs.RelativeWaypointPositionLeftOnCar.x - w0);
-                const float roomR = std::min(0.0f, w0 + theirs.RelativeWaypointPositionRightOnCar.x);
+                const float roomL = std::max(0.0f, them.leftOnCar - w0);
+                const float roomR = std::min(0.0f, w0 + them.rightOnCar);
                 _opponentToOvertake = false;
-                const float vj = other.GetCarSpeed();
+                const float vj = them.speed;
                 const float v = GetCarSpeed();
                 if (vj < 5.0f) i = std::clamp(i * 5.0f / (vj + 1.0f), overtakeOffsetIncrementMin, 2.0f * overtakeOffsetIncrementMax);
                 const float w = std::max(w0, other.halfCarWidth);
-                if (copMode && !other.copMode) {
+                if (copMode && !them.copMode) {
                     copCurrentTarget = OpponentsVar[At(j)];
                     if (v > vj + 5.0f) {
                         _resetTimer1 = 0.0f;
                         i *= copAgressivenessMultiplier;
-                        X = theirs.RelativeWaypointPositionSideways.x;
+                        X = them.sideways;
                         return X;
                     }
                 }
-                const float sideways = theirs.RelativeWaypointPositionSideways.x - nav.RelativeWaypointPositionSideways.x;
+                const float sideways = them.sideways - nav.RelativeWaypointPositionSideways.x;
                 const float gap = std::abs(sideways) - (h + SIDE_MARGIN + w);
                 _overlapSideways = gap < 0.0f;
                 if (gap < h || h + SIDE_MARGIN + w > std::abs(_catchdist[At(j)])) {
@@ -428,12 +418,12 @@ float TavroCarControllerAI::OpponentOvertake(const std::array<int, 3>& o)
     float upper = nav.clampOffsetR;
     float lower = -nav.clampOffsetL;
     if (haveTarget) {
-        const TavroCarControllerAI& other = *OpponentsVar[At(j)];
-        if (!other.RunsOnKnownPhysics()) return X;
+        const View& them = ViewOf(*OpponentsVar[At(j)]);
+        if (!them.knownPhysics) return X;
         float hi = upper;
         float lo = lower;
-        if (_overlapSideways && other.GetCarSpeed() >= 5.0f && other._navigateToWaypoints) {
-            const float theirSide = other._navigateToWaypoints->RelativeWaypointPositionSideways.x;
+        if (_overlapSideways && them.speed >= 5.0f && them.onNav) {
+            const float theirSide = them.sideways;
             hi = theirSide + _width[At(j)] / 2.0f + h + SIDE_MARGIN;
             lo = theirSide - (_width[At(j)] / 2.0f + h) - SIDE_MARGIN;
         }
@@ -457,7 +447,7 @@ float TavroCarControllerAI::SteerFilterSCollition(int s)
     } else if (!InRange(OpponentsVar, s) || !InRange(_catchdist, s) || !OpponentsVar[At(s)] || (!RaceOpen() && !rollingStart)) {
         X1 = MoveTowards(X1, 0.0f, backToLineIncrement);
     } else {
-        const TavroCarControllerAI& other = *OpponentsVar[At(s)];
+        const View& them = ViewOf(*OpponentsVar[At(s)]);
         const float h = halfCarWidth;
         _catchdist[At(s)] = std::max(0.0f, std::abs(_catchdist[At(s)]) - (h + _width[At(s)] / 2.0f));
         const float clearance = _catchdist[At(s)];
@@ -465,12 +455,10 @@ float TavroCarControllerAI::SteerFilterSCollition(int s)
         const float ratio = clearance > 0.0f ? std::abs(SIDE_MARGIN / clearance) : kLargest;
         const float step = std::clamp(_overtakeOffsetIncrement * ratio, overtakeOffsetIncrementMin, overtakeOffsetIncrementMax);
         engine::Vector3 mine;
-        engine::Vector3 theirs;
         if (_rigidBodyRef) mine = _rigidBodyRef->velocity();
-        if (other._rigidBodyRef) theirs = other._rigidBodyRef->velocity();
-        const float cy = engine::Vector3::Cross(mine, theirs).y;
+        const float cy = engine::Vector3::Cross(mine, them.velocity).y;
         const float m = sideMargin + h;
-        const bool ignored = copMode && waypointscharged && waypointscharged->copModeActive && !other.copMode;
+        const bool ignored = copMode && waypointscharged && waypointscharged->copModeActive && !them.copMode;
         if (!ignored) {
             if (_opponentInRight[At(s)] && nav.relativeLWPosition.x > m && nav.RelativeWaypointPositionLeftOnCar.x > m &&
                 (clearance < SIDE_MARGIN || cy < -5.0f)) {
@@ -489,16 +477,16 @@ float TavroCarControllerAI::CollisionPreventBrakeFilter(float brake, const std::
 {
     const int j = o[0];
     if (OpponentsVar.empty() || !InRange(OpponentsVar, j) || !OpponentsVar[At(j)] || !InRange(_frontDistance, j)) return brake;
-    const TavroCarControllerAI& other = *OpponentsVar[At(j)];
-    if (copMode && waypointscharged && waypointscharged->copModeActive && !other.copMode) return brake;
+    const View& them = ViewOf(*OpponentsVar[At(j)]);
+    if (copMode && waypointscharged && waypointscharged->copModeActive && !them.copMode) return brake;
 
     const float v = GetCarSpeed();
-    const float vj = other.GetCarSpeed();
+    const float vj = them.speed;
     float D;
     if (_d > 0.0f && std::isfinite(_d)) {
-        D = LENGTH_MARGIN + std::log((_c + _d * other._currentSpeedSqr) / (_c + _d * _currentSpeedSqr)) / (-2.0f * _d);
+        D = LENGTH_MARGIN + std::log((_c + _d * them.speedSqr) / (_c + _d * _currentSpeedSqr)) / (-2.0f * _d);
     } else {
-        D = LENGTH_MARGIN + (_currentSpeedSqr - other._currentSpeedSqr) / (2.0f * _c);
+        D = LENGTH_MARGIN + (_currentSpeedSqr - them.speedSqr) / (2.0f * _c);
     }
     if (v - vj > 10.0f || (vj < 10.0f && v > 1.0f)) D += std::clamp(v / 80.0f, 0.0f, 1.0f) * v;
     const float e = _frontDistance[At(j)];

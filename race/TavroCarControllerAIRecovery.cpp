@@ -51,10 +51,19 @@ void TavroCarControllerAI::CheckIfCarIsFlipped(float dt)
     } else {
         resetTimer = 0.0f;
     }
-    if (resetTimer > resetTime) {
-        FlipCar();
-        if (alwaysRespawn && _rigidBodyRef) _rigidBodyRef->SetVelocity(transform().forward() * respawnSpeed);
+    if (resetTimer <= resetTime) return;
+    // A decision on a worker leaves the physics query and the teleport to the car's turn.
+    if (_deciding) {
+        _deciding->flipNext = true;
+        return;
     }
+    PutBackOnTrack();
+}
+
+void TavroCarControllerAI::PutBackOnTrack()
+{
+    FlipCar();
+    if (alwaysRespawn && _rigidBodyRef) _rigidBodyRef->SetVelocity(transform().forward() * respawnSpeed);
 }
 
 bool TavroCarControllerAI::FlipCar()
@@ -125,7 +134,7 @@ void TavroCarControllerAI::CheckDirection(const std::array<int, 3>& o)
             _resetTimer1 = 0.0f;
             _isStuck = true;
             UnstuckCar(o);
-            onUnstuck.Invoke();
+            Defer(Deferred::Unstuck);
         }
         return;
     }
@@ -135,7 +144,7 @@ void TavroCarControllerAI::CheckDirection(const std::array<int, 3>& o)
         SetTargetGear(TavroCarControllInput::kDriveGear);
         _justUnstuck = true;
         _steering = 0.0f;
-        onUnStucked.Invoke();
+        Defer(Deferred::Unstucked);
         return;
     }
     UnstuckCar(o);

@@ -98,10 +98,10 @@ float TavroCarControllerAI::GetAccel()
     const float v = GetCarSpeed();
     const float m = FullAccelMaring;
     const float floorSpeed = std::max(0.0f, v + m);
-    if (target > floorSpeed) return Clamp01(target - floorSpeed + engine::Random::Range(0.0f, humanError));
+    if (target > floorSpeed) return Clamp01(target - floorSpeed + _random.Range(0.0f, humanError));
     if (target == 0.0f) return 0.0f;
     if (v > std::max(0.0f, target - m)) return 0.0f;
-    return Clamp01(1.0f - target / v + engine::Random::Range(-humanError, humanError));
+    return Clamp01(1.0f - target / v + _random.Range(-humanError, humanError));
 }
 
 namespace {

@@ -36,9 +36,10 @@ void TavroCarControllerAI::SteeringCalculation(const std::array<int, 3>& o)
     TavroNavigateTWaypoints& nav = *_navigateToWaypoints;
     const auto& list = nav.waypoints;
     float steer = 0.0f;
-    if (copMode && copCurrentTarget && !copCurrentTarget->_onTrack) {
-        const engine::Vector3 target = copCurrentTarget->transform().position();
-        steer = GetSteer(target, target, o, false, false);
+    const TavroCarControllerAI* target = copMode ? copCurrentTarget.get() : nullptr;
+    if (target && !ViewOf(*target).onTrack) {
+        const engine::Vector3 at = ViewOf(*target).stance.position;
+        steer = GetSteer(at, at, o, false, false);
         _overtakeOffsetX1 = _overtakeOffsetX2 = _overtakeOffsetX3 = 0.0f;
     } else if (InRange(list, nav.currentWaypoint) && list[static_cast<std::size_t>(nav.currentWaypoint)]) {
         const engine::Vector3 current = list[static_cast<std::size_t>(nav.currentWaypoint)]->position();
@@ -112,7 +113,7 @@ engine::Vector2 TavroCarControllerAI::GetTargetPoint(engine::Vector3 Point, engi
     }
     const engine::Vector3 right = currentWaypoint ? currentWaypoint->right() : transform().right();
     engine::Vector3 aim = base + right * offset;
-    if (currentWaypointTransform) currentWaypointTransform->SetPosition(aim);
+    PlaceMarker(aim);
 
     engine::Transform* wheels = _wheelsCenterGo ? &_wheelsCenterGo->transform() : GetCenter();
     if (!wheels) wheels = &transform();

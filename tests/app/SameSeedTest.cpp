@@ -18,6 +18,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -160,6 +161,38 @@ TEST(SameSeed, ACarMovedWithinAStepIsSeenWhereItStandsWithAnyNumberOfThreads)
     const std::string one = FreshRace(race, nudgeOneCar);
     engine::Workers::SetThreads(4);
     EXPECT_EQ(FreshRace(race, nudgeOneCar), one);
+}
+
+// Draws from the engine's stream every physics step, as a sound or an effect might.
+class StreamDrawer : public engine::Behaviour {
+public:
+    void FixedUpdate() override { (void)engine::Random::value(); }
+};
+
+// Each driver draws from its own stream: another user of the engine's stream during the race
+// changes nothing of it.
+TEST(SameSeed, DrawsFromTheEnginesStreamDuringTheRaceLeaveTheDriversAlone)
+{
+    const Race race{GameConstants::Tracks::ElbowsUp, 5, 3};
+    const std::string alone = FreshRace(race);
+    EXPECT_EQ(FreshRace(race, [](const Cars& cars) { cars.front()->gameObject().AddComponent<StreamDrawer>(); }), alone);
+}
+
+// The drivers decide on the workers, but what they tell the game (here: the end of each car's
+// race) reaches its listeners on the main thread, each car in its own callback.
+TEST(SameSeed, TheDriversEventsReachTheirListenersOnTheMainThread)
+{
+    ThreadsForTest reset;
+    engine::Workers::SetThreads(4);
+    const std::thread::id main = std::this_thread::get_id();
+    auto heard = std::make_shared<std::vector<bool>>();
+    FreshRace({GameConstants::Tracks::ElbowsUp, 13, 5}, [&](const Cars& cars) {
+        for (const engine::Ref<TavroCarControllerAI>& car : cars) {
+            car->onRaceEnd.Add([heard, main] { heard->push_back(std::this_thread::get_id() == main); });
+        }
+    });
+    ASSERT_FALSE(heard->empty());
+    for (const bool onMain : *heard) EXPECT_TRUE(onMain);
 }
 
 } // namespace
