@@ -128,7 +128,6 @@ bool TavroCarControllerAI::HasCollaborators() const
 
 void TavroCarControllerAI::Update()
 {
-    LookAheadForNextStep();
     const bool open = RaceOpen();
     if (open && isPlayer && !_endRace && _runOnce) {
         CheckIfCarIsFlipped(engine::Time::deltaTime());

@@ -399,8 +399,6 @@ private:
         float now = 0.0f;
         float lap = 0.0f;
         float speed = 0.0f;
-        // The sights worked out ahead hold for this car's own pose (see _sights).
-        bool sightsHold = false;
     };
     std::optional<ScanFrame> _scan;
 
@@ -458,26 +456,21 @@ private:
     // What a scan works out of one opponent from where the two cars stand alone.
     struct Sight {
         enum class Kind : unsigned char {
-            Unknown, // not worked out ahead: the scan looks for itself
             Far,     // beyond both watched ranges
             Missing, // either car has no centre
             Behind,  // clearly behind and beyond the rear range
             Near,
         };
-        Kind kind = Kind::Unknown;
+        Kind kind = Kind::Far;
         engine::Vector3 offset; // the opponent's centre in this car's centre frame
         float distance = 0.0f;
-        float turnedX = 0.0f; // the offset's side after the turn of the front wheels
     };
     // Takes this car's frame for a scan into slot (built in place: it holds a world-to-local frame).
     ScanFrame& TakeScanFrame(std::optional<ScanFrame>& slot) const;
-    // What the sights were worked out from still holds only to the bit.
-    static bool SameBits(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
     Reach ReachOf() const { return {frontCollDist, backCollDist, _carDepth}; }
     static Stance StanceOf(const TavroCarControllerAI& car);
-    static Sight SeeOpponent(const ScanFrame& scan, const Reach& reach, const Stance& them);
-    // SeeOpponent's two halves: the range cull, then the look at the opponent's centre (inlined:
-    // every pair check of every step goes through them).
+    // The range cull, then the look at the opponent's centre (inlined: every pair check of every
+    // step goes through them).
     [[gnu::always_inline]] static bool WithinWatch(const ScanFrame& scan, const Reach& reach, engine::Vector3 theirPosition, float theirDepth);
     [[gnu::always_inline]] static Sight SeeCentre(const ScanFrame& scan, const Reach& reach, bool theyHaveCentre, engine::Vector3 theirCentre);
     // What one check decides of an opponent: the five flags of its slot.
@@ -496,34 +489,6 @@ private:
     // An opponent's width across the given axis (its length and width mixed by its heading).
     [[gnu::always_inline]] static float WidthAcross(engine::Vector3 along, const TavroCarControllerAI& other, const View& them);
 
-    // The sights of one physics step: this car's stance as the others saw it, and its sight of
-    // each opponent, with what they were worked out from. Each scan uses them only while this
-    // car, its centre and the opponent stand as they stood then (their pose stamps); a callback
-    // that moved one since (a respawn, a reset) makes the scan look again.
-    struct Sights {
-        std::uint64_t step = 0;
-        bool taken = false;
-        Stance stance;
-        Reach reach;
-        engine::PoseStamp pose;
-        engine::PoseStamp centrePose;
-        std::optional<ScanFrame> frame; // none: this car's scans look for themselves
-        std::vector<const TavroCarControllerAI*> opponents;
-        std::vector<Sight> sights;
-    };
-    Sights _sights;
-    // Every car's sights for one step, worked out on the worker threads (TavroCarControllerAISights.cpp).
-    struct Look;
-    std::shared_ptr<Look> _look;
-    std::shared_ptr<Look> _spareLook; // the last look this car took, kept for its room
-    // Hands out the look for the coming physics step, once per step, from the frame's Update:
-    // the workers work while the frame goes on.
-    void LookAheadForNextStep();
-    // At the first scan of a step: the cars' sights of this step, from the look handed out
-    // ahead, or from one taken now.
-    void LookAround();
-    static std::shared_ptr<Look> TakeLook(std::uint64_t step, TavroCarControllerAI& asking);
-    static void Distribute(const std::shared_ptr<Look>& look);
     // What a decision made on a worker leaves for the main thread, done at the car's own turn
     // in car order: the requested pedals (the hub's own step, which may come after the batch,
     // copies the previous ones), the events and scene writes in the order they came.
@@ -558,10 +523,4 @@ private:
     void Defer(Deferred what);
     void Perform(Deferred what);
     void PlaceMarker(engine::Vector3 aim);
-
-    // This car stands as it stood when its sights were worked out, this step.
-    bool OwnSightsHold(const ScanFrame& scan) const;
-    // The sight of slot's opponent worked out ahead, while neither car has moved since; null
-    // otherwise.
-    const Sight* SightAhead(std::size_t slot, const TavroCarControllerAI& other) const;
 };

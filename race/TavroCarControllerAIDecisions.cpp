@@ -141,7 +141,6 @@ void TavroCarControllerAI::DecideStepOnWorkers()
         if (hub && hub->wheels.empty() && hub->isActiveAndEnabled()) hub->MeasureStep();
         car->TakeView(step);
     }
-    LookAround();
 
     std::vector<TavroCarControllerAI*>& batch = _stepBatch;
     batch.clear();

@@ -135,16 +135,6 @@ inline TavroCarControllerAI::Sight TavroCarControllerAI::SeeCentre(const ScanFra
     return sight;
 }
 
-TavroCarControllerAI::Sight TavroCarControllerAI::SeeOpponent(const ScanFrame& scan, const Reach& reach, const Stance& them)
-{
-    if (!WithinWatch(scan, reach, them.position, them.carDepth)) {
-        Sight far;
-        far.kind = Sight::Kind::Far;
-        return far;
-    }
-    return SeeCentre(scan, reach, them.centre != nullptr, them.centrePosition);
-}
-
 void TavroCarControllerAI::CheckOpponentState(int i)
 {
     if (!InRange(_opponentInFront, i) || !InRange(OpponentsVar, i)) return;
@@ -166,15 +156,9 @@ inline TavroCarControllerAI::PairFlags TavroCarControllerAI::CheckPair(std::size
                                                                       ScanFrame& scan)
 {
     PairFlags flags;
-    const Sight* ahead = scan.sightsHold ? SightAhead(slot, other) : nullptr;
-    Sight sight;
-    if (ahead) {
-        sight = *ahead;
-    } else {
-        const Reach reach = ReachOf();
-        if (!WithinWatch(scan, reach, them.stance.position, them.stance.carDepth)) return flags;
-        sight = SeeCentre(scan, reach, them.stance.centre != nullptr, them.stance.centrePosition);
-    }
+    const Reach reach = ReachOf();
+    if (!WithinWatch(scan, reach, them.stance.position, them.stance.carDepth)) return flags;
+    const Sight sight = SeeCentre(scan, reach, them.stance.centre != nullptr, them.stance.centrePosition);
     const TavroNavigateTWaypoints* nav = _navigateToWaypoints.get();
     if (sight.kind != Sight::Kind::Near || !nav) return flags;
     const float t0 = lastOvertakeTime[slot];
@@ -240,13 +224,8 @@ inline TavroCarControllerAI::PairFlags TavroCarControllerAI::CheckPair(std::size
         flags.inFront = true;
         // The turn about this car's own centre: adding the pivot at the origin back could only
         // change the sign of a zero, which the absolute value drops.
-        float turnedX = 0.0f;
-        if (ahead && SameBits(scan.wheelsAngle, _sights.frame->wheelsAngle)) {
-            turnedX = ahead->turnedX;
-        } else {
-            if (!scan.wheelsTurn) scan.wheelsTurn = engine::Quaternion::Euler(0.0f, scan.wheelsAngle, 0.0f);
-            turnedX = (*scan.wheelsTurn * r).x;
-        }
+        if (!scan.wheelsTurn) scan.wheelsTurn = engine::Quaternion::Euler(0.0f, scan.wheelsAngle, 0.0f);
+        const float turnedX = (*scan.wheelsTurn * r).x;
         if (n.z > 0.0f && std::abs(turnedX) < halfCarWidth + width / 2.0f) {
             const float gap = sd - length;
             _frontDistance[slot] = gap;
@@ -293,10 +272,7 @@ std::array<int, 3> TavroCarControllerAI::GetOpponentsAvoidance()
         TavroCarControllerAI& car;
         ~ScanScope() { car._scan.reset(); }
     } scope{*this};
-    // The step's sights are handed out before the step's batch of decisions.
-    if (!_deciding) LookAround();
     ScanFrame& scan = TakeScanFrame(_scan);
-    scan.sightsHold = OwnSightsHold(scan);
     const std::size_t opponents = OpponentsVar.size();
     const std::size_t slots = _opponentInFront.size();
     for (std::size_t slot = 0; slot < opponents; ++slot) {

@@ -112,8 +112,7 @@ struct ThreadsForTest {
 };
 
 // Nudges one car ahead every few physics steps, from the callback of whichever other car comes
-// first in that step: the cars whose callbacks come later find it where it now stands, not where
-// it stood when the step's sights were worked out.
+// first in that step, after the step's drivers have decided.
 class CarNudger : public engine::Behaviour {
 public:
     engine::Ref<engine::Transform> nudged;
@@ -127,9 +126,9 @@ public:
     }
 };
 
-// The cars' vehicle models of a step advance on the worker threads, and the drivers' sights of
-// each other are worked out there ahead of their scans: any number of threads gives the race of
-// one thread, to the bit, with cars side by side and touching.
+// The cars' vehicle models of a step advance on the worker threads, and the drivers decide there:
+// any number of threads gives the race of one thread, to the bit, with cars side by side and
+// touching.
 TEST(SameSeed, AnyNumberOfThreadsGivesTheRaceOfOne)
 {
     const Race race{GameConstants::Tracks::ElbowsUp, 7, 9};
@@ -143,8 +142,8 @@ TEST(SameSeed, AnyNumberOfThreadsGivesTheRaceOfOne)
     }
 }
 
-// A car moved by another car's callback within a step: the scans after it look for themselves
-// rather than use the sights worked out before it moved, so the race is still the one thread's.
+// A car moved by another car's callback within a step, after the step's drivers decided: every
+// driver sees it where it stands from the next step on, so the race is still the one thread's.
 TEST(SameSeed, ACarMovedWithinAStepIsSeenWhereItStandsWithAnyNumberOfThreads)
 {
     const Race race{GameConstants::Tracks::ElbowsUp, 11, 5};
