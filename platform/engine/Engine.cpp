@@ -53,6 +53,7 @@ void AdvanceClock()
             auto due = world.lastFrame + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                                              std::chrono::duration<double>(FrameSeconds()));
             if (now < due) {
+                RunSystems(FramePhase::BeforeStall);
                 std::this_thread::sleep_until(due);
                 now = std::chrono::steady_clock::now();
             }
@@ -160,6 +161,7 @@ void Engine::RunFrame()
     RunSystems(FramePhase::Render);
     detail::ResumeRoutines(Wait::EndOfFrame);
     detail::ProcessDestroys();
+    if (detail::SceneBuildsDue()) RunSystems(FramePhase::BeforeStall);
     detail::ProcessSceneLoads();
 }
 
@@ -235,6 +237,7 @@ void Engine::SetApplicationPaused(bool paused)
 
 void Engine::Shutdown()
 {
+    RunSystems(FramePhase::BeforeStall);
     SendToAll([](Component& c) { c.OnApplicationQuit(); });
     FrameScope scope;
     detail::ResetScenes();

@@ -27,6 +27,8 @@ enum class FramePhase {
     FixedStep,  // in every fixed step, after the behaviours' FixedUpdate (physics step, then its
                 // collision events), before routines waiting for the fixed update
     Render,     // after LateUpdate, before end-of-frame routines
+    BeforeStall, // before the loop holds still: it sleeps for the target frame rate, loads
+                 // scenes or shuts down (the window shows the picture it has finished)
 };
 
 // Removes its system when destroyed or reset.
@@ -60,7 +62,9 @@ private:
 //   9. end-of-frame routines
 //  10. deferred destroys (OnDisable, OnDestroy, routines killed, objects freed)
 //  11. scene loads: pending single loads, then asynchronous ones (progress to 0.9; activation
-//      when allowed)
+//      when allowed); BeforeStall systems first when a scene is built
+// BeforeStall systems also run before the real clock sleeps for the target frame rate (1) and
+// at the start of Shutdown.
 class Engine {
 public:
     static void RunFrame();

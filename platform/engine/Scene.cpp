@@ -230,6 +230,15 @@ void ExecuteUnload(const std::string& name)
     UnloadScene(*scene);
 }
 
+bool SceneBuildsDue()
+{
+    const World& world = GetWorld();
+    if (!world.pendingLoads.empty()) return true;
+    if (world.asyncOps.empty()) return false;
+    const auto op = std::static_pointer_cast<AsyncOperation::State>(world.asyncOps.front());
+    return op->progress >= 0.9f && op->allowActivation;
+}
+
 void ProcessSceneLoads()
 {
     World& world = GetWorld();

@@ -44,7 +44,11 @@ public:
         const bool boxFirst = body0->getCollisionShape()->getShapeType() == BOX_SHAPE_PROXYTYPE;
         const btCollisionObjectWrapper* box = boxFirst ? body0 : body1;
         const btCollisionObjectWrapper* mesh = boxFirst ? body1 : body0;
-        const auto* grid = dynamic_cast<const GridTriangleMeshShape*>(mesh->getCollisionShape());
+        // The class is final: comparing the type is the cast without the search of a hierarchy.
+        const btCollisionShape* shape = mesh->getCollisionShape();
+        const auto* grid = typeid(*shape) == typeid(GridTriangleMeshShape)
+                               ? static_cast<const GridTriangleMeshShape*>(shape)
+                               : nullptr;
         if (grid == nullptr || box->getCollisionShape()->getShapeType() != BOX_SHAPE_PROXYTYPE) {
             btConvexConcaveCollisionAlgorithm::processCollision(body0, body1, info, result);
             return;

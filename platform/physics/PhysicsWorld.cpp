@@ -2,6 +2,7 @@
 
 #include "platform/physics/GridTriangleMeshShape.h"
 #include "platform/physics/MeshRayIndex.h"
+#include "platform/physics/PairDispatcher.h"
 #include "platform/physics/StaticBoundsWorld.h"
 
 #include <algorithm>
@@ -223,7 +224,7 @@ bool World::PairFilter::needBroadphaseCollision(btBroadphaseProxy* proxy0, btBro
 
 World::World()
     : configuration_(std::make_unique<btDefaultCollisionConfiguration>()),
-      dispatcher_(std::make_unique<btCollisionDispatcher>(configuration_.get())),
+      dispatcher_(std::make_unique<PairDispatcher>(configuration_.get())),
       broadphase_(std::make_unique<btDbvtBroadphase>()),
       solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
       world_(std::make_unique<StaticBoundsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),

@@ -14,6 +14,8 @@
 
 namespace physics {
 
+class PairDispatcher;
+
 // Which trigger colliders a query sees.
 enum class TriggerQuery { Ignore, Collide };
 
@@ -139,7 +141,7 @@ private:
 
     PairFilter pairFilter_;
     std::unique_ptr<btDefaultCollisionConfiguration> configuration_;
-    std::unique_ptr<btCollisionDispatcher> dispatcher_;
+    std::unique_ptr<PairDispatcher> dispatcher_;
     std::unique_ptr<btDbvtBroadphase> broadphase_;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
     std::unique_ptr<btDiscreteDynamicsWorld> world_;

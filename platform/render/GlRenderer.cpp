@@ -180,6 +180,7 @@ GlRenderer::~GlRenderer()
 {
     // The GL objects go before the window (member order); make sure the context is current.
     SDL_GL_MakeCurrent(window_.handle(), window_.context());
+    ShowFinished();
 }
 
 bool GlRenderer::BuildPrograms()
@@ -718,8 +719,22 @@ std::optional<Image> GlRenderer::ReadTexture(const Texture& target)
     return image;
 }
 
+void GlRenderer::Finish()
+{
+    // The widgets drawn after the cameras go to the rasteriser too; the swap would wait for
+    // its threads, so it waits until the next frame's game logic has run.
+    glFlush();
+    finished_ = true;
+}
+
+void GlRenderer::ShowFinished()
+{
+    if (finished_) Present();
+}
+
 void GlRenderer::Present()
 {
+    finished_ = false;
     window_.SwapBuffers();
     std::erase_if(meshes_, [](const auto& entry) { return entry.second.owner.expired(); });
     std::erase_if(textures_, [](const auto& entry) { return entry.second.owner.expired(); });

@@ -37,6 +37,8 @@ public:
         return texture ? TextureFor(texture) : 0;
     }
     void Present() override;
+    void Finish() override;
+    void ShowFinished() override;
     bool DefineShader(std::string_view name, std::string_view fragmentMain) override;
 
     std::size_t uploadedMeshCount() const { return meshes_.size(); }
@@ -116,6 +118,7 @@ private:
     std::size_t lastMeshDraws_ = 0;
     std::size_t lastMeshDrawCalls_ = 0;
     bool batching_ = true;
+    bool finished_ = false; // a frame ended by Finish waits to be shown
 };
 
 } // namespace render

@@ -46,7 +46,8 @@ Environment EnvironmentOf(const RenderSettings* settings, const Light* sun)
 RenderSystem::RenderSystem(Renderer& renderer) : renderer_(renderer)
 {
     draw_ = engine::Engine::AddSystem(engine::FramePhase::Render, [this] { Draw(); }, DrawOrder);
-    present_ = engine::Engine::AddSystem(engine::FramePhase::Render, [this] { renderer_.Present(); }, PresentOrder);
+    present_ = engine::Engine::AddSystem(engine::FramePhase::Render, [this] { renderer_.Finish(); }, PresentOrder);
+    show_ = engine::Engine::AddSystem(engine::FramePhase::BeforeStall, [this] { renderer_.ShowFinished(); });
 }
 
 const RenderSystem::Found& RenderSystem::Renderers() const
@@ -155,6 +156,8 @@ void RenderSystem::Draw()
 {
     Collect(frames_);
     for (Frame& frame : frames_) {
+        // Cameras drawing into textures go on while the last frame is still on its way.
+        if (!frame.camera.target) renderer_.ShowFinished();
         renderer_.Render(frame);
         // The room stays for the next frame; the meshes, materials and textures are let go.
         frame.meshes.clear();
@@ -162,6 +165,8 @@ void RenderSystem::Draw()
         frame.particles.clear();
         frame.camera.target.reset();
     }
+    // The layers drawing over the frame come next (with no screen camera, nothing showed it yet).
+    renderer_.ShowFinished();
 }
 
 } // namespace render

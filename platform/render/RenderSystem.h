@@ -21,7 +21,10 @@ class RenderSettings;
 // active mesh renderer, line renderer and particle system on a layer of its culling mask, lit
 // by the first active Light and RenderSettings. It runs in the engine's Render phase; other
 // layers that draw over the frame (the UI) register between DrawOrder and PresentOrder, and a
-// screenshot is taken there too, before the frame is presented.
+// screenshot is taken there too, before the frame is presented. At PresentOrder the frame is
+// finished and handed to the driver; the window shows it when the next frame starts drawing on
+// the screen, or earlier when the frame loop is about to hold still (BeforeStall), so the
+// next frame's game logic runs while a software rasteriser is still shading this one.
 class RenderSystem {
 public:
     static constexpr int DrawOrder = 0;
@@ -62,6 +65,7 @@ private:
     std::vector<Frame> frames_;
     engine::SystemHandle draw_;
     engine::SystemHandle present_;
+    engine::SystemHandle show_;
 };
 
 } // namespace render

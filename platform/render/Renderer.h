@@ -44,12 +44,19 @@ public:
     // Draws one camera's view into the camera's target (the screen when it has none). A frame
     // may render several cameras before it is presented.
     virtual void Render(const Frame& frame) = 0;
-    // The screen as drawn so far this frame (call before Present); none when headless.
+    // The screen as drawn so far this frame (call before Present or Finish); none when headless.
     virtual std::optional<Image> ReadScreen() = 0;
     // The pixels of a render target; none when headless or not yet drawn.
     virtual std::optional<Image> ReadTexture(const Texture& target) = 0;
     // Shows the frame and starts the next one.
     virtual void Present() = 0;
+    // Ends the frame's drawing without waiting for it to be shown: the driver is handed what
+    // was drawn, and ShowFinished shows it later, so that a software rasteriser shades it
+    // while the next frame's game logic runs. Renderers without such a driver present at once.
+    virtual void Finish() { Present(); }
+    // Shows the frame Finish ended, if it is not shown yet. Call it before anything is drawn on
+    // the screen again (drawing into textures may come first).
+    virtual void ShowFinished() {}
     // The texture as the graphics library names it (uploaded first when it changed), for a
     // UI library that draws it itself; 0 headless.
     virtual std::uintptr_t NativeTextureHandle(const std::shared_ptr<const Texture>& /*texture*/) { return 0; }

@@ -137,6 +137,63 @@ TEST_F(Lifecycle, FrameOrderOfCallbacksRoutinesAndSystems)
                                       "endOfFrame"));
 }
 
+TEST_F(Lifecycle, StallSystemsRunBeforeSceneBuildsClockSleepsAndShutdownOnly)
+{
+    SceneManager::RegisterScene("Track", [](Scene&) { Record("build"); });
+    std::function<void()> inFrame;
+    SystemHandle stall = Engine::AddSystem(FramePhase::BeforeStall, [] { Record("stall"); });
+    SystemHandle begin = Engine::AddSystem(FramePhase::BeginFrame, [&] {
+        Record("begin");
+        if (inFrame) std::exchange(inFrame, {})();
+    });
+    AsyncOperation held;
+    const struct {
+        const char* what;
+        std::function<void()> run;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {"a frame on the virtual clock", [&] { world.RunFrame(); }, {"begin"}},
+        {"a load asked for in a frame",
+         [&] {
+             inFrame = [] { SceneManager::LoadScene("Track"); };
+             world.RunFrame();
+         },
+         {"begin", "stall", "build"}},
+        {"a background load held back",
+         [&] {
+             inFrame = [&] {
+                 held = SceneManager::LoadSceneAsync("Track");
+                 held.SetAllowSceneActivation(false);
+             };
+             world.RunFrames(2);
+         },
+         {"begin", "begin"}},
+        {"the held load let go",
+         [&] {
+             held.SetAllowSceneActivation(true);
+             world.RunFrame();
+         },
+         {"begin", "stall", "build"}},
+        // A tenth of a second ahead of the clock: the frame waits for its time.
+        {"the real clock ahead of the frame rate",
+         [&] {
+             Application::SetTargetFrameRate(10);
+             Engine::UseRealClock();
+             world.RunFrame();
+             Engine::UseVirtualClock();
+             Application::SetTargetFrameRate(50);
+         },
+         {"stall", "begin"}},
+        {"shutdown", [] { Engine::Shutdown(); }, {"stall"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        recorded.clear();
+        c.run();
+        EXPECT_EQ(recorded, c.expected);
+    }
+}
+
 TEST_F(Lifecycle, AddComponentWakesAtOnceAndStartPrecedesTheFirstStep)
 {
     GameObject& go = GameObject::Create("Car");

@@ -176,6 +176,86 @@ TEST(RenderSystem, TextureCamerasDrawFirstThenByDepthAndNoCameraClearsToBlack)
     EXPECT_TRUE(frames[2].camera.clearDepth);
 }
 
+namespace {
+
+// A renderer whose driver shows a finished frame later, as the window's does; it writes down
+// what it is asked to do.
+class LateScreen final : public render::Renderer {
+public:
+    explicit LateScreen(std::vector<std::string>& log) : log_(log) {}
+    bool isHeadless() const override { return false; }
+    int width() const override { return 640; }
+    int height() const override { return 360; }
+    void Render(const render::Frame& frame) override
+    {
+        log_.push_back(frame.camera.target ? "texture" : finished_ ? "screen over an unshown frame" : "screen");
+    }
+    std::optional<render::Image> ReadScreen() override { return std::nullopt; }
+    std::optional<render::Image> ReadTexture(const render::Texture&) override { return std::nullopt; }
+    void Present() override
+    {
+        log_.push_back(finished_ ? "show" : "present");
+        finished_ = false;
+    }
+    void Finish() override
+    {
+        log_.push_back("finish");
+        finished_ = true;
+    }
+    void ShowFinished() override
+    {
+        if (finished_) Present();
+    }
+    bool DefineShader(std::string_view, std::string_view) override { return false; }
+
+private:
+    std::vector<std::string>& log_;
+    bool finished_ = false;
+};
+
+} // namespace
+
+TEST(RenderSystem, AFinishedFrameIsShownOnceBeforeTheScreenIsDrawnAgainOrTheLoopHoldsStill)
+{
+    engine::TestWorld world;
+    std::vector<std::string> log;
+    LateScreen screen(log);
+    render::RenderSystem system(screen);
+    engine::SceneManager::RegisterScene("Track", [&](engine::Scene&) { log.push_back("build"); });
+    engine::SystemHandle ui =
+        engine::Engine::AddSystem(engine::FramePhase::Render, [&] { log.push_back("ui"); }, render::RenderSystem::UiOrder);
+    engine::SystemHandle load = engine::Engine::AddSystem(engine::FramePhase::Render, [&] {
+        if (engine::Time::frameCount() == 5) engine::SceneManager::LoadScene("Track");
+    });
+
+    Camera* main = nullptr;
+    const struct {
+        const char* what;
+        std::function<void()> before;
+        std::vector<std::string> expected;
+    } frames[] = {
+        {"no camera", [] {}, {"screen", "ui", "finish"}},
+        {"a screen camera", [&] { main = &AddCamera("Main", {}); }, {"show", "screen", "ui", "finish"}},
+        // The widgets still draw on the screen: the frame it holds is shown first.
+        {"only a texture camera", [&] { main->targetTexture = render::Texture::RenderTarget(64, 64); },
+         {"texture", "show", "ui", "finish"}},
+        {"a texture camera and a screen one", [] { AddCamera("Main", {}); }, {"texture", "show", "screen", "ui", "finish"}},
+        // The scene's build waits for nothing drawn: the frame before it is shown first.
+        {"a scene loaded at the frame's end", [] {}, {"texture", "show", "screen", "ui", "finish", "show", "build"}},
+        {"the new scene without a camera", [] {}, {"screen", "ui", "finish"}},
+    };
+    for (const auto& frame : frames) {
+        SCOPED_TRACE(frame.what);
+        frame.before();
+        log.clear();
+        world.RunFrame();
+        EXPECT_EQ(log, frame.expected);
+    }
+    log.clear();
+    engine::Engine::Shutdown();
+    EXPECT_EQ(log, std::vector<std::string>{"show"});
+}
+
 TEST(Camera, ProjectsWorldPointsToScreenPixels)
 {
     engine::TestWorld world;

@@ -237,6 +237,8 @@ inline void HierarchyChanged() { ++GetWorld().hierarchyVersion; }
 void UnloadScene(Scene& scene);
 void ProcessDestroys();
 void ProcessSceneLoads();
+// Whether ProcessSceneLoads will build or unload a scene now.
+bool SceneBuildsDue();
 void ExecuteLoad(const std::string& name, LoadSceneMode mode);
 void ExecuteUnload(const std::string& name);
 void ResetScenes();
