@@ -27,7 +27,7 @@ public:
     ~Component() override;
 
     GameObject& gameObject() const { return *gameObject_; }
-    Transform& transform() const;
+    Transform& transform() const { return *transform_; }
     // The object's name and tag.
     const std::string& name() const;
     const std::string& tag() const;
@@ -75,6 +75,7 @@ private:
     // callback's list.
     void NoteIdle(unsigned char callback);
     GameObject* gameObject_ = nullptr;
+    Transform* transform_ = nullptr; // the object's, which it keeps for life
     unsigned char idleCallbacks_ = 0; // the kIdle bits of the per-frame callbacks not overridden
     bool awoken_ = false;
     bool started_ = false;

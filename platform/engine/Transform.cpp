@@ -29,21 +29,41 @@ Vector3 SafeInverseScale(Vector3 v, Vector3 scale)
 
 Transform::~Transform() = default;
 
-Quaternion Transform::InverseLocalRotation() const
+void Transform::TakeEulerAngles() const { PutRotation(Quaternion::Euler(pendingEuler_)); }
+
+void Transform::KeepInverse() const
 {
-    if (!inverseKnown_) {
-        inverse_ = Quaternion::Inverse(localRotation_);
-        inverseKnown_ = true;
-    }
-    return inverse_;
+    inverse_ = Quaternion::Inverse(LocalRotation());
+    inverseKnown_ = true;
 }
 
 void Transform::ForgetWorldPose(GameObject& below)
 {
     Transform& t = below.transform();
-    if (!t.positionKnown_ && !t.rotationKnown_ && !t.matrixKnown_) return;
-    t.positionKnown_ = t.rotationKnown_ = t.forwardKnown_ = t.matrixKnown_ = false;
+    if (!t.positionKnown_ && !t.rotationKnown_ && !t.matrixKnown_ && !t.aboveKnown_) return;
+    t.positionKnown_ = t.rotationKnown_ = t.forwardKnown_ = t.matrixKnown_ = t.aboveKnown_ = false;
     for (const auto& child : t.children_) ForgetWorldPose(*child);
+}
+
+const Transform* Transform::WorkOutAbove() const
+{
+    const Transform* p = parent_;
+    if (p != nullptr) {
+        const Transform* beyond = p->Above(); // the parent keeps its own first
+        above_ = p->Acts() ? p : beyond;
+    } else {
+        above_ = nullptr;
+    }
+    aboveKnown_ = true;
+    return above_;
+}
+
+inline Vector3 Transform::FromParent(Vector3 p) const
+{
+    if (moved_) p = p - localPosition_;
+    if (Turned()) p = InverseLocalRotation() * p;
+    if (scaled_) p = SafeInverseScale(p, localScale_);
+    return p;
 }
 
 Vector3 Transform::WorkOutPosition() const
@@ -58,7 +78,7 @@ Quaternion Transform::WorkOutRotation() const
 {
     const Quaternion above = parent_->rotation();
     const bool aboveTurned = !(above.x == 0.0f && above.y == 0.0f && above.z == 0.0f && above.w == 1.0f);
-    worldRotation_ = (aboveTurned ? above * localRotation_ : localRotation_).normalized();
+    worldRotation_ = (aboveTurned ? above * LocalRotation() : LocalRotation()).normalized();
     rotationKnown_ = true;
     return worldRotation_;
 }
@@ -101,7 +121,7 @@ Vector3 Transform::TransformPoint(Vector3 p) const
 {
     for (const Transform* t = this; t; t = t->parent_) {
         const Vector3 scaled = Vector3::Scale(t->localScale_, p);
-        p = t->localPosition_ + (t->turned_ ? t->localRotation_ * scaled : scaled);
+        p = t->localPosition_ + (t->Turned() ? t->LocalRotation() * scaled : scaled);
     }
     return p;
 }
@@ -109,18 +129,16 @@ Vector3 Transform::TransformPoint(Vector3 p) const
 Vector3 Transform::InverseTransformPoint(Vector3 p) const
 {
     // From the root down: the parent's space first. The chain is gathered rather than recursed
-    // into (waypoints are converted to several times a step per car); the steps are the same.
+    // into (waypoints are converted to several times a step per car), and only the levels
+    // that act on a point are in it; the steps are the same.
+    const Transform* above = Above();
+    if (above == nullptr) return FromParent(p);
     std::array<const Transform*, 8> chain;
-    std::size_t count = 0;
-    const Transform* above = this;
-    for (; above != nullptr && count < chain.size(); above = above->parent_) chain[count++] = above;
+    chain[0] = this;
+    std::size_t count = 1;
+    for (; above != nullptr && count < chain.size(); above = above->Above()) chain[count++] = above;
     if (above != nullptr) p = above->InverseTransformPoint(p);
-    while (count > 0) {
-        const Transform& t = *chain[--count];
-        if (t.moved_) p = p - t.localPosition_;
-        if (t.turned_) p = t.InverseLocalRotation() * p;
-        if (t.scaled_) p = SafeInverseScale(p, t.localScale_);
-    }
+    while (count > 0) p = chain[--count]->FromParent(p);
     return p;
 }
 
@@ -148,7 +166,7 @@ bool PoseStamp::Matches(const Transform& transform) const
 WorldToLocal::WorldToLocal(const Transform& transform)
 {
     std::size_t depth = 0;
-    for (const Transform* t = &transform; t; t = t->parent_) ++depth;
+    for (const Transform* t = &transform; t; t = t->Above()) ++depth;
     if (depth > kMaxLevels) {
         deep_ = &transform;
         return;
@@ -156,9 +174,10 @@ WorldToLocal::WorldToLocal(const Transform& transform)
     count_ = depth;
     // Root first, as InverseTransformPoint applies them.
     std::size_t i = depth;
-    for (const Transform* t = &transform; t; t = t->parent_) {
-        levels_[--i] = {t->localPosition_, t->turned_ ? t->InverseLocalRotation() : Quaternion::identity, t->localScale_,
-                        t->turned_, t->moved_, t->scaled_};
+    for (const Transform* t = &transform; t; t = t->Above()) {
+        const bool turned = t->Turned();
+        levels_[--i] = {t->localPosition_, turned ? t->InverseLocalRotation() : Quaternion::identity, t->localScale_,
+                        turned, t->moved_, t->scaled_};
     }
 }
 
@@ -178,7 +197,7 @@ Vector3 Transform::InverseTransformDirection(Vector3 d) const { return Quaternio
 
 Vector3 Transform::TransformVector(Vector3 v) const
 {
-    for (const Transform* t = this; t; t = t->parent_) v = t->localRotation_ * Vector3::Scale(t->localScale_, v);
+    for (const Transform* t = this; t; t = t->parent_) v = t->LocalRotation() * Vector3::Scale(t->localScale_, v);
     return v;
 }
 
@@ -191,7 +210,7 @@ Vector3 Transform::InverseTransformVector(Vector3 v) const
 Matrix4x4 Transform::localToWorldMatrix() const
 {
     if (!matrixKnown_) {
-        const Matrix4x4 local = Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
+        const Matrix4x4 local = Matrix4x4::TRS(localPosition_, LocalRotation(), localScale_);
         worldMatrix_ = parent_ ? parent_->localToWorldMatrix() * local : local;
         matrixKnown_ = true;
     }
@@ -207,7 +226,7 @@ void Transform::Rotate(Vector3 eulers, Space relativeTo)
 {
     Quaternion delta = Quaternion::Euler(eulers);
     if (relativeTo == Space::Self) {
-        StoreRotation((localRotation_ * delta).normalized());
+        StoreRotation((LocalRotation() * delta).normalized());
     } else {
         SetRotation(delta * rotation());
     }
@@ -216,7 +235,7 @@ void Transform::Rotate(Vector3 eulers, Space relativeTo)
 void Transform::Rotate(Vector3 axis, float angle, Space relativeTo)
 {
     if (relativeTo == Space::Self) {
-        StoreRotation((localRotation_ * Quaternion::AngleAxis(angle, axis)).normalized());
+        StoreRotation((LocalRotation() * Quaternion::AngleAxis(angle, axis)).normalized());
     } else {
         SetRotation(Quaternion::AngleAxis(angle, axis) * rotation());
     }

@@ -23,9 +23,9 @@ public:
 
     // Local pose (relative to the parent).
     Vector3 localPosition() const { return localPosition_; }
-    Quaternion localRotation() const { return localRotation_; }
+    Quaternion localRotation() const { return LocalRotation(); }
     Vector3 localScale() const { return localScale_; }
-    Vector3 localEulerAngles() const { return localRotation_.eulerAngles(); }
+    Vector3 localEulerAngles() const { return LocalRotation().eulerAngles(); }
     void SetLocalPosition(Vector3 p)
     {
         localPosition_ = p;
@@ -37,11 +37,19 @@ public:
         localScale_ = s;
         Changed();
     }
-    void SetLocalEulerAngles(Vector3 e) { StoreRotation(Quaternion::Euler(e)); }
+    // The rotation is worked out from the angles when first read: the physics sets every wheel's
+    // spin and steer each step, and a race without a window never looks at them.
+    void SetLocalEulerAngles(Vector3 e)
+    {
+        pendingEuler_ = e;
+        eulerPending_ = true;
+        inverseKnown_ = false;
+        Changed();
+    }
 
     // World pose (kept between changes, so the common read is inline).
     Vector3 position() const { return !parent_ ? localPosition_ : positionKnown_ ? worldPosition_ : WorkOutPosition(); }
-    Quaternion rotation() const { return !parent_ ? localRotation_ : rotationKnown_ ? worldRotation_ : WorkOutRotation(); }
+    Quaternion rotation() const { return !parent_ ? LocalRotation() : rotationKnown_ ? worldRotation_ : WorkOutRotation(); }
     Vector3 eulerAngles() const { return rotation().eulerAngles(); }
     // Scale in world space, approximated as the product of the scales up the chain.
     Vector3 lossyScale() const;
@@ -112,12 +120,25 @@ private:
         Changed();
     }
     // The local rotation without Changed(), for a caller that changes more first.
-    void PutRotation(Quaternion q)
+    void PutRotation(Quaternion q) const
     {
         localRotation_ = q;
+        eulerPending_ = false;
         inverseKnown_ = false;
         turned_ = !(q.x == 0.0f && q.y == 0.0f && q.z == 0.0f && q.w == 1.0f);
     }
+    // The local rotation and whether it turns anything, with Euler angles set since taken in.
+    const Quaternion& LocalRotation() const
+    {
+        if (eulerPending_) TakeEulerAngles();
+        return localRotation_;
+    }
+    bool Turned() const
+    {
+        if (eulerPending_) TakeEulerAngles();
+        return turned_;
+    }
+    void TakeEulerAngles() const;
 
     // The local pose or the parent changed: the world pose of this transform and of everything
     // below it has to be worked out again.
@@ -129,7 +150,7 @@ private:
         moved_ = !(std::bit_cast<std::uint32_t>(localPosition_.x) == 0 && std::bit_cast<std::uint32_t>(localPosition_.y) == 0 &&
                    std::bit_cast<std::uint32_t>(localPosition_.z) == 0);
         scaled_ = !(localScale_.x == 1.0f && localScale_.y == 1.0f && localScale_.z == 1.0f);
-        positionKnown_ = rotationKnown_ = forwardKnown_ = matrixKnown_ = false;
+        positionKnown_ = rotationKnown_ = forwardKnown_ = matrixKnown_ = aboveKnown_ = false;
         for (const auto& child : children_) ForgetWorldPose(*child);
     }
     static void ForgetWorldPose(GameObject& below);
@@ -140,17 +161,33 @@ private:
 
     // Inverse(localRotation_), kept until the rotation is stored again: inverse transforms of
     // points run every frame on transforms that rarely turn.
-    Quaternion InverseLocalRotation() const;
+    Quaternion InverseLocalRotation() const
+    {
+        if (!inverseKnown_) KeepInverse();
+        return inverse_;
+    }
+    void KeepInverse() const;
+    // The nearest transform above that does something to a point (moved, turned or scaled), or
+    // nullptr: the levels in between leave a point's bits as they are, so point conversions go
+    // straight to it. Waypoints sit under groups that never move.
+    const Transform* Above() const { return aboveKnown_ ? above_ : WorkOutAbove(); }
+    const Transform* WorkOutAbove() const;
+    bool Acts() const { return moved_ || scaled_ || Turned(); }
+    // This level's own steps of a conversion from the parent's space.
+    Vector3 FromParent(Vector3 p) const;
 
     Vector3 localPosition_;
-    Quaternion localRotation_;
+    // Read through LocalRotation() and Turned(): Euler angles may be waiting (pendingEuler_).
+    mutable Quaternion localRotation_;
+    mutable bool eulerPending_ = false;
+    Vector3 pendingEuler_;
     mutable Quaternion inverse_;
     mutable bool inverseKnown_ = false;
     Vector3 localScale_ = Vector3::one;
     Transform* parent_ = nullptr;
     // Most transforms in a scene (groups, line holders, a car's parts) do not turn: point
     // conversions skip their rotation, which gives the same numbers for less work.
-    bool turned_ = false;
+    mutable bool turned_ = false;
     bool moved_ = false;
     bool scaled_ = false;
     // Counts the changes of the local pose and of the parent, for PoseStamp.
@@ -170,6 +207,9 @@ private:
     // The same for localToWorldMatrix(): the renderers ask for it every frame.
     mutable Matrix4x4 worldMatrix_;
     mutable bool matrixKnown_ = false;
+    // Above(), kept like the world pose (worked out for the parent first, forgotten with it).
+    mutable const Transform* above_ = nullptr;
+    mutable bool aboveKnown_ = false;
     std::vector<std::unique_ptr<GameObject>> children_;
 };
 

@@ -216,9 +216,11 @@ TEST_F(TransformTest, TheKeptWorldPoseAndMatrixFollowEveryMove)
     };
     for (const auto& [name, move] : MovesOf(t, child, parent, other)) {
         SCOPED_TRACE(name);
+        const Vector3 q(4.0f, -1.0f, 2.5f);
         t.localToWorldMatrix();
         t.position();
         t.forward();
+        t.InverseTransformPoint(q);
         move();
         const Matrix4x4 kept = t.localToWorldMatrix();
         const Matrix4x4 expected = fresh();
@@ -226,7 +228,6 @@ TEST_F(TransformTest, TheKeptWorldPoseAndMatrixFollowEveryMove)
         const Vector3 at = t.parent() ? t.parent()->TransformPoint(t.localPosition()) : t.localPosition();
         EXPECT_EQ(t.position(), at);
         ExpectNear(t.forward(), freshForward());
-        const Vector3 q(4.0f, -1.0f, 2.5f);
         ExpectNear(t.InverseTransformPoint(t.TransformPoint(q)), q);
         ExpectNear(WorldToLocal(t).Point(t.TransformPoint(q)), q);
     }
@@ -290,5 +291,48 @@ TEST_F(TransformTest, APointConvertsIntoAChainOfAnyDepthOneLevelAfterTheOther)
             for (std::size_t i = 0; i < depth; ++i) expected = alone[i]->InverseTransformPoint(expected);
             EXPECT_TRUE(SameBits(chain[depth - 1]->InverseTransformPoint(p), expected)) << depth;
         }
+    }
+}
+
+// Euler angles are taken in when the rotation is first read: whichever reader comes first, and
+// after angles set over angles already read, every reader sees the rotation the angles give.
+TEST_F(TransformTest, EulerAnglesReadTheSameWhicheverReaderComesFirst)
+{
+    const Vector3 p(4.0f, -1.0f, 2.5f);
+    const auto v = [](Vector3 a) { return std::vector<float>{a.x, a.y, a.z}; };
+    const auto q = [](Quaternion a) { return std::vector<float>{a.x, a.y, a.z, a.w}; };
+    using Reading = std::function<std::vector<float>(const Transform& turned, const Transform& below)>;
+    const std::vector<std::pair<const char*, Reading>> readers{
+        {"local rotation", [&](const Transform& t, const Transform&) { return q(t.localRotation()); }},
+        {"local Euler angles", [&](const Transform& t, const Transform&) { return v(t.localEulerAngles()); }},
+        {"world rotation", [&](const Transform& t, const Transform&) { return q(t.rotation()); }},
+        {"point out", [&](const Transform& t, const Transform&) { return v(t.TransformPoint(p)); }},
+        {"point in", [&](const Transform& t, const Transform&) { return v(t.InverseTransformPoint(p)); }},
+        {"kept frame", [&](const Transform& t, const Transform&) { return v(WorldToLocal(t).Point(p)); }},
+        {"vector out", [&](const Transform& t, const Transform&) { return v(t.TransformVector(p)); }},
+        {"vector in", [&](const Transform& t, const Transform&) { return v(t.InverseTransformVector(p)); }},
+        {"matrix", [&](const Transform& t, const Transform&) {
+             const Matrix4x4 m = t.localToWorldMatrix();
+             return std::vector<float>(m.m.begin(), m.m.end());
+         }},
+        {"child's position", [&](const Transform&, const Transform& below) { return v(below.position()); }},
+        {"child's point in", [&](const Transform&, const Transform& below) { return v(below.InverseTransformPoint(p)); }},
+        {"child's forward", [&](const Transform&, const Transform& below) { return v(below.forward()); }},
+    };
+    const Vector3 first(30.0f, -45.0f, 10.0f), second(-5.0f, 120.0f, 0.0f);
+    for (const auto& [name, read] : readers) {
+        SCOPED_TRACE(name);
+        Transform& late = GameObject::Create("Late", &child.transform()).transform();
+        Transform& lateBelow = GameObject::Create("Below", &late).transform();
+        Transform& early = GameObject::Create("Early", &child.transform()).transform();
+        Transform& earlyBelow = GameObject::Create("Below", &early).transform();
+        lateBelow.SetLocalPosition({1, 2, 3});
+        earlyBelow.SetLocalPosition({1, 2, 3});
+        late.SetLocalEulerAngles(first);
+        read(late, lateBelow);
+        late.SetLocalEulerAngles(second);
+        early.SetLocalEulerAngles(second);
+        early.localRotation();
+        EXPECT_EQ(read(late, lateBelow), read(early, earlyBelow));
     }
 }

@@ -24,7 +24,11 @@ struct ObjectAccess {
 };
 
 struct ComponentAccess {
-    static void SetOwner(Component& c, GameObject& go) { c.gameObject_ = &go; }
+    static void SetOwner(Component& c, GameObject& go)
+    {
+        c.gameObject_ = &go;
+        c.transform_ = &go.transform();
+    }
     static bool& Awoken(Component& c) { return c.awoken_; }
     static bool& Started(Component& c) { return c.started_; }
     static bool& EnableNotified(Component& c) { return c.enableNotified_; }
