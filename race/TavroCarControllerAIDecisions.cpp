@@ -19,9 +19,10 @@
 // - putting a flipped car back on the track (a physics query, a teleport and the respawn
 //   event): the decision stops there, and the rest of the car's step is decided at its turn;
 // - its randomness: the car's own stream (_random).
-// Transforms work out their world pose on first asking and keep it, which two threads must not
-// do at once: before the batch the main thread asks for every pose a decision reads (its car's
-// and the waypoints it steers, brakes and measures by).
+// Transforms work out their world pose (and what a point conversion or a rotation read needs) on
+// first asking and keep it, which two threads must not do at once: before the batch the main
+// thread asks for every pose a decision reads (its car's and the waypoints it steers, brakes and
+// measures by).
 
 #include "race/TavroCarControllerAI.h"
 
@@ -155,6 +156,13 @@ void TavroCarControllerAI::DecideStepOnWorkers()
             const TavroNavigateTWaypoints& nav = *car->_navigateToWaypoints;
             for (const int at : {nav.currentWaypoint, nav.previousWaypointSteer, nav.currentWaypointS, 0}) KeepPoses(nav.waypoints, at);
             KeepPoses(TavroWPManager::waypoints, nav.currentWaypointS);
+            // The braking look-ahead reads the banking of any waypoint its table leaves out from
+            // the waypoint's own rotation (Euler angles set are turned into one on first reading).
+            if (nav.bankedAngle.size() < nav.waypoints.size()) {
+                for (const engine::Ref<engine::Transform>& waypoint : nav.waypoints) {
+                    if (waypoint) (void)waypoint->localRotation();
+                }
+            }
         }
     }
 
